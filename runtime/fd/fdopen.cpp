@@ -1,0 +1,239 @@
+// open, creat, lseek, dup, dup2, pipe and unlink over the FdTable.
+#include <stdlib.h>
+#include <string.h>
+#include <stdarg.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <rt/fd.h>
+#include <windows.h>
+
+// The process's file-creation mask lives with the mode functions.
+extern "C" mode_t current_umask(void);
+
+static bool windows_nt(void)
+{
+    static int nt = -1;
+    if (nt < 0)
+        nt = (GetVersion() & 0x80000000u) == 0;
+    return nt != 0;
+}
+
+static DWORD share_mode(void)
+{
+    static DWORD mode;
+    if (!mode)
+        mode = FILE_SHARE_READ | FILE_SHARE_WRITE | (windows_nt() ? FILE_SHARE_DELETE : 0);
+    return mode;
+}
+
+static bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+// The attribute bits a creation mode carries beside the permissions.
+static DWORD attributes_from_mode(mode_t mode)
+{
+    DWORD a = 0;
+    if (!(mode & 0222))
+        a |= FILE_ATTRIBUTE_READONLY;
+    if (mode & 0x800)
+        a |= FILE_ATTRIBUTE_HIDDEN;
+    if (mode & 0x400)
+        a |= FILE_ATTRIBUTE_SYSTEM;
+    if (mode & 0x200)
+        a |= FILE_ATTRIBUTE_ARCHIVE;
+    if (mode & 0x20000)
+        a |= FILE_ATTRIBUTE_OFFLINE;
+    if (mode & 0x40000)
+        a |= FILE_ATTRIBUTE_TEMPORARY;
+    if (mode & 0x80000)
+        a |= FILE_ATTRIBUTE_COMPRESSED;
+    return a ? a : FILE_ATTRIBUTE_NORMAL;
+}
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = va_arg(ap, mode_t);
+        va_end(ap);
+    }
+    const char *name = path;
+    if (strcmp(path, "/dev/null") == 0)
+        name = "nul";
+    else if (strcmp(path, "/dev/tty") == 0)
+        name = windows_nt() ? "CONIN$" : "con";
+
+    DWORD attrs = (flags & O_CREAT) ? attributes_from_mode(mode & ~current_umask())
+                                    : FILE_ATTRIBUTE_NORMAL;
+    DWORD disposition;
+    switch (flags & (O_CREAT | O_TRUNC)) {
+    case 0: disposition = OPEN_EXISTING; break;
+    case O_CREAT: disposition = OPEN_ALWAYS; break;
+    case O_TRUNC: disposition = TRUNCATE_EXISTING; break;
+    default: disposition = CREATE_ALWAYS; break;
+    }
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
+        disposition = CREATE_NEW;
+
+    DWORD access;
+    switch (flags & O_ACCMODE) {
+    case O_RDONLY: access = GENERIC_READ; break;
+    case O_WRONLY: access = GENERIC_WRITE; break;
+    default: access = GENERIC_READ | GENERIC_WRITE; break;
+    }
+
+    // Devices always open existing: "x:", "//...", "./..." forms and the console.
+    size_t len = strlen(name);
+    bool device = (len && name[len - 1] == ':') || (is_sep(name[0]) && is_sep(name[1])) ||
+                  (name[0] == '.' && is_sep(name[1]));
+    if (lstrcmpiA(name, "/dev/con") == 0 || lstrcmpiA(name, "con") == 0) {
+        device = true;
+        if ((flags & O_ACCMODE) == O_RDWR)
+            access = GENERIC_READ;
+    } else if (windows_nt() && (lstrcmpiA(name, "conin$") == 0 || lstrcmpiA(name, "conout$") == 0)) {
+        device = true;
+        access = GENERIC_READ | GENERIC_WRITE;
+    }
+    if (device)
+        disposition = OPEN_EXISTING;
+
+    char *full = nullptr;
+    if (strchr(name, '/') || strchr(name, '\\')) {
+        DWORD need = GetFullPathNameA(name, 0, nullptr, nullptr);
+        if (need && (full = (char *)malloc(need + 1)) != nullptr) {
+            char *file_part;
+            DWORD got = GetFullPathNameA(name, need + 1, full, &file_part);
+            if (got && got <= need)
+                name = full;
+        }
+    }
+    HANDLE h = CreateFileA(name, access, share_mode(), nullptr, disposition, attrs, nullptr);
+    DWORD err = GetLastError();
+    free(full);
+    if (h == INVALID_HANDLE_VALUE)
+        return errno_from_code(err);
+    int fd = fd_alloc(h);
+    if (fd < 0) {
+        CloseHandle(h);
+        return -1;
+    }
+    if (flags & O_APPEND)
+        fd_set_append(fd, 1);
+    return fd;
+}
+
+extern "C" int creat(const char *path, mode_t mode)
+{
+    return open(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+}
+
+static HANDLE usable_handle(int fd)
+{
+    void *h = fd_handle(fd);
+    if (h == FD_FREE)
+        errno = ERROR_INVALID_HANDLE;
+    return h;
+}
+
+extern "C" off_t lseek(int fd, off_t offset, int whence)
+{
+    HANDLE h = usable_handle(fd);
+    if (h == FD_FREE)
+        return -1;
+    if (GetFileType(h) == FILE_TYPE_PIPE) {
+        errno = ESPIPE;
+        return -1;
+    }
+    DWORD pos = SetFilePointer(h, offset, nullptr, (DWORD)whence);
+    if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
+        return errno_from_win32();
+    return (off_t)pos;
+}
+
+// An inheritable duplicate with the same access; the placeholder stays itself.
+static HANDLE duplicate(HANDLE h, bool inherit)
+{
+    if (h == FD_ABSENT)
+        return h;
+    HANDLE self = GetCurrentProcess(), copy;
+    if (!DuplicateHandle(self, h, self, &copy, 0, inherit, DUPLICATE_SAME_ACCESS)) {
+        errno_from_win32();
+        return FD_FREE;
+    }
+    return copy;
+}
+
+extern "C" int dup(int fd)
+{
+    HANDLE h = usable_handle(fd);
+    if (h == FD_FREE)
+        return -1;
+    HANDLE copy = duplicate(h, true);
+    if (copy == FD_FREE)
+        return -1;
+    int nfd = fd_alloc(copy);
+    if (nfd < 0 && copy != FD_ABSENT)
+        CloseHandle(copy);
+    if (nfd >= 0)
+        fd_set_append(nfd, fd_get_append(fd));
+    return nfd;
+}
+
+extern "C" int dup2(int fd, int fd2)
+{
+    HANDLE h = usable_handle(fd);
+    if (h == FD_FREE)
+        return -1;
+    if (fd2 < 0) {
+        errno = ERROR_INVALID_HANDLE;
+        return -1;
+    }
+    HANDLE copy = duplicate(h, true);
+    if (copy == FD_FREE)
+        return -1;
+    int append = fd_get_append(fd);
+    if (fd_install(fd2, copy) < 0) {
+        if (copy != FD_ABSENT)
+            CloseHandle(copy);
+        return -1;
+    }
+    fd_set_append(fd2, append);
+    return fd2;
+}
+
+enum { PIPE_BUFFER = 5120 };
+
+extern "C" int pipe(int fds[2])
+{
+    HANDLE r, w;
+    if (!CreatePipe(&r, &w, nullptr, PIPE_BUFFER)) {
+        errno = (int)GetLastError();
+        return -1;
+    }
+    fds[0] = fd_alloc(r);
+    fds[1] = fds[0] < 0 ? -1 : fd_alloc(w);
+    if (fds[1] < 0) {
+        if (fds[0] >= 0)
+            fd_release(fds[0]);
+        CloseHandle(r);
+        CloseHandle(w);
+        return -1;
+    }
+    return 0;
+}
+
+extern "C" int unlink(const char *path)
+{
+    // Clear the attributes so that a read-only file can be removed, and put
+    // them back when the delete fails.
+    DWORD old = GetFileAttributesA(path);
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileA(path))
+        return 0;
+    DWORD err = GetLastError();
+    if (old != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(path, old);
+    return errno_from_code(err);
+}

@@ -1,0 +1,29 @@
+/* Program start-up, exit and the runtime's hook variables. */
+#ifndef RT_STARTUP_H
+#define RT_STARTUP_H
+
+#include <rt/cdefs.h>
+
+RT_BEGIN
+typedef void (*ExitHook)(int status);
+typedef void (*VoidHook)(void);
+typedef int (*PremainHook)(void);
+
+extern ExitHook exit_hook;        /* called by _exit just before the process ends */
+extern VoidHook atexit_hook;      /* called first by exit: runs the atexit functions */
+extern VoidHook stdio_exit_hook;  /* called second by exit: closes the streams */
+extern PremainHook premain_hook;  /* when set and it returns 0, main is not run */
+
+extern char **environ;
+extern char **drive_entries;      /* the "=X:=dir" entries, kept out of environ */
+
+void empty_exit_hook(int status);
+RT_NORETURN void _main(void);
+RT_NORETURN void startup_fatal(const char *message);
+int set_drive_directory(const char *name, const char *value);
+
+/* The program's own main. */
+int main(int argc, char **argv, char **envp);
+RT_END
+
+#endif

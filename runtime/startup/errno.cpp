@@ -1,0 +1,4 @@
+// The runtime's error variable.
+#include <errno.h>
+
+int errno;

@@ -1,0 +1,268 @@
+// _main: builds the descriptors, the argument vector and environ, then runs main.
+#include <stdlib.h>
+#include <string.h>
+#include <rt/startup.h>
+#include <rt/fd.h>
+#include <rt/argblock.h>
+#include <windows.h>
+
+char **environ;
+char **drive_entries;
+
+static const char STARTUP_FAILED[] = "_main: memory allocation error during startup.\r\n";
+
+void startup_fatal(const char *message)
+{
+    DWORD written;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, (DWORD)strlen(message), &written, nullptr);
+    _exit(127);
+}
+
+static char *copy_or_die(const char *s, size_t n)
+{
+    char *p = (char *)malloc(n + 1);
+    if (!p)
+        startup_fatal(STARTUP_FAILED);
+    memcpy(p, s, n);
+    p[n] = 0;
+    return p;
+}
+
+// The start-up argument list of the command-line mode.
+struct ArgList {
+    int count;
+    int capacity;
+    char **vector;
+};
+
+extern "C" int argv_append(ArgList *list, char *word)
+{
+    if (list->count == list->capacity) {
+        int cap = list->capacity ? list->capacity * 2 : 8;
+        char **v = (char **)realloc(list->vector, cap * sizeof(char *));
+        if (!v)
+            return -1;
+        list->vector = v;
+        list->capacity = cap;
+    }
+    list->vector[list->count++] = word;
+    return 0;
+}
+
+// Expands an unquoted wildcard word at start-up.  Until directory listing
+// exists the word is kept as it is (as when nothing matches).
+__attribute__((weak)) int startup_glob_word(const char *word, ArgList *list)
+{
+    return argv_append(list, copy_or_die(word, strlen(word)));
+}
+
+static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits the command line into words: single and double quotes, \" inside
+// double quotes; every other backslash is ordinary.
+static void split_command_line(char *line, ArgList *list)
+{
+    char *p = line;
+    for (;;) {
+        while (is_blank(*p))
+            p++;
+        if (!*p)
+            break;
+        char *out = p, *word = p;
+        bool wild = false;
+        char quote = 0;
+        while (*p && (quote || !is_blank(*p))) {
+            char c = *p++;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else if (quote == '"' && c == '\\' && *p == '"')
+                    *out++ = *p++;
+                else
+                    *out++ = c;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else {
+                if (c == '*' || c == '?' || c == '[')
+                    wild = true;
+                *out++ = c;
+            }
+        }
+        bool more = *p != 0;
+        if (more)
+            p++;
+        *out = 0;
+        int rc = wild ? startup_glob_word(word, list)
+                      : argv_append(list, copy_or_die(word, (size_t)(out - word)));
+        if (rc != 0)
+            startup_fatal(STARTUP_FAILED);
+        if (!more)
+            break;
+    }
+    if (argv_append(list, nullptr) != 0)
+        startup_fatal(STARTUP_FAILED);
+}
+
+static bool has_prefix(const char *s, const char *prefix)
+{
+    return strncmp(s, prefix, strlen(prefix)) == 0;
+}
+
+static bool has_prefix_nocase(const char *s, const char *prefix)
+{
+    for (; *prefix; s++, prefix++) {
+        char a = *s, b = *prefix;
+        if (a >= 'A' && a <= 'Z')
+            a += 'a' - 'A';
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+void _main(void)
+{
+    if (fdtable_init() != 0)
+        startup_fatal(STARTUP_FAILED);
+    SetFileApisToOEM();
+
+    // A TAB ending the program name selects the "~" entries.
+    char *line = GetCommandLineA();
+    const char *q = line;
+    while (*q && *q != ' ' && *q != '\t')
+        q++;
+    bool tilde_flag = *q == '\t';
+
+    char *block = GetEnvironmentStringsA();
+    int tilde_count = 0, drive_count = 0, env_count = 0;
+    const char *upper_path = nullptr, *mixed_path = nullptr;
+    ArgBlockView accepted = {};
+    for (char *e = block; *e; e += strlen(e) + 1) {
+        if (*e == '~')
+            tilde_count++;
+        else if (*e == '=')
+            drive_count++;
+        else if (has_prefix(e, "ZQVARGS="))
+            accepted = argblock_accept(e + 8);
+        else {
+            env_count++;
+            if (!upper_path && has_prefix(e, "PATH="))
+                upper_path = e;
+            if (!mixed_path && has_prefix(e, "Path="))
+                mixed_path = e;
+        }
+    }
+
+    int mode = accepted.strings ? 2 : (tilde_flag && tilde_count > 0) ? 1 : 0;
+    if (mode != 0)
+        SetErrorMode(SetErrorMode(0) | SEM_NOGPFAULTERRORBOX);
+
+    int argc = 0;
+    char **argv = nullptr;
+    if (mode == 2) {
+        argc = accepted.argc;
+        argv = (char **)malloc((argc + 1) * sizeof(char *));
+        if (!argv)
+            startup_fatal(STARTUP_FAILED);
+        const char *s = accepted.strings;
+        for (int i = 0; i < argc; i++) {
+            size_t n = strnlen_within(s, accepted.end);
+            argv[i] = copy_or_die(s, n);
+            s += n + (s + n < accepted.end);
+        }
+        argv[argc] = nullptr;
+    } else if (mode == 1) {
+        argv = (char **)malloc((tilde_count + 1) * sizeof(char *));
+        if (!argv)
+            startup_fatal(STARTUP_FAILED);
+    }
+
+    drive_entries = (char **)malloc((drive_count + 1) * sizeof(char *));
+    environ = (char **)malloc((env_count + 2) * sizeof(char *));
+    if (!drive_entries || !environ)
+        startup_fatal(STARTUP_FAILED);
+    int nd = 0, ne = 0;
+    for (char *e = block; *e; e += strlen(e) + 1) {
+        size_t n = strlen(e);
+        if (*e == '~') {
+            if (mode == 1)
+                argv[argc++] = copy_or_die(e + 1, n - 1);
+        } else if (*e == '=') {
+            drive_entries[nd++] = copy_or_die(e, n);
+        } else if (has_prefix(e, "ZQVARGS=") || has_prefix_nocase(e, "path=")) {
+            // transport entries and search paths are not copied as they are
+        } else {
+            environ[ne++] = copy_or_die(e, n);
+        }
+    }
+    const char *path = upper_path ? upper_path : mixed_path;
+    if (path) {
+        char *copy = copy_or_die(path, strlen(path));
+        memcpy(copy, "PATH", 4);
+        environ[ne++] = copy;
+    }
+    environ[ne] = nullptr;
+    drive_entries[nd] = nullptr;
+    if (mode == 1)
+        argv[argc] = nullptr;
+
+    if (mode == 0) {
+        ArgList list = {};
+        size_t n = strlen(line);
+        char *copy = copy_or_die(line, n);   // split in place, keep the system's copy intact
+        split_command_line(copy, &list);
+        free(copy);
+        argc = list.count - 1;
+        argv = list.vector;
+    }
+    FreeEnvironmentStringsA(block);
+
+    if (premain_hook && premain_hook() == 0)
+        exit(1);
+    exit(main(argc, argv, environ));
+}
+
+int set_drive_directory(const char *name, const char *value)
+{
+    if (!SetEnvironmentVariableA(name, value))
+        return 0;
+    size_t nl = strlen(name), vl = strlen(value);
+    char *entry = (char *)malloc(nl + vl + 2);
+    if (!entry)
+        return 0;
+    memcpy(entry, name, nl);
+    entry[nl] = '=';
+    memcpy(entry + nl + 1, value, vl + 1);
+    // Names compare after the leading "=" up to the next "=".
+    const char *key = name + (name[0] == '=');
+    size_t kl = strcspn(key, "=");
+    int i = 0;
+    for (; drive_entries && drive_entries[i]; i++) {
+        const char *d = drive_entries[i] + 1;
+        if (strcspn(d, "=") == kl && strncmp(d, key, kl) == 0) {
+            free(drive_entries[i]);
+            drive_entries[i] = entry;
+            return 1;
+        }
+    }
+    char **v = (char **)realloc(drive_entries, (i + 2) * sizeof(char *));
+    if (!v) {
+        free(entry);
+        return 0;
+    }
+    v[i] = entry;
+    v[i + 1] = nullptr;
+    drive_entries = v;
+    return 1;
+}
+
+extern "C" char *getenv(const char *name)
+{
+    if (!environ)
+        return nullptr;
+    size_t n = strlen(name);
+    for (char **e = environ; *e; e++)
+        if (strncmp(*e, name, n) == 0 && (*e)[n] == '=')
+            return *e + n + 1;
+    return nullptr;
+}

@@ -1,0 +1,1 @@
+zqv_test(test_startup SOURCES ${RT_GROUP_DIR}/test_startup.cpp DEPENDS showargs exitwith)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on a fresh Debian machine.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+    updated=0
+else
+    updated=1
+fi
+
+for p in g++-mingw-w64-i686 wine wine32:i386 cmake tmux xvfb xauth ed gzip ncompress coreutils diffutils hyperfine; do
+    have "$p" || need+=("$p")
+done
+
+if [ ${#need[@]} -gt 0 ] || [ "$updated" = 0 ]; then
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# The MinGW compilers come in a win32-threads and a posix-threads flavour;
+# either works for a freestanding build, so nothing is switched here.

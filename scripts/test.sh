@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The whole test suite, from a fresh Debian machine: installs what is missing,
+# builds, creates the Wine prefix and runs every test through CTest.
+# As root it runs the build and the tests as the unprivileged user zqvtest:
+# under Wine, root ignores the read-only attribute.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ "${1:-}" != "--inner" ]; then
+    bash "$ROOT/scripts/setup.sh"
+    if [ "$(id -u)" = 0 ]; then
+        id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
+        mkdir -p "$ROOT/build"
+        chown -R zqvtest: "$ROOT/build"
+        exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$ROOT/scripts/test.sh" --inner "$@"
+    fi
+else
+    shift
+fi
+source "$ROOT/scripts/wine-env.sh"
+mkdir -p "$ZQV_BUILD" "${HOME:-$ZQV_BUILD/home}"
+bash "$ROOT/scripts/build.sh"
+bash "$ROOT/scripts/wine-prefix.sh"
+# A persistent server for the whole run: each test process then connects
+# to it instead of starting (and waiting for) one of its own.
+setsid wineserver -p </dev/null >/dev/null 2>&1 &
+wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+cd "$ZQV_BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"

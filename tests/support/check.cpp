@@ -1,0 +1,279 @@
+// The unit-test harness (see check.h).
+#include "check.h"
+#include <string.h>
+#include <stdlib.h>
+#include <windows.h>
+
+static int passed, failed;
+static const char *current_case;
+
+static void say(const char *s, size_t n)
+{
+    DWORD w;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), s, (DWORD)n, &w, nullptr);
+}
+
+void test_say(const char *s) { say(s, strlen(s)); }
+
+void test_say_int(long long v)
+{
+    char buf[24];
+    int i = sizeof buf;
+    bool neg = v < 0;
+    unsigned long long u = neg ? 0ull - (unsigned long long)v : (unsigned long long)v;
+    do {
+        buf[--i] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (neg)
+        buf[--i] = '-';
+    say(buf + i, sizeof buf - i);
+}
+
+void test_case(const char *name) { current_case = name; }
+
+static void fail_head(const char *what, const char *file, int line)
+{
+    failed++;
+    test_say("FAIL ");
+    test_say(file);
+    test_say(":");
+    test_say_int(line);
+    if (current_case) {
+        test_say(" [");
+        test_say(current_case);
+        test_say("]");
+    }
+    test_say(": ");
+    test_say(what);
+}
+
+// Shows bytes with control characters escaped, so CR and NUL are visible.
+static void say_escaped(const char *s, size_t n)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (size_t i = 0; i < n && i < 400; i++) {
+        unsigned char c = (unsigned char)s[i];
+        if (c == '\n')
+            test_say("\\n");
+        else if (c == '\r')
+            test_say("\\r");
+        else if (c == '\t')
+            test_say("\\t");
+        else if (c < 32 || c >= 127 || c == '\\') {
+            char e[4] = { '\\', hex[c >> 4], hex[c & 15], 0 };
+            if (c == '\\')
+                e[1] = '\\', e[2] = 0;
+            test_say(e);
+        } else
+            say((const char *)&c, 1);
+    }
+    if (n > 400)
+        test_say("...");
+}
+
+bool check_true(bool ok, const char *what, const char *file, int line)
+{
+    if (ok) {
+        passed++;
+        return true;
+    }
+    fail_head(what, file, line);
+    test_say("\r\n");
+    return false;
+}
+
+bool check_int(long long got, long long want, const char *what, const char *file, int line)
+{
+    if (got == want) {
+        passed++;
+        return true;
+    }
+    fail_head(what, file, line);
+    test_say(" = ");
+    test_say_int(got);
+    test_say(", want ");
+    test_say_int(want);
+    test_say("\r\n");
+    return false;
+}
+
+bool check_str(const char *got, const char *want, const char *what, const char *file, int line)
+{
+    if (got && want ? strcmp(got, want) == 0 : got == want) {
+        passed++;
+        return true;
+    }
+    fail_head(what, file, line);
+    test_say(" = ");
+    if (got) {
+        test_say("\"");
+        say_escaped(got, strlen(got));
+        test_say("\"");
+    } else
+        test_say("NULL");
+    test_say(", want ");
+    if (want) {
+        test_say("\"");
+        say_escaped(want, strlen(want));
+        test_say("\"");
+    } else
+        test_say("NULL");
+    test_say("\r\n");
+    return false;
+}
+
+bool check_mem(const void *got, size_t got_len, const void *want, size_t want_len,
+               const char *what, const char *file, int line)
+{
+    if (got_len == want_len && (got_len == 0 || memcmp(got, want, got_len) == 0)) {
+        passed++;
+        return true;
+    }
+    fail_head(what, file, line);
+    test_say(" = \"");
+    say_escaped((const char *)got, got ? got_len : 0);
+    test_say("\", want \"");
+    say_escaped((const char *)want, want_len);
+    test_say("\"\r\n");
+    return false;
+}
+
+int check_summary(void)
+{
+    test_say_int(passed);
+    test_say(" passed, ");
+    test_say_int(failed);
+    test_say(" failed\r\n");
+    return failed ? 1 : 0;
+}
+
+bool test_write_file(const char *path, const void *data, size_t len)
+{
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD w = 0;
+    BOOL ok = len == 0 || WriteFile(h, data, (DWORD)len, &w, nullptr);
+    CloseHandle(h);
+    return ok && w == len;
+}
+
+char *test_read_file(const char *path, size_t *len)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    DWORD size = GetFileSize(h, nullptr);
+    char *buf = (char *)malloc(size + 1);
+    DWORD got = 0;
+    if (buf && size)
+        ReadFile(h, buf, size, &got, nullptr);
+    CloseHandle(h);
+    if (!buf)
+        return nullptr;
+    buf[got] = 0;
+    if (len)
+        *len = got;
+    return buf;
+}
+
+const char *test_program(const char *name)
+{
+    static char path[MAX_PATH * 2];
+    char bin[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ZQV_BIN", bin, sizeof bin);
+    if (n == 0 || n >= sizeof bin)
+        bin[0] = 0;
+    // ZQV_BIN is a Linux path; Wine shows the Linux root as drive Z:.
+    size_t k = 0;
+    if (bin[0] == '/') {
+        path[k++] = 'Z';
+        path[k++] = ':';
+    }
+    for (const char *p = bin; *p && k < sizeof path - 1; p++)
+        path[k++] = *p == '/' ? '\\' : *p;
+    if (k && k < sizeof path - 1)
+        path[k++] = '\\';
+    for (const char *p = name; *p && k < sizeof path - 5; p++)
+        path[k++] = *p;
+    const char *dot = strrchr(name, '.');
+    if (!dot || strchr(dot, '\\')) {
+        memcpy(path + k, ".exe", 4);
+        k += 4;
+    }
+    path[k] = 0;
+    return path;
+}
+
+static HANDLE inheritable_file(const char *path, bool write)
+{
+    SECURITY_ATTRIBUTES sa = { sizeof sa, nullptr, TRUE };
+    return CreateFileA(path, write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool run_child(const char *cmdline, const char *env_block, const char *input, size_t input_len,
+               ChildResult *r)
+{
+    static int serial;
+    char out_name[64] = "child_out_", err_name[64] = "child_err_", in_name[64] = "child_in_";
+    char num[16];
+    int n = ++serial, i = sizeof num - 1;
+    num[i] = 0;
+    do
+        num[--i] = (char)('0' + n % 10);
+    while ((n /= 10));
+    strcat(out_name, num + i);
+    strcat(err_name, num + i);
+    strcat(in_name, num + i);
+    test_write_file(in_name, input ? input : "", input ? input_len : 0);
+
+    HANDLE in = inheritable_file(in_name, false);
+    HANDLE out = inheritable_file(out_name, true);
+    HANDLE err = inheritable_file(err_name, true);
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi;
+    size_t len = strlen(cmdline);
+    char *line = (char *)malloc(len + 1);
+    memcpy(line, cmdline, len + 1);
+    BOOL ok = CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, (void *)env_block, nullptr,
+                             &si, &pi);
+    free(line);
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    memset(r, 0, sizeof *r);
+    if (!ok) {
+        r->exit_code = 0xFFFFFFFF;
+        return false;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    r->exit_code = code;
+    r->out = test_read_file(out_name, &r->out_len);
+    r->err = test_read_file(err_name, &r->err_len);
+    DeleteFileA(in_name);
+    DeleteFileA(out_name);
+    DeleteFileA(err_name);
+    return true;
+}
+
+void child_result_free(ChildResult *r)
+{
+    free(r->out);
+    free(r->err);
+    r->out = r->err = nullptr;
+}
