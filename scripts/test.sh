@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 if [ "${1:-}" != "--inner" ]; then
     bash "$ROOT/scripts/setup.sh"
     if [ "$(id -u)" = 0 ]; then
-        id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
+        id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest 2>/dev/null || id zqvtest >/dev/null
         mkdir -p "$ROOT/build"
         chown -R zqvtest: "$ROOT/build"
         exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$ROOT/scripts/test.sh" --inner "$@"
