@@ -8,8 +8,12 @@
 #include <rt/fd.h>
 #include <windows.h>
 
-// The process's file-creation mask lives with the mode functions.
-extern "C" mode_t current_umask(void);
+// The process's file-creation mask lives with the mode functions; until
+// they exist the mask is 0.
+extern "C" __attribute__((weak)) mode_t current_umask(void)
+{
+    return 0;
+}
 
 static bool windows_nt(void)
 {

@@ -240,14 +240,10 @@ void std_handles_from_fds(void)
     SetStdHandle(STD_ERROR_HANDLE, fd_handle(2));
 }
 
-// Stand-ins until the signal and file-mode modules define the real ones:
-// SIGPIPE's default action ends the process, and the creation mask is 0.
+// Stand-in until the signal module defines the real one: SIGPIPE's default
+// action ends the process.  (A weak definition serves only references from
+// its own object file under PE, so it sits beside its user.)
 extern "C" __attribute__((weak)) int raise(int sig)
 {
     _exit(256 + sig);
-}
-
-extern "C" __attribute__((weak)) mode_t current_umask(void)
-{
-    return 0;
 }
