@@ -1,0 +1,1 @@
+zqv_test(test_heap SHELL_HEAP SOURCES ${RT_GROUP_DIR}/test_heap.cpp)
