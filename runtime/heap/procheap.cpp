@@ -6,9 +6,14 @@
 #include <rt/heap.h>
 #include <windows.h>
 
-// Set by the program (or by the error reporters) to the name its messages
-// carry; a stand-in until the reporters define it.
-extern "C" __attribute__((weak)) char *program_name;
+// The name messages carry, owned by the error reporters.  Referenced weakly:
+// a program that links no reporter has no name, and its messages no prefix.
+extern "C" char *program_name __attribute__((weak));
+
+static const char *message_prefix(void)
+{
+    return &program_name ? program_name : nullptr;
+}
 
 static HANDLE process_heap;
 
@@ -24,8 +29,8 @@ static void heap_message(const char *what, const char *why, DWORD err)
         while (*s && k < sizeof text - 3)
             text[k++] = *s++;
     };
-    if (program_name) {
-        put(program_name);
+    if (const char *name = message_prefix()) {
+        put(name);
         put(": ");
     }
     put(what);
