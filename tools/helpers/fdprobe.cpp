@@ -4,7 +4,10 @@
 //   fdprobe handles H...     for each hexadecimal handle value: [text] read
 //                            from its start, or [invalid] when the handle
 //                            does not exist in this process
+//   fdprobe console          (inside a console) one line per console case:
+//                            name, whether it opened, isatty, a write's result
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <windows.h>
 
@@ -47,6 +50,25 @@ int main(int argc, char **argv, char **)
         }
         return 0;
     }
-    put("usage: fdprobe sigpipe | handles H...\n");
+    if (argc > 1 && strcmp(argv[1], "console") == 0) {
+        struct { const char *path; int flags; } cases[] = {
+            { "/dev/tty", O_RDWR }, { "con", O_RDWR }, { "/dev/con", O_WRONLY },
+            { "CONIN$", O_RDONLY }, { "conout$", O_WRONLY },
+        };
+        put(isatty(0) ? "stdin tty\n" : "stdin not tty\n");
+        for (auto &c : cases) {
+            int fd = open(c.path, c.flags);
+            put(c.path);
+            put(fd < 0 ? ": not opened" : ": opened");
+            if (fd >= 0) {
+                put(isatty(fd) ? ", tty" : ", not tty");
+                put(write(fd, "", 0) == 0 ? ", writes" : ", does not write");
+                close(fd);
+            }
+            put("\n");
+        }
+        return 0;
+    }
+    put("usage: fdprobe sigpipe | handles H... | console\n");
     return 2;
 }
