@@ -236,6 +236,22 @@ static void test_seek(void)
         fclose(f);
     }
 
+    // A stream opened at offset 100: its buffer window starts at 100, and a
+    // seek below that must go to the file.
+    test_case("window starts mid-buffer");
+    int fd = open("seek.bin", O_RDONLY);
+    CHECK_EQ(lseek(fd, 100, SEEK_SET), 100);
+    FILE *w = fdopen(fd, "rb");
+    for (int i = 0; i < 10; i++)
+        CHECK_EQ(getc(w), pattern(100 + i));
+    CHECK_EQ(lseek(fd, 0, SEEK_CUR), 1024);   // the read filled up to the window's end
+    CHECK_EQ(fseek(w, 105, SEEK_SET), 0);
+    CHECK_EQ(getc(w), pattern(105));
+    CHECK_EQ(fseek(w, 50, SEEK_SET), 0);
+    CHECK_EQ(ftell(w), 50);
+    CHECK_EQ(getc(w), pattern(50));
+    fclose(w);
+
     // The same on a CR LF file in text mode: 100 characters are 110 bytes.
     test_case("text file back 10");
     static char text[1500];
