@@ -373,7 +373,23 @@ static void test_table(void)
     for (int i = 0; i < opened; i++)
         if (i != 5)
             fclose(open_files[i]);
+    test_case("freopen");
+    CHECK(write_fixture("r1.txt", "one\r\n", 5));
+    CHECK(write_fixture("r2.txt", "two\r\n", 5));
+    FILE *f = fopen("r1.txt", "r");
+    CHECK_EQ(getc(f), 'o');
+    CHECK(freopen("r2.txt", "r", f) == f);
+    char buf[8] = "";
+    CHECK(fgets(buf, sizeof buf, f) == buf);
+    CHECK_STR(buf, "two\n");
+    CHECK_EQ(fseek(f, 0, SEEK_SET), 0);
+    CHECK(freopen(nullptr, "rb", f) == f);   // same descriptor, binary now
+    CHECK(fgets(buf, sizeof buf, f) == buf);
+    CHECK_STR(buf, "two\r\n");
+    CHECK(freopen("missing.txt", "r", f) == nullptr);
+    CHECK(!(f->flags & F_INUSE));
     test_case("bad modes");
+    CHECK(fopen(nullptr, "r") == nullptr);
     CHECK(fopen("t.txt", "x") == nullptr);
     CHECK(fopen("t.txt", "") == nullptr);
     CHECK(fopen("no-such-dir/f", "r") == nullptr);
@@ -594,6 +610,30 @@ static void test_errors(void)
     CHECK_EQ(putc('z', g), EOF);
     CHECK(ferror(g));
     fclose(g);
+
+    // fflush on input that cannot be read again keeps it.
+    test_case("unread pipe input survives fflush");
+    CHECK_EQ(pipe(fds), 0);
+    CHECK_EQ(write(fds[1], "abcdef", 6), 6);
+    close(fds[1]);
+    f = fdopen(fds[0], "r");
+    CHECK_EQ(getc(f), 'a');
+    CHECK_EQ(fflush(f), 0);
+    CHECK_EQ(fflush(nullptr), 0);
+    char rest[8] = "";
+    CHECK_EQ(fread(rest, 1, sizeof rest, f), 5);
+    CHECK_MEM(rest, 5, "bcdef", 5);
+    fclose(f);
+
+    test_case("fflush of a file moves the descriptor back");
+    CHECK(write_fixture("ok.txt", "0123456789", 10));
+    f = fopen("ok.txt", "rb");
+    CHECK_EQ(getc(f), '0');
+    CHECK_EQ(getc(f), '1');
+    CHECK_EQ(fflush(f), 0);
+    CHECK_EQ(lseek(fileno(f), 0, SEEK_CUR), 2);
+    CHECK_EQ(getc(f), '2');
+    fclose(f);
 
     test_case("reading a write-only stream");
     f = fopen("ok.txt", "w");
