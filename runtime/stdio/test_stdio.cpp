@@ -677,6 +677,18 @@ static int child_main(const char *which)
         printf("%d%s", 7, "\n");
         return getchar() == 'i' ? 3 : 4;
     }
+    if (strcmp(which, "no-reader") == 0) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 98;
+        close(fds[0]);
+        FILE *f = fdopen(fds[1], "w");
+        fputs("lost\n", f);
+        int r = fflush(f);
+        // Reached only when SIGPIPE does not end the process.
+        write(2, r == EOF && ferror(f) ? "E" : "?", 1);
+        return 5;
+    }
     return 99;
 }
 
@@ -693,6 +705,7 @@ static const ChildCase child_cases[] = {
     { "stdout", "", 0, "|ab\r\n", "" },
     { "read-flushes", "q", 0, "|out", "partial|q" },
     { "puts", "in", 3, "line\r\nc7\r\n", "" },
+    { "no-reader", "", 256 + 13, "", "" },   // SIGPIPE's default action, not a crash
 };
 
 static void test_children(void)
