@@ -241,8 +241,9 @@ void std_handles_from_fds(void)
 }
 
 // Stand-in until the signal module defines the real one: SIGPIPE's default
-// action ends the process.  (A weak definition serves only references from
-// its own object file under PE, so it sits beside its user.)
+// action ends the process.  (A weak definition only serves callers in its
+// own object file with this linker; current_umask's stand-in therefore sits
+// in fdopen.cpp.)
 extern "C" __attribute__((weak)) int raise(int sig)
 {
     _exit(256 + sig);
