@@ -4,6 +4,7 @@
 #include "check.h"
 #include <string.h>
 #include <stdlib.h>
+#include <rt/startup.h>
 #include <windows.h>
 
 static int leading_number(const char *s)
@@ -105,6 +106,8 @@ static void test_tilde(void)
     ChildResult r;
     CHECK(run_child(cmd, test_env_block(with), nullptr, 0, &r));
     CHECK(test_contains(r.out, "[X=1]\n") && !test_contains(r.out, "~"));
+    // Children of the system's programs never show the fault dialog.
+    CHECK(test_contains(r.out, "<nogpfault 1>\n"));
     child_result_free(&r);
     test_case(nullptr);
 }
@@ -342,8 +345,36 @@ static void test_exit_codes(void)
     test_case(nullptr);
 }
 
+// In this process: getenv matches the name exactly, and set_drive_directory
+// replaces an entry of the same drive or appends one.
+static void test_own_environment(void)
+{
+    CHECK(getenv("ZQV_BIN") != nullptr);
+    CHECK(getenv("zqv_bin") == nullptr);
+    CHECK(getenv("ZQV_BI") == nullptr);
+    CHECK(getenv("ZQV_BIN=") == nullptr);
+    int before = 0;
+    while (drive_entries[before])
+        before++;
+    CHECK_EQ(set_drive_directory("=Q:", "Q:\\one"), 1);
+    CHECK_EQ(set_drive_directory("=R:", "R:\\x"), 1);
+    CHECK_EQ(set_drive_directory("=Q:", "Q:\\two"), 1);
+    int after = 0, q = 0;
+    for (; drive_entries[after]; after++)
+        if (strncmp(drive_entries[after], "=Q:=", 4) == 0) {
+            q++;
+            CHECK_STR(drive_entries[after], "=Q:=Q:\\two");
+        }
+    CHECK_EQ(after, before + 2);
+    CHECK_EQ(q, 1);
+    char value[32];
+    CHECK(GetEnvironmentVariableA("=Q:", value, sizeof value) > 0);
+    CHECK_STR(value, "Q:\\two");
+}
+
 int main(int, char **, char **)
 {
+    test_own_environment();
     test_split();
     test_tilde();
     test_environ();
