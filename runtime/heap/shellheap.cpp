@@ -83,7 +83,7 @@ static char *committed_end(char *brk_at)
     return (char *)(((size_t)(brk_at - 1) & ~(size_t)(HEAP_PAGE - 1)) + HEAP_PAGE);
 }
 
-extern "C" int brk(void *address)
+static int move_break(void *address)
 {
     if (heap_reserve() != 0)
         return -1;
@@ -102,17 +102,23 @@ extern "C" int brk(void *address)
     return 0;
 }
 
+extern "C" int brk(void *address)
+{
+    heap_lock();
+    int r = move_break(address);
+    heap_unlock();
+    return r;
+}
+
 extern "C" void *sbrk(int increment)
 {
-    if (heap_reserve() != 0)
-        return nullptr;
-    char *old = heap_break;
+    heap_lock();
+    char *old = heap_reserve() == 0 ? heap_break : nullptr;
     // Compared as offsets into the region so that no pointer wraps.
-    long long at = (long long)(old - region_base) + increment;
-    if (at < 0 || at > (long long)HEAP_REGION_SIZE)
-        return nullptr;
-    if (brk(region_base + at) != 0)
-        return nullptr;
+    long long at = old ? (long long)(old - region_base) + increment : -1;
+    if (at < 0 || at > (long long)HEAP_REGION_SIZE || move_break(region_base + at) != 0)
+        old = nullptr;
+    heap_unlock();
     return old;
 }
 
@@ -188,14 +194,14 @@ static void *malloc_locked(size_t n)
         // else start a new block there.
         if (highest != &sentinel && block_end(highest) == heap_break) {
             char *to = grown_break(need - highest->size);
-            if (!to || brk(to) != 0)
+            if (!to || move_break(to) != 0)
                 return out_of_memory();
             highest->size = (size_t)(heap_break - (char *)highest);
             chosen = highest, chosen_prev = highest_prev;
         } else {
             HeapBlock *b = (HeapBlock *)heap_break;
             char *to = grown_break(need);
-            if (!to || brk(to) != 0)
+            if (!to || move_break(to) != 0)
                 return out_of_memory();
             b->size = (size_t)(heap_break - (char *)b);
             b->next = &sentinel;
@@ -272,7 +278,7 @@ static void *realloc_locked(void *p, size_t n)
         if (need > HEAP_REGION_SIZE - used)
             return out_of_memory();
         size_t at = round_up(used + need, HEAP_BREAK_STEP);
-        if (at > HEAP_REGION_SIZE || brk(region_base + at) != 0)
+        if (at > HEAP_REGION_SIZE || move_break(region_base + at) != 0)
             return out_of_memory();
         if (adjacent)
             pos->next = next->next;

@@ -381,6 +381,18 @@ static void test_threads(void)
 static void test_exhaustion(void)
 {
     enum { MEG = 1 << 20 };
+    // Moving the break by hand commits whole pages and gives them back.
+    char *old = (char *)sbrk(0);
+    CHECK((char *)sbrk(6000) == old);
+    CHECK(heap_current_break() == old + 6000);
+    old[5999] = 1;   // committed
+    char *page_after = (char *)((((size_t)old + 5999) & ~(size_t)4095) + 4096);
+    CHECK_EQ(brk(old), 0);
+    CHECK(heap_current_break() == old);
+    MEMORY_BASIC_INFORMATION mi;
+    CHECK(VirtualQuery(page_after - 4096, &mi, sizeof mi) &&
+          (page_after - 4096 < old ? mi.State == MEM_COMMIT : mi.State == MEM_RESERVE));
+
     static void *big[32];
     int n = 0;
     while (n < 32 && (big[n] = malloc(MEG)) != nullptr)
