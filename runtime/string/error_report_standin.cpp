@@ -1,12 +1,14 @@
 // Stand-in for error_report until the message layer lands: writes the
 // default text of a catalogue-tagged message, formatted, to standard error.
-// The message layer's strong definition replaces it; delete this file then.
+// Delete this file when the message layer's error_report lands: it is a
+// strong definition, because this linker does not take a weak definition
+// from an archive to resolve a call.
 #include <stdio.h>
 #include <stdarg.h>
 #include <string.h>
 #include <unistd.h>
 
-extern "C" __attribute__((weak)) void error_report(const char *format, ...)
+extern "C" void error_report(const char *format, ...)
 {
     const char *text = strstr(format, "##");
     text = text ? text + 2 : format;
