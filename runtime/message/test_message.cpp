@@ -10,7 +10,7 @@
 #include <rt/fd.h>
 #include <rt/message.h>
 #include <rt/startup.h>
-#include "message_impl.h"
+#include <locale.h>
 #include <windows.h>
 
 static void set_env(const char *name, const char *value)

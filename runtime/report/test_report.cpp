@@ -10,9 +10,7 @@
 #include <rt/message.h>
 #include <rt/report.h>
 #include <rt/startup.h>
-
-extern "C" char *setlocale(int category, const char *locale);
-static const int MESSAGES_CATEGORY = 5;
+#include <locale.h>
 
 static void put32(unsigned char *p, unsigned v)
 {
@@ -62,7 +60,7 @@ static void use_catalogue(void)
     v[n] = entry;
     v[n + 1] = nullptr;
     environ = v;
-    setlocale(MESSAGES_CATEGORY, "fr");
+    setlocale(LC_MESSAGES, "fr");
 }
 
 static int report_with(ErrorHook hook, const char *format, ...)
