@@ -538,8 +538,22 @@ static void test_strerror(void)
     test_case(nullptr);
 }
 
-int main(int, char **, char **)
+int main(int argc, char **argv, char **)
 {
+    // "lookup FILE SET NUMBER DEFAULT": one catgets of a catalogue file,
+    // printed on its own line (for test_catalogue_file.sh).
+    if (argc == 6 && strcmp(argv[1], "lookup") == 0) {
+        nl_catd c = catopen(argv[2], 0);
+        if (c == (nl_catd)-1)
+            return 2;
+        const char *t = catgets(c, atoi(argv[3]), atoi(argv[4]), argv[5]);
+        size_t n = strlen(t);
+        test_say(t);
+        if (n == 0 || t[n - 1] != '\n')
+            test_say("\n");
+        catclose(c);
+        return 0;
+    }
     test_untranslated();
     test_strerror();
     test_translation();
