@@ -538,6 +538,28 @@ static void test_strerror(void)
     test_case(nullptr);
 }
 
+// Without NLSPATH the catalogue is /etc/nls/locale/LOCALE/zqv.cat under
+// ROOTDIR (here the scratch directory).
+static void test_default_template(void)
+{
+    set_env("NLSPATH", nullptr);
+    set_env("ROOTDIR", ".");
+    Bytes fr = build_catalogue(fr_sets, 2);
+    make_dir("etc/nls/locale/fr");
+    make_dir("etc/nls/locale/xx");
+    CHECK(test_write_file("etc/nls/locale/fr/zqv.cat", fr.data, fr.size));
+    fr.data[0] = '[';
+    CHECK(test_write_file("etc/nls/locale/xx/zqv.cat", fr.data, fr.size));
+    use_locale("fr");
+    char *p = find_catalog("zqv", 1);
+    CHECK_STR(p, "./etc/nls/locale/fr/zqv.cat");
+    free(p);
+    CHECK_STR(message_text("807##expression syntax error"), "erreur de syntaxe");
+    use_locale("xx");   // its first bytes are not the magic
+    CHECK_STR(message_text("807##expression syntax error"), "expression syntax error");
+    free(fr.data);
+}
+
 int main(int argc, char **argv, char **)
 {
     // "lookup FILE SET NUMBER DEFAULT": one catgets of a catalogue file,
@@ -562,5 +584,6 @@ int main(int argc, char **argv, char **)
     test_descriptor();
     test_nlspath();
     test_exit_cleanup_once();
+    test_default_template();
     return check_summary();
 }
