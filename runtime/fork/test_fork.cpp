@@ -1,0 +1,536 @@
+// fork: what a forked child sees (heap lists, initialised and zero-
+// initialised globals, a stack filled by recursion and room to recurse
+// deeper, inheritable and non-inheritable descriptors, library tables),
+// three chained forks, the parent after its children, the child's protocol
+// errors, region_extent, self_path and find_program.
+//
+// Run as "test_fork -~ HANDLE DATE" it is a fork child; "test_fork bench
+// fork|spawn N" is the benchmark's loop (bench/fork.sh).
+#include "check.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <rt/fd.h>
+#include <rt/fork.h>
+#include <rt/heap.h>
+#include <rt/startup.h>
+#include <rt/win32.h>
+#include <windows.h>
+
+extern "C" char image_data_start[] __asm__("__data_start__");
+extern "C" char image_data_end[] __asm__("__data_end__");
+extern "C" char image_bss_start[] __asm__("__bss_start__");
+extern "C" char image_bss_end[] __asm__("__bss_end__");
+
+// ---- the state a child must see ----------------------------------------------
+
+struct Node {
+    Node *next;
+    int value;
+    char text[20];
+};
+
+static int initialised_global = 41;          // .data; changed before the fork
+static char initialised_text[32] = "before";  // .data
+static int zero_global;                       // .bss
+static unsigned char zero_block[64 * 1024];   // .bss, filled before the fork
+static Node *list_head;
+enum { LIST_NODES = 3000, PARENT_DEPTH = 150, CHILD_EXTRA_DEPTH = 1200, FRAME_BYTES = 1000 };
+
+// psapi is not loaded at start-up (version.dll is, under Wine).
+static const char TABLE_LIBRARY[] = "psapi.dll";
+static DllEntry psapi_entries[] = { { "EnumProcesses", nullptr }, { nullptr, nullptr } };
+
+static int inheritable_fd = -1;   // dup of the probe file: inheritable
+static int private_fd = -1;       // open of the probe file: not inheritable
+static const char PROBE_FILE[] = "fork_probe.txt";
+
+static void build_state(void)
+{
+    for (int i = 0; i < LIST_NODES; i++) {
+        Node *n = (Node *)malloc(sizeof(Node));
+        n->value = i * 7;
+        snprintf(n->text, sizeof n->text, "node %d", i);
+        n->next = list_head;
+        list_head = n;
+    }
+    initialised_global = 4242;
+    strcpy(initialised_text, "after");
+    zero_global = 0x5A5A;
+    for (size_t i = 0; i < sizeof zero_block; i++)
+        zero_block[i] = (unsigned char)(i * 13 + 1);
+}
+
+// A bit per part of the state that is not as the parent left it.
+enum : unsigned {
+    BAD_LIST = 1, BAD_INIT_GLOBAL = 2, BAD_ZERO_GLOBAL = 4, BAD_ZERO_BLOCK = 8, BAD_HEAP_USE = 16,
+    BAD_STACK = 32, BAD_DEEPER = 64, BAD_INHERITED_FD = 128, BAD_PRIVATE_FD = 256,
+    BAD_LIBRARY = 512, BAD_FREE_LIST = 1024, BAD_GRANDCHILD = 2048, BAD_PID = 4096,
+};
+
+static unsigned verify_globals_and_heap(void)
+{
+    unsigned bad = 0;
+    int count = 0;
+    for (Node *n = list_head; n; n = n->next, count++) {
+        int i = LIST_NODES - 1 - count;
+        char want[20];
+        snprintf(want, sizeof want, "node %d", i);
+        if (n->value != i * 7 || strcmp(n->text, want) != 0) {
+            bad |= BAD_LIST;
+            break;
+        }
+    }
+    if (count != LIST_NODES)
+        bad |= BAD_LIST;
+    if (initialised_global != 4242 || strcmp(initialised_text, "after") != 0)
+        bad |= BAD_INIT_GLOBAL;
+    if (zero_global != 0x5A5A)
+        bad |= BAD_ZERO_GLOBAL;
+    for (size_t i = 0; i < sizeof zero_block; i++)
+        if (zero_block[i] != (unsigned char)(i * 13 + 1)) {
+            bad |= BAD_ZERO_BLOCK;
+            break;
+        }
+    // The free list stays in address order and inside the heap.
+    HeapBlock *s = heap_free_list();
+    char *lo = heap_region_base(), *hi = heap_current_break();
+    int steps = 0;
+    for (HeapBlock *b = s->next; b != s; b = b->next)
+        if ((char *)b < lo || (char *)b >= hi || (b->next != s && b->next <= b) || ++steps > 100000) {
+            bad |= BAD_FREE_LIST;
+            break;
+        }
+    return bad;
+}
+
+// The child may allocate and free: the heap lock it inherited is cleared.
+static unsigned child_uses_heap(void)
+{
+    void *blocks[200];
+    for (int i = 0; i < 200; i++) {
+        blocks[i] = malloc((size_t)(i * 37 + 1));
+        if (!blocks[i])
+            return BAD_HEAP_USE;
+        memset(blocks[i], i, (size_t)(i * 37 + 1));
+    }
+    for (int i = 0; i < 200; i += 2)
+        free(blocks[i]);
+    char *big = (char *)malloc(300000);
+    if (!big)
+        return BAD_HEAP_USE;
+    memset(big, 1, 300000);
+    for (int i = 1; i < 200; i += 2)
+        if (((unsigned char *)blocks[i])[i * 37] != (unsigned char)i)
+            return BAD_HEAP_USE;
+    return 0;
+}
+
+// A frame of about FRAME_BYTES, filled with a pattern of its depth.
+static unsigned __attribute__((noinline)) recurse_deeper(int depth)
+{
+    volatile unsigned char frame[FRAME_BYTES];
+    for (int i = 0; i < FRAME_BYTES; i++)
+        frame[i] = (unsigned char)(depth + i);
+    unsigned bad = depth > 0 ? recurse_deeper(depth - 1) : 0u;
+    for (int i = 0; i < FRAME_BYTES; i++)
+        if (frame[i] != (unsigned char)(depth + i))
+            return bad | BAD_DEEPER;
+    return bad;
+}
+
+static unsigned child_descriptors(void)
+{
+    unsigned bad = 0;
+    char line[32];
+    int n = snprintf(line, sizeof line, "child %lu\n", (unsigned long)GetCurrentProcessId());
+    if (write(inheritable_fd, line, (size_t)n) != n)
+        bad |= BAD_INHERITED_FD;
+    errno = 0;
+    if (fd_handle(private_fd) != FD_FREE || write(private_fd, "x", 1) != -1 || errno != EBADF)
+        bad |= BAD_PRIVATE_FD;
+    return bad;
+}
+
+// Not loaded in the child: the table must be unbound, and binds again.
+static unsigned child_library(void)
+{
+    if (psapi_entries[0].address || GetModuleHandleA(TABLE_LIBRARY))
+        return BAD_LIBRARY;
+    if (!load_dll_entries(TABLE_LIBRARY, psapi_entries))
+        return BAD_LIBRARY;
+    typedef BOOL(WINAPI * EnumFn)(DWORD *, DWORD, DWORD *);
+    DWORD ids[256], bytes = 0;
+    if (!((EnumFn)psapi_entries[0].address)(ids, sizeof ids, &bytes) || bytes == 0)
+        return BAD_LIBRARY;
+    return GetModuleHandleA(TABLE_LIBRARY) ? 0u : (unsigned)BAD_LIBRARY;
+}
+
+static int fork_and_wait(unsigned long *code);
+
+// What every forked child checks; chain > 0 forks once more and takes the
+// grandchild's verdict into its own.
+static unsigned child_checks(int chain)
+{
+    unsigned bad = verify_globals_and_heap() | child_uses_heap();
+    bad |= recurse_deeper(CHILD_EXTRA_DEPTH);
+    bad |= child_descriptors() | child_library();
+    if (chain > 0) {
+        unsigned long code = 0;
+        if (fork_and_wait(&code) != 0 || code != 0)
+            bad |= BAD_GRANDCHILD;
+    }
+    return bad;
+}
+
+static int chain_left;   // how many more forks the next child makes
+
+static int fork_and_wait(unsigned long *code)
+{
+    int pid = fork();
+    if (pid == 0) {
+        int chain = chain_left--;
+        // The parent's state must still be there after the grandchildren ran.
+        unsigned bad = child_checks(chain);
+        bad |= verify_globals_and_heap();
+        ExitProcess(bad);
+    }
+    if (pid < 0)
+        return -1;
+    return fork_child_wait(pid, code);
+}
+
+// Recursion in the parent: each frame holds a pattern; the fork happens at
+// the bottom, so the child returns through every copied frame and checks it.
+static unsigned __attribute__((noinline)) fork_at_depth(int depth, unsigned long *code, int *pid_out)
+{
+    volatile unsigned char frame[FRAME_BYTES];
+    for (int i = 0; i < FRAME_BYTES; i++)
+        frame[i] = (unsigned char)(depth * 3 + i);
+    unsigned bad = 0;
+    if (depth > 0) {
+        bad = fork_at_depth(depth - 1, code, pid_out);
+    } else {
+        int pid = fork();
+        if (pid == 0) {
+            *pid_out = 0;
+            return child_checks(0);
+        }
+        *pid_out = pid;
+        if (pid < 0 || fork_child_wait(pid, code) != 0)
+            return BAD_PID;
+    }
+    for (int i = 0; i < FRAME_BYTES; i++)
+        if (frame[i] != (unsigned char)(depth * 3 + i))
+            return bad | BAD_STACK;
+    return bad;
+}
+
+static void open_probe_file(void)
+{
+    DeleteFileA(PROBE_FILE);
+    private_fd = open(PROBE_FILE, O_RDWR | O_CREAT, 0666);
+    inheritable_fd = dup(private_fd);
+}
+
+static char *probe_contents(void)
+{
+    size_t len;
+    return test_read_file(PROBE_FILE, &len);
+}
+
+static void test_child_sees_parent(void)
+{
+    test_case("fork at depth");
+    unsigned long code = 99;
+    int pid = -2;
+    unsigned bad = fork_at_depth(PARENT_DEPTH, &code, &pid);
+    if (pid == 0)
+        ExitProcess(bad);   // the child's verdict is its exit code
+    CHECK(pid > 0);
+    CHECK_EQ(bad, 0);
+    CHECK_EQ(code, 0);
+    char want[32];
+    snprintf(want, sizeof want, "child %d\n", pid);
+    char *got = probe_contents();
+    CHECK(got && test_contains(got, want));   // fork's result is the child's id
+    free(got);
+}
+
+static void test_chained_forks(void)
+{
+    test_case("three chained forks");
+    chain_left = 2;
+    unsigned long code = 99;
+    CHECK_EQ(fork_and_wait(&code), 0);
+    CHECK_EQ(code, 0);
+    CHECK_EQ(chain_left, 2);   // the children's counting is theirs
+    char *got = probe_contents();
+    int lines = 0;
+    for (const char *p = got; p && (p = strstr(p, "child ")); p++)
+        lines++;
+    CHECK_EQ(lines, 1 + 3);
+    free(got);
+}
+
+// The children changed nothing here.
+static void test_parent_unchanged(void)
+{
+    test_case("parent after its children");
+    CHECK_EQ(verify_globals_and_heap(), 0);
+    CHECK(psapi_entries[0].address != nullptr);
+    CHECK_EQ(write(private_fd, "p", 1), 1);
+    CHECK_EQ(write(inheritable_fd, "q", 1), 1);
+    test_case(nullptr);
+}
+
+// ---- protocol errors, through the launcher's view of the exit code -------------
+
+static HANDLE crafted_image(const ForkImage &h, size_t extra)
+{
+    SECURITY_ATTRIBUTES sa = { sizeof sa, nullptr, TRUE };
+    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, &sa, PAGE_READWRITE, 0,
+                                  (DWORD)(FORK_IMAGE_HEADER + extra), nullptr);
+    void *v = MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    memcpy(v, &h, sizeof h);
+    UnmapViewOfFile(v);
+    return m;
+}
+
+static void test_protocol_errors(void)
+{
+    unsigned long data_size = (unsigned long)((image_data_end - image_data_start) +
+                                              (image_bss_end - image_bss_start));
+    ForkImage wrong_heap = { 0x03000000, 0, 0, 0, (unsigned long)image_data_start, 0 };
+    ForkImage wrong_stack = { (unsigned long)heap_region_base(), 0, 0x00010000, 0x1000,
+                              (unsigned long)image_data_start, data_size };
+    ForkImage too_large = { (unsigned long)heap_region_base(), 0x100000, 0, 0,
+                            (unsigned long)image_data_start, 0 };
+    ForkImage wrong_data = { (unsigned long)heap_region_base(), 0, 0, 0,
+                             (unsigned long)image_data_start + 4, 0 };
+    HANDLE heap_map = crafted_image(wrong_heap, 0);
+    HANDLE stack_map = crafted_image(wrong_stack, data_size + 0x1000);
+    HANDLE large_map = crafted_image(too_large, 0);
+    HANDLE data_map = crafted_image(wrong_data, 0);
+    SECURITY_ATTRIBUTES sa = { sizeof sa, nullptr, TRUE };
+    HANDLE event = CreateEventA(&sa, TRUE, FALSE, nullptr);
+
+    char mismatch[256];
+    snprintf(mismatch, sizeof mismatch,
+             "Shell mismatch during fork: a shell with build date `%s' ran, instead of an "
+             "executable with build date `Jan  1 1990 00:00:00'",
+             fork_build_date);
+    char old_shell[256];
+    snprintf(old_shell, sizeof old_shell,
+             "Shell mismatch during fork: a shell with build date `%s' ran, instead of an old "
+             "shell executable",
+             fork_build_date);
+    char heap_text[64];
+    snprintf(heap_text, sizeof heap_text, "Forked child base mismatch: 3000000 %x!\r\n",
+             (unsigned)(unsigned long)heap_region_base());
+
+    struct Case {
+        const char *name;
+        HANDLE handle;       // null: handle_text as given
+        const char *handle_text;
+        const char *date;    // null: no date argument
+        unsigned long code;
+        const char *err;
+    };
+    const Case cases[] = {
+        { "zero handle", nullptr, "0", fork_build_date, 1, "Bad map file handle\r\n" },
+        { "not a number", nullptr, "abc", fork_build_date, 1, "Bad map file handle\r\n" },
+        { "an event", event, nullptr, fork_build_date, 1, "Error mapping file\r\n" },
+        { "no such handle", nullptr, "99996", fork_build_date, 1, "Error mapping file\r\n" },
+        { "sizes beyond the mapping", large_map, nullptr, fork_build_date, 1, "Error mapping file\r\n" },
+        { "another data layout", data_map, nullptr, fork_build_date, 1, "Error mapping file\r\n" },
+        { "heap elsewhere", heap_map, nullptr, fork_build_date, FORK_EXIT_HEAP_MISMATCH, heap_text },
+        { "stack elsewhere", stack_map, nullptr, fork_build_date, FORK_EXIT_STACK_MISMATCH,
+          "Forked child stack mismatch: 11000 " },
+        { "other build", nullptr, "0", "Jan  1 1990 00:00:00", 1, mismatch },
+        { "no build date", nullptr, "0", nullptr, 1, old_shell },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        char args[128], number[16];
+        const char *h = c.handle_text;
+        if (c.handle) {
+            snprintf(number, sizeof number, "%d", (int)(INT_PTR)c.handle);
+            h = number;
+        }
+        if (c.date)
+            snprintf(args, sizeof args, "-~ %s \"%s\"", h, c.date);
+        else
+            snprintf(args, sizeof args, "-~ %s", h);
+        ChildResult r;
+        CHECK(run_child(test_command("test_fork", args), nullptr, nullptr, 0, &r));
+        CHECK_EQ(r.exit_code, c.code);
+        CHECK(test_contains(r.err, c.err));
+        CHECK_EQ(r.out_len, 0);
+        child_result_free(&r);
+    }
+    test_case(nullptr);
+    const HANDLE made[] = { heap_map, stack_map, large_map, data_map, event };
+    for (HANDLE x : made)
+        CloseHandle(x);
+}
+
+// ---- region_extent, self_path, find_program ------------------------------------
+
+// Pages: 0 read-write, 1 execute-read-write, 2 read-write, 3 and 4
+// read-only, 5 and 6 read-write, 7 only reserved.
+static void test_region_extent(void)
+{
+    char *r = (char *)VirtualAlloc(nullptr, 8 * 4096, MEM_RESERVE, PAGE_NOACCESS);
+    VirtualAlloc(r, 3 * 4096, MEM_COMMIT, PAGE_READWRITE);
+    VirtualAlloc(r + 3 * 4096, 2 * 4096, MEM_COMMIT, PAGE_READONLY);
+    VirtualAlloc(r + 5 * 4096, 2 * 4096, MEM_COMMIT, PAGE_READWRITE);
+    DWORD old;
+    VirtualProtect(r + 4096, 4096, PAGE_EXECUTE_READWRITE, &old);
+    struct Case {
+        const char *name;
+        size_t offset;
+        int follow;
+        size_t want_base, want_size;   // base ~0: none
+    };
+    static const Case cases[] = {
+        { "one region", 0, 0, 0, 4096 },
+        { "following regions", 0, 1, 0, 3 * 4096 },
+        { "inside a region, its base", 4096 + 17, 1, 4096, 2 * 4096 },
+        { "read-only", 3 * 4096, 1, ~(size_t)0, 0 },
+        { "follow stops at reserved", 5 * 4096, 1, 5 * 4096, 2 * 4096 },
+        { "reserved only", 7 * 4096, 0, ~(size_t)0, 0 },
+        { "never allocated", 0, 0, ~(size_t)0, 0 },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        RegionExtent e;
+        const char *at = c.want_size || c.want_base != ~(size_t)0 || c.offset ? r + c.offset
+                                                                              : (const char *)16;
+        size_t n = region_extent(&e, at, c.follow);
+        CHECK_EQ(n, c.want_size);
+        CHECK_EQ(e.size, c.want_size);
+        CHECK(e.base == (c.want_base == ~(size_t)0 ? nullptr : r + c.want_base));
+    }
+    test_case(nullptr);
+    VirtualFree(r, 0, MEM_RELEASE);
+}
+
+static void test_self_path(void)
+{
+    char want[MAX_PATH];
+    GetModuleFileNameA(nullptr, want, sizeof want);
+    CHECK_STR(self_path("ignored"), want);
+    CHECK(self_path(nullptr) == self_path("x"));
+
+    // A program "prog.exe" and a directory "dir.exe" in a directory of our own.
+    CreateDirectoryA("fp", nullptr);
+    CreateDirectoryA("fp\\dir.exe", nullptr);
+    test_write_file("fp\\prog.exe", "MZ", 2);
+    test_write_file("fp\\notes.txt", "x", 1);
+    test_write_file("here.exe", "MZ", 2);
+    char dir[MAX_PATH];
+    GetFullPathNameA("fp", sizeof dir, dir, nullptr);
+    char path_value[MAX_PATH + 16];
+    snprintf(path_value, sizeof path_value, "C:\\nowhere;%s", dir);
+    // PATH replaced in environ itself, for find_program's getenv.
+    char entry[MAX_PATH + 32];
+    snprintf(entry, sizeof entry, "PATH=%s", path_value);
+    char **slot = nullptr;
+    for (char **e = environ; *e; e++)
+        if (strncmp(*e, "PATH=", 5) == 0)
+            slot = e;
+    char *saved = slot ? *slot : nullptr;
+    if (slot)
+        *slot = entry;
+    CHECK(slot != nullptr);
+    char prog_full[MAX_PATH + 16];
+    snprintf(prog_full, sizeof prog_full, "%s\\prog.exe", dir);
+    char notes_full[MAX_PATH + 16];
+    snprintf(notes_full, sizeof notes_full, "%s\\notes.txt", dir);
+
+    struct Case {
+        const char *name;
+        const char *want;   // null: not found
+    };
+    const Case cases[] = {
+        { "prog", prog_full },             // along PATH, ".exe" added
+        { "prog.exe", prog_full },
+        { "notes.txt", notes_full },       // an extension given is kept
+        { "notes", nullptr },
+        { "dir", nullptr },                // a directory is no program
+        { "here", "here.exe" },            // the current directory first
+        { "fp\\prog", "fp\\prog.exe" },    // a directory part: only there
+        { "fp/nothing", nullptr },
+        { "", nullptr },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        char *got = find_program(c.name);
+        if (c.want)
+            CHECK_STR(got, c.want);
+        else
+            CHECK(got == nullptr);
+        free(got);
+    }
+    test_case(nullptr);
+    if (slot)
+        *slot = saved;
+}
+
+// ---- the benchmark's loop -------------------------------------------------------
+
+static int bench(const char *what, int rounds)
+{
+    // A heap of about a megabyte, as a working shell may have.
+    for (int i = 0; i < 1024; i++)
+        memset(malloc(1000), i, 1000);
+    bool by_fork = strcmp(what, "fork") == 0;
+    for (int i = 0; i < rounds; i++) {
+        unsigned long code = 1;
+        if (by_fork) {
+            int pid = fork();
+            if (pid == 0)
+                ExitProcess(0);
+            if (pid < 0 || fork_child_wait(pid, &code) != 0 || code != 0)
+                return 1;
+        } else {
+            char line[MAX_PATH + 16];
+            snprintf(line, sizeof line, "\"%s\" bench none 0", self_path(nullptr));
+            STARTUPINFOA si;
+            memset(&si, 0, sizeof si);
+            si.cb = sizeof si;
+            PROCESS_INFORMATION pi;
+            if (!CreateProcessA(self_path(nullptr), line, nullptr, nullptr, TRUE, 0, nullptr,
+                                nullptr, &si, &pi))
+                return 1;
+            WaitForSingleObject(pi.hProcess, INFINITE);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char **argv, char **)
+{
+    if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0)
+        fork_child_resume(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 4 && strcmp(argv[1], "bench") == 0)
+        return bench(argv[2], atoi(argv[3]));
+    self_path(argv[0]);
+    build_state();
+    open_probe_file();
+    CHECK(!GetModuleHandleA(TABLE_LIBRARY));
+    CHECK(load_dll_entries(TABLE_LIBRARY, psapi_entries));
+    test_child_sees_parent();
+    test_chained_forks();
+    test_parent_unchanged();
+    test_protocol_errors();
+    test_region_extent();
+    test_self_path();
+    return check_summary();
+}
