@@ -212,9 +212,12 @@ extern "C" int fork(void)
     region_extent(&e, heap_region_base(), 1);
     h.heap_base = (unsigned long)heap_region_base();
     h.heap_size = e.base == heap_region_base() ? e.size : 0;
-    region_extent(&e, (void *)fork_jump_buffer[0].regs[7], 0);
-    // The region ends at the top of the stack; the thread block's stack
-    // base says where that is if the region reaches further.
+    // From the region holding the saved stack pointer up to the top of the
+    // stack.  Wine's VirtualQuery can report the committed stack as several
+    // regions (the one at the stack pointer a single page), so the regions
+    // above are followed, and cut at the thread block's stack base, beyond
+    // which another allocation may follow.
+    region_extent(&e, (void *)fork_jump_buffer[0].regs[7], 1);
     char *top = (char *)thread_tib()->StackBase;
     h.stack_base = (unsigned long)e.base;
     h.stack_size = e.base && e.base + e.size > top ? (size_t)(top - e.base) : e.size;

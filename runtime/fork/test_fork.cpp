@@ -64,8 +64,11 @@ static void build_state(void)
         zero_block[i] = (unsigned char)(i * 13 + 1);
 }
 
-// A bit per part of the state that is not as the parent left it.
+// A child's exit code: CHILD_VERDICT with a bit for each part of the state
+// that is not as the parent left it.  A child that crashes where no
+// exception can be dispatched may end with 0 under Wine, so 0 is no verdict.
 enum : unsigned {
+    CHILD_VERDICT = 0x10000,
     BAD_LIST = 1, BAD_INIT_GLOBAL = 2, BAD_ZERO_GLOBAL = 4, BAD_ZERO_BLOCK = 8, BAD_HEAP_USE = 16,
     BAD_STACK = 32, BAD_DEEPER = 64, BAD_INHERITED_FD = 128, BAD_PRIVATE_FD = 256,
     BAD_LIBRARY = 512, BAD_FREE_LIST = 1024, BAD_GRANDCHILD = 2048, BAD_PID = 4096,
@@ -180,7 +183,7 @@ static unsigned child_checks(int chain)
     bad |= child_descriptors() | child_library();
     if (chain > 0) {
         unsigned long code = 0;
-        if (fork_and_wait(&code) != 0 || code != 0)
+        if (fork_and_wait(&code) != 0 || code != CHILD_VERDICT)
             bad |= BAD_GRANDCHILD;
     }
     return bad;
@@ -196,7 +199,7 @@ static int fork_and_wait(unsigned long *code)
         // The parent's state must still be there after the grandchildren ran.
         unsigned bad = child_checks(chain);
         bad |= verify_globals_and_heap();
-        ExitProcess(bad);
+        ExitProcess(CHILD_VERDICT | bad);
     }
     if (pid < 0)
         return -1;
@@ -249,10 +252,10 @@ static void test_child_sees_parent(void)
     int pid = -2;
     unsigned bad = fork_at_depth(PARENT_DEPTH, &code, &pid);
     if (pid == 0)
-        ExitProcess(bad);   // the child's verdict is its exit code
+        ExitProcess(CHILD_VERDICT | bad);
     CHECK(pid > 0);
     CHECK_EQ(bad, 0);
-    CHECK_EQ(code, 0);
+    CHECK_EQ(code, CHILD_VERDICT);
     char want[32];
     snprintf(want, sizeof want, "child %d\n", pid);
     char *got = probe_contents();
@@ -266,7 +269,7 @@ static void test_chained_forks(void)
     chain_left = 2;
     unsigned long code = 99;
     CHECK_EQ(fork_and_wait(&code), 0);
-    CHECK_EQ(code, 0);
+    CHECK_EQ(code, CHILD_VERDICT);
     CHECK_EQ(chain_left, 2);   // the children's counting is theirs
     char *got = probe_contents();
     int lines = 0;
@@ -515,10 +518,36 @@ static int bench(const char *what, int rounds)
     return 0;
 }
 
+// Windows commits a new thread's stack a page at a time behind a guard page;
+// Wine commits the main thread's stack whole in a process that a Windows
+// process started.  A child gives its stack the Windows shape first, so
+// that the restore must leave a guard page and stack limit that let the
+// stack grow again: a few pages kept under the stack pointer for the calls
+// still to come, a guard page below them, the rest decommitted.
+static void __attribute__((noinline)) windows_shaped_stack(void)
+{
+    char here;
+    NT_TIB *tib;
+    __asm__("movl %%fs:0x18, %0" : "=r"(tib));
+    MEMORY_BASIC_INFORMATION m;
+    VirtualQuery(&here, &m, sizeof m);
+    char *bottom = (char *)m.AllocationBase + 2 * 4096;
+    char *limit = (char *)((unsigned long)&here & ~4095ul) - 16 * 4096;
+    char *guard = limit - 4096;
+    if (guard <= bottom)
+        return;
+    VirtualFree(bottom, (size_t)(guard - bottom), MEM_DECOMMIT);
+    DWORD old;
+    VirtualProtect(guard, 4096, PAGE_READWRITE | PAGE_GUARD, &old);
+    tib->StackLimit = limit;
+}
+
 int main(int argc, char **argv, char **)
 {
-    if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0)
+    if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0) {
+        windows_shaped_stack();
         fork_child_resume(argv[2], argc == 4 ? argv[3] : nullptr);
+    }
     if (argc == 4 && strcmp(argv[1], "bench") == 0)
         return bench(argv[2], atoi(argv[3]));
     self_path(argv[0]);
