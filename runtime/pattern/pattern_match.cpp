@@ -7,51 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Weak ASCII case and class tables, so that the matcher links and runs before
-// the locale module provides the real ones, which replace these.
-namespace ascii_standin {
-
-struct AsciiTables {
-    unsigned char classes[257];
-    unsigned char lower[256];
-    unsigned char upper[256];
-};
-
-constexpr AsciiTables make_tables()
-{
-    AsciiTables t = {};
-    for (int c = 0; c < 256; c++) {
-        unsigned char k = 0;
-        if (c >= 'A' && c <= 'Z')
-            k |= CT_UPPER | CT_XDIGIT * (c <= 'F');
-        if (c >= 'a' && c <= 'z')
-            k |= CT_LOWER | CT_XDIGIT * (c <= 'f');
-        if (c >= '0' && c <= '9')
-            k |= CT_DIGIT | CT_XDIGIT;
-        if (c == ' ' || (c >= '\t' && c <= '\r'))
-            k |= CT_SPACE;
-        if (c == ' ' || c == '\t')
-            k |= CT_BLANK;
-        if (c < 32 || c == 127)
-            k |= CT_CNTRL;
-        if (c > 32 && c < 127 && !(k & (CT_UPPER | CT_LOWER | CT_DIGIT)))
-            k |= CT_PUNCT;
-        t.classes[c + 1] = k;
-        t.lower[c] = (unsigned char)((k & CT_UPPER) ? c + 32 : c);
-        t.upper[c] = (unsigned char)((k & CT_LOWER) ? c - 32 : c);
-    }
-    return t;
-}
-
-constexpr AsciiTables ascii = make_tables();
-
-} // namespace ascii_standin
-
-extern "C" {
-__attribute__((weak)) const unsigned char *ctype_table = ascii_standin::ascii.classes;
-__attribute__((weak)) const unsigned char *toupper_table = ascii_standin::ascii.upper;
-__attribute__((weak)) const unsigned char *tolower_table = ascii_standin::ascii.lower;
-}
+// Links the ASCII stand-in tables until the locale module provides them.
+extern "C" const int pattern_ctype_anchor;
+__attribute__((used)) static const int *const pull_ctype = &pattern_ctype_anchor;
 
 namespace {
 
