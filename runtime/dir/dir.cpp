@@ -47,16 +47,37 @@ extern "C" char *volume_root(const char *path)
     return r;
 }
 
+static int volume_verdict(const char *root);
+
+// The verdict for the last volume asked about: every directory read asks,
+// and GetVolumeInformation is slow on network drives.
+static char last_root[MAX_PATH];
+static int last_verdict;
+
 int volume_case_fold(const char *path)
 {
     char *root = volume_root(path);
     if (!root)
         return VOLUME_FOLDS_CASE;
+    if (last_root[0] && lstrcmpiA(root, last_root) == 0) {
+        free(root);
+        return last_verdict;
+    }
+    int verdict = volume_verdict(root);
+    if (strlen(root) < sizeof last_root) {
+        strcpy(last_root, root);
+        last_verdict = verdict;
+    }
+    free(root);
+    return verdict;
+}
+
+static int volume_verdict(const char *root)
+{
     DWORD max_component = 0, fs_flags = 0;
     char fs_name[32];
     BOOL ok = GetVolumeInformationA(root, nullptr, 0, nullptr, &max_component, &fs_flags, fs_name,
                                     sizeof fs_name);
-    free(root);
     if (!ok)
         return VOLUME_FOLDS_CASE;
     if (fs_flags & FS_CASE_IS_PRESERVED)
