@@ -155,3 +155,11 @@ int set_privilege(const char *privilege, int enable)
 }
 
 } // extern "C"
+
+// fdtable.cpp's weak current_umask is not found from fdopen.cpp by this
+// linker (the weak definition sits in another archive member); until the
+// file-mode module defines it, the mask is 0 here too.
+extern "C" mode_t current_umask(void)
+{
+    return 0;
+}
