@@ -512,9 +512,11 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
 {
     if (!pattern || !text)
         return FNM_ERROR;
-    PatternState *s = (PatternState *)calloc(1, sizeof(PatternState));
-    if (!s)
-        return FNM_ERROR;
+    // The state is small and lives for one match: it sits on the stack, so
+    // matching allocates nothing.
+    PatternState state;
+    memset(&state, 0, sizeof state);
+    PatternState *s = &state;
     if (!getenv("DUALCASE"))
         flags |= FNM_CASEFOLD;
     const char *pend = pattern + strlen(pattern);
@@ -525,7 +527,6 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
         r = FNM_NOMATCH;
     if (captures)
         memcpy(captures, s->cap, sizeof s->cap);
-    free(s);
     return r;
 }
 
