@@ -9,10 +9,13 @@
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// Stand-in until path mapping provides it (delete it then): "x:\" for a
-// drive path, the share and a backslash for a UNC path, else the current
-// drive's root.
-extern "C" char *volume_root(const char *path)
+static int volume_verdict(const char *root);
+
+// The root of the volume holding path as GetVolumeInformation takes it:
+// "x:\" for a drive path, the share and a backslash for a UNC path, else the
+// current drive's root.  Formed here rather than through the path module,
+// whose reporting would come into every program with start-up globbing.
+static char *case_root(const char *path)
 {
     char *r;
     if (path && is_sep(path[0]) && is_sep(path[1])) {
@@ -41,13 +44,15 @@ extern "C" char *volume_root(const char *path)
     } else {
         char cwd[MAX_PATH + 1];
         DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
-        r[0] = (n >= 2 && n < sizeof cwd && cwd[1] == ':') ? cwd[0] : 'c';
+        if (n < 2 || n >= sizeof cwd || cwd[1] != ':') {
+            free(r);
+            return nullptr;
+        }
+        r[0] = cwd[0];
     }
     memcpy(r + 1, ":\\", 3);
     return r;
 }
-
-static int volume_verdict(const char *root);
 
 // The verdict for the last volume asked about: every directory read asks,
 // and GetVolumeInformation is slow on network drives.
@@ -56,7 +61,7 @@ static int last_verdict;
 
 int volume_case_fold(const char *path)
 {
-    char *root = volume_root(path);
+    char *root = case_root(path);
     if (!root)
         return VOLUME_FOLDS_CASE;
     if (last_root[0] && lstrcmpiA(root, last_root) == 0) {
@@ -90,7 +95,7 @@ static int volume_verdict(const char *root)
 static void lower_in_place(char *s)
 {
     for (; *s; s++)
-        *s = (char)tolower_table[(unsigned char)*s];
+        *s = (char)tolower((unsigned char)*s);
 }
 
 static void slashes(char *s)

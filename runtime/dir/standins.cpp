@@ -1,7 +1,7 @@
 // Stand-ins for functions of modules still being built (see standins.h):
-// stat and access, rootdir_path and drive_number, the file-time conversion,
-// the SidTable and set_privilege.  glob.cpp refers to this file's anchor, so
-// the stand-ins are linked wherever the directory group is.  They are plain
+// stat and access, the file-time conversion, the SidTable and
+// set_privilege.  glob.cpp refers to this file's anchor, so the stand-ins
+// are linked wherever the directory group is.  They are plain
 // definitions, not weak ones: this linker does not fall back to a weak
 // definition from an archive member.  Delete each one when its module lands
 // (the link then reports it twice).
@@ -19,41 +19,6 @@ extern "C" const int dir_standins_anchor = 1;
 extern "C" {
 
 unsigned stat_options = 0x17C;
-
-char *rootdir_path(const char *path)
-{
-    static char buf[MAX_PATH * 2];
-    const char *root = getenv("ROOTDIR");
-    if (!path || (path[0] != '/' && path[0] != '\\') || !root)
-        return (char *)path;
-    size_t rl = strlen(root), pl = strlen(path);
-    if (rl > 1 && (root[rl - 1] == '/' || root[rl - 1] == '\\'))
-        rl--;
-    if (rl + pl + 1 > sizeof buf)
-        return (char *)path;
-    memcpy(buf, root, rl);
-    memcpy(buf + rl, path, pl + 1);
-    return buf;
-}
-
-int drive_number(const char *path)
-{
-    if (path && path[0] && path[1] == ':') {
-        char c = path[0];
-        if (c >= 'a' && c <= 'z')
-            return c - 'a' + 1;
-        if (c >= 'A' && c <= 'Z')
-            return c - 'A' + 1;
-        return 0;
-    }
-    if (path && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\'))
-        return 0;
-    char cwd[MAX_PATH + 1];
-    DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
-    if (n < 2 || n >= sizeof cwd || cwd[1] != ':')
-        return 0;
-    return drive_number(cwd);
-}
 
 time_t dos_to_time(unsigned date, unsigned time)
 {
@@ -156,10 +121,3 @@ int set_privilege(const char *privilege, int enable)
 
 } // extern "C"
 
-// fdtable.cpp's weak current_umask is not found from fdopen.cpp by this
-// linker (the weak definition sits in another archive member); until the
-// file-mode module defines it, the mask is 0 here too.
-extern "C" mode_t current_umask(void)
-{
-    return 0;
-}

@@ -4,12 +4,9 @@
 // markers and \1 to \9 as back-references.
 #include <rt/pattern.h>
 #include <ctype.h>
+#include <rt/locale.h>
 #include <stdlib.h>
 #include <string.h>
-
-// Links the ASCII stand-in tables until the locale module provides them.
-extern "C" const int pattern_ctype_anchor;
-__attribute__((used)) static const int *const pull_ctype = &pattern_ctype_anchor;
 
 namespace {
 
@@ -41,9 +38,17 @@ inline void restore(PatternState *s, const CaptureSnapshot *snap)
     memcpy(s->cap, snap->cap, sizeof s->cap);
 }
 
+// Folding maps what the locale's class table calls upper case to its
+// lower-case partner.
 inline unsigned char fold(unsigned char c, int flags)
 {
-    return (flags & FNM_CASEFOLD) ? tolower_table[c] : c;
+    return ((flags & FNM_CASEFOLD) && (ctype_table[c + 1] & CT_UPPER)) ? case_table[c] : c;
+}
+
+// The upper-case partner of a folded character (itself when it has none).
+inline unsigned char unfold(unsigned char c)
+{
+    return (ctype_table[c + 1] & CT_LOWER) ? case_table[c] : c;
 }
 
 inline bool is_group_char(char c)
@@ -114,45 +119,15 @@ void number_groups(PatternState *s, const char *p, const char *pend)
     }
 }
 
-bool class_has(const char *name, size_t len, unsigned char c)
+// The locale's class number of a "[:name:]" name of len bytes; 0 when unknown.
+int class_of(const char *name, size_t len)
 {
-    struct ClassRow {
-        const char *name;
-        unsigned bits;
-    };
-    static const ClassRow classes[] = {
-        { "alnum", CT_UPPER | CT_LOWER | CT_DIGIT },
-        { "alpha", CT_UPPER | CT_LOWER },
-        { "blank", CT_BLANK },
-        { "cntrl", CT_CNTRL },
-        { "digit", CT_DIGIT },
-        { "graph", CT_UPPER | CT_LOWER | CT_DIGIT | CT_PUNCT },
-        { "lower", CT_LOWER },
-        { "print", CT_UPPER | CT_LOWER | CT_DIGIT | CT_PUNCT },
-        { "punct", CT_PUNCT },
-        { "space", CT_SPACE },
-        { "upper", CT_UPPER },
-        { "xdigit", CT_XDIGIT },
-    };
-    for (const ClassRow &row : classes)
-        if (strlen(row.name) == len && memcmp(row.name, name, len) == 0) {
-            if (c == ' ' && len == 5 && memcmp(name, "print", 5) == 0)
-                return true;   // print is graph plus the blank
-            return (ctype_table[c + 1] & row.bits) != 0;
-        }
-    return false;
-}
-
-bool known_class(const char *name, size_t len)
-{
-    static const char names[] = "alnum alpha blank cntrl digit graph lower print punct space upper xdigit ";
-    for (const char *n = names; *n;) {
-        const char *e = strchr(n, ' ');
-        if ((size_t)(e - n) == len && memcmp(n, name, len) == 0)
-            return true;
-        n = e + 1;
-    }
-    return false;
+    char buf[16];
+    if (len >= sizeof buf)
+        return 0;
+    memcpy(buf, name, len);
+    buf[len] = 0;
+    return class_number(buf);
 }
 
 // The "[x.]" / "[:name:]" / "[=x=]" forms: p points at the inner delimiter.
@@ -176,7 +151,7 @@ Bracket bracket(const char *p, const char *pend, unsigned char c, int flags, con
 {
     bool folding = (flags & FNM_CASEFOLD) != 0;
     c = fold(c, flags);
-    unsigned char cu = folding ? toupper_table[c] : c;
+    unsigned char cu = folding ? unfold(c) : c;
     p++;
     bool negate = false;
     if (p < pend && *p == '!') {
@@ -198,9 +173,10 @@ Bracket bracket(const char *p, const char *pend, unsigned char c, int flags, con
                 size_t len = (size_t)(end - name);
                 p = end + 2;
                 if (end[0] == ':') {
-                    if (!known_class(name, len))
+                    int k = class_of(name, len);
+                    if (!k)
                         return Bracket::Invalid;
-                    if (class_has(name, len, c) || class_has(name, len, cu))
+                    if (class_test(c, k) || class_test(cu, k))
                         matched = true;
                     if (p < pend && *p == '-' && p + 1 < pend && p[1] != ']')
                         return Bracket::Invalid;   // a range needs a start character
