@@ -37,11 +37,14 @@ REPS=${REPS:-5}
 
 # Our headers for the native build of the matcher, beside the host's own.
 mkdir -p "$WORK/inc/rt"
-cp "$ROOT/runtime/include/ctype.h" "$ROOT/runtime/include/fnmatch.h" "$WORK/inc/"
-cp "$ROOT/runtime/include/rt/cdefs.h" "$ROOT/runtime/include/rt/pattern.h" "$WORK/inc/rt/"
+cp "$ROOT/runtime/include/ctype.h" "$ROOT/runtime/include/fnmatch.h" \
+   "$ROOT/runtime/include/locale.h" "$WORK/inc/"
+cp "$ROOT/runtime/include/rt/cdefs.h" "$ROOT/runtime/include/rt/pattern.h" \
+   "$ROOT/runtime/include/rt/locale.h" "$WORK/inc/rt/"
 g++ -O2 -o "$WORK/host_glibc" -x c++ "$ROOT/bench/fnmatch_driver.cpp" -D_GNU_SOURCE
 g++ -O2 -std=c++17 -I "$WORK/inc" -o "$WORK/host_ours" "$ROOT/bench/fnmatch_driver.cpp" \
-    "$ROOT/runtime/pattern/pattern_match.cpp" "$ROOT/runtime/pattern/ctype_standin.cpp"
+    "$ROOT/runtime/pattern/pattern_match.cpp" "$ROOT/runtime/locale/ctype.cpp" \
+    "$ROOT/runtime/locale/classes.cpp"
 WIN_EXE="$ZQV_BUILD/bin/fnmatchbench.exe"
 
 # The three must agree on every count (our matcher folds case unless DUALCASE is set).

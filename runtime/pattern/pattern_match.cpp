@@ -103,18 +103,25 @@ int close_number(const PatternState *s, const char *close)
 
 void number_groups(PatternState *s, const char *p, const char *pend)
 {
-    int stack[64], top = 0, next = 0;
+    // Only the numbers of open groups up to the ninth matter; deeper ones
+    // are counted so that every ")" still closes its own "(".
+    int stack[PATTERN_CAPTURES], top = 0, deeper = 0, next = 0;
     for (; p < pend; p++) {
         if (*p == '(') {
             int n = next++;
-            if (n < PATTERN_CAPTURES)
+            if (n < PATTERN_CAPTURES) {
                 s->open[n] = p;
-            if (top < 64)
-                stack[top++] = n;
-        } else if (*p == ')' && top > 0) {
-            int n = stack[--top];
-            if (n < PATTERN_CAPTURES)
-                s->close[n] = p;
+                if (deeper == 0) {
+                    stack[top++] = n;
+                    continue;
+                }
+            }
+            deeper++;
+        } else if (*p == ')') {
+            if (deeper > 0)
+                deeper--;
+            else if (top > 0)
+                s->close[stack[--top]] = p;
         }
     }
 }
