@@ -168,6 +168,14 @@ static void test_utime(void)
     CHECK_EQ(utime("tdir", &t), 0);
     CHECK_EQ(mtime_of("tdir"), 1000000000);
 
+    // The build made "locked" a directory this user cannot open.
+    if (exists("locked")) {
+        test_case("utime on a directory that cannot be opened");
+        errno = 0;
+        CHECK_EQ(utime("locked", &t), -1);
+        CHECK_EQ(errno, 5);
+    }
+
     test_case("utime errors");
     errno = 0;
     CHECK_EQ(utime("nosuch", &t), -1);
