@@ -266,6 +266,9 @@ static void test_batch(void)
     CHECK_EQ(spawnve("t.bat", broken, nullptr), -1);
     CHECK_EQ(errno, EINVAL);
 
+    // Wine's cmd.exe expands %...% once more inside the text a batch file
+    // reads as %2, which Windows does not do, so line 2 is not compared here;
+    // the interpreter's line above shows the argument arrives inert.
     test_case("the real command interpreter");
     char cmd[MAX_PATH];
     GetSystemDirectoryA(cmd, sizeof cmd);
@@ -564,6 +567,37 @@ static void test_search(void)
     test_case(nullptr);
 }
 
+static void test_association_command(void)
+{
+    test_write_file("doc.txt", "", 0);
+    char full[MAX_PATH], shortp[MAX_PATH];
+    strcpy(full, full_path("doc.txt"));
+    GetShortPathNameA(full, shortp, sizeof shortp);
+    char *argv[] = { (char *)"doc.txt", (char *)"A", (char *)"B", nullptr };
+    struct Case {
+        const char *command;
+        const char *want[4];   // pieces joined, "<short>" the short path, "<long>" the long one
+    };
+    static const Case cases[] = {
+        { "app %1", { "app ", "<short>" } },
+        { "app %L|%l", { "app ", "<long>", "|", "<long>" } },
+        { "app %2 %3 %9.", { "app A B ." } },
+        { "app%*", { "app A B" } },
+        { "100%% %x end%", { "100% x end%" } },
+    };
+    for (const Case &c : cases) {
+        test_case(c.command);
+        char want[1024] = "";
+        for (const char *piece : c.want)
+            if (piece)
+                strcat(want, strcmp(piece, "<short>") == 0 ? shortp : strcmp(piece, "<long>") == 0 ? full : piece);
+        char *got = expand_association_command(c.command, "doc.txt", argv);
+        CHECK_STR(got, want);
+        free(got);
+    }
+    test_case(nullptr);
+}
+
 static char *read_all(FILE *f)
 {
     static char buf[512];
@@ -715,6 +749,7 @@ int main(int, char **, char **)
     test_many_children();
     test_exec();
     test_search();
+    test_association_command();
     test_popen();
     return check_summary();
 }
