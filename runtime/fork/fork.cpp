@@ -10,14 +10,15 @@
 // same executable.  The child checks the heap and the stack before it
 // touches anything.
 #include <errno.h>
+#include <process.h>
 #include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <rt/argblock.h>
 #include <rt/fd.h>
 #include <rt/fork.h>
 #include <rt/heap.h>
+#include <rt/proc.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
 #include <windows.h>
@@ -40,15 +41,6 @@ static void *fork_scratch_block;
 
 enum : size_t { PAGE = 4096 };
 static const char MISMATCH_TITLE[] = "Korn Shell Error";
-
-// Forked children still running, with their process handles: a stand-in
-// for the process table of process creation until waitpid can be used.
-enum { FORK_CHILD_SLOTS = 64 };
-struct ForkChild {
-    DWORD pid;
-    HANDLE process;
-};
-static ForkChild fork_children[FORK_CHILD_SLOTS];
 
 static size_t data_image_size(void)
 {
@@ -89,89 +81,6 @@ static NT_TIB *thread_tib(void)
 }
 
 // ---------------------------------------------------------------- parent
-
-static int remember_child(DWORD pid, HANDLE process)
-{
-    for (ForkChild &c : fork_children)
-        if (!c.process) {
-            c.pid = pid;
-            c.process = process;
-            return 0;
-        }
-    return -1;
-}
-
-extern "C" int fork_child_wait(int pid, unsigned long *exit_code)
-{
-    for (ForkChild &c : fork_children)
-        if (c.process && c.pid == (DWORD)pid) {
-            DWORD code = 0;
-            WaitForSingleObject(c.process, INFINITE);
-            GetExitCodeProcess(c.process, &code);
-            CloseHandle(c.process);
-            c.process = nullptr;
-            if (exit_code)
-                *exit_code = code;
-            return 0;
-        }
-    errno = -6;
-    return -1;
-}
-
-// An inheritable copy of a standard descriptor's handle for the child's
-// start-up block; null when the descriptor has none.
-static HANDLE inheritable_std(int fd)
-{
-    void *h = fd_handle(fd);
-    if (h == FD_FREE || h == FD_ABSENT)
-        return nullptr;
-    HANDLE d = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), (HANDLE)h, GetCurrentProcess(), &d, 0, TRUE,
-                         DUPLICATE_SAME_ACCESS))
-        return nullptr;
-    return d;
-}
-
-// The one place that starts the child: the own executable with "-~", the
-// mapping handle and the build date, inheriting every inheritable handle
-// (the mapping's and those of the inheritable descriptors), descriptors 0
-// to 2 as its standard handles and environ as its environment.  Process
-// creation's spawnvp takes this over once it records children for waitpid.
-static int fork_start_child(const char *self, const char *handle_text)
-{
-    size_t n = strlen(self) + strlen(handle_text) + strlen(fork_build_date) + 16;
-    char *line = (char *)malloc(n);
-    char *env = build_environment(environ, nullptr);
-    if (!line || !env) {
-        free(line);
-        free(env);
-        errno = ENOMEM;
-        return -1;
-    }
-    snprintf(line, n, "\"%s\" %s %s \"%s\"", self, FORK_CHILD_FLAG, handle_text, fork_build_date);
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = inheritable_std(0);
-    si.hStdOutput = inheritable_std(1);
-    si.hStdError = inheritable_std(2);
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(self, line, nullptr, nullptr, TRUE, 0, env, nullptr, &si, &pi);
-    DWORD err = GetLastError();
-    const HANDLE given[] = { si.hStdInput, si.hStdOutput, si.hStdError };
-    for (HANDLE h : given)
-        if (h)
-            CloseHandle(h);
-    free(line);
-    free(env);
-    if (!ok)
-        return errno_from_code(err);
-    CloseHandle(pi.hThread);
-    if (remember_child(pi.dwProcessId, pi.hProcess) != 0)
-        CloseHandle(pi.hProcess);
-    return (int)pi.dwProcessId;
-}
 
 static void copy_images(unsigned char *view, const ForkImage &h)
 {
@@ -243,9 +152,13 @@ extern "C" int fork(void)
     copy_images(view, h);
     heap_unlock();
 
+    // The child inherits the mapping's handle (spawnvp lets every
+    // inheritable handle through) and gets the exact argument vector.
     char handle_text[16];
     snprintf(handle_text, sizeof handle_text, "%d", (int)(INT_PTR)map);
-    int pid = fork_start_child(self, handle_text);
+    char *argv[] = { (char *)self, (char *)FORK_CHILD_FLAG, handle_text, (char *)fork_build_date,
+                     nullptr };
+    int pid = spawnvp(self, argv);
     UnmapViewOfFile(view);
     CloseHandle(map);
     return pid;
@@ -358,8 +271,15 @@ static void drop_parent_descriptors(void)
     }
 }
 
-// The parent's children are not the child's; their handles are the parent's.
-static void release_children_of_parent(void) { memset(fork_children, 0, sizeof fork_children); }
+// The parent's children are not the child's: the records go, the handles
+// in them are the parent's and are left alone.
+static void release_children_of_parent(void)
+{
+    while (ChildRecord *r = child_list) {
+        child_list = r->next;
+        free(r);
+    }
+}
 
 static void restore_child_state(void)
 {

@@ -13,9 +13,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <process.h>
+#include <sys/wait.h>
 #include <rt/fd.h>
 #include <rt/fork.h>
 #include <rt/heap.h>
+#include <rt/proc.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
 #include <windows.h>
@@ -72,6 +75,7 @@ enum : unsigned {
     BAD_LIST = 1, BAD_INIT_GLOBAL = 2, BAD_ZERO_GLOBAL = 4, BAD_ZERO_BLOCK = 8, BAD_HEAP_USE = 16,
     BAD_STACK = 32, BAD_DEEPER = 64, BAD_INHERITED_FD = 128, BAD_PRIVATE_FD = 256,
     BAD_LIBRARY = 512, BAD_FREE_LIST = 1024, BAD_GRANDCHILD = 2048, BAD_PID = 4096,
+    BAD_CHILD_LIST = 8192, BAD_STD = 16384,
 };
 
 static unsigned verify_globals_and_heap(void)
@@ -148,6 +152,9 @@ static unsigned __attribute__((noinline)) recurse_deeper(int depth)
 static unsigned child_descriptors(void)
 {
     unsigned bad = 0;
+    // 0 to 2 are the child's own standard handles.
+    if (fd_handle(1) != GetStdHandle(STD_OUTPUT_HANDLE) || fd_handle(2) != GetStdHandle(STD_ERROR_HANDLE))
+        bad |= BAD_STD;
     char line[32];
     int n = snprintf(line, sizeof line, "child %lu\n", (unsigned long)GetCurrentProcessId());
     if (write(inheritable_fd, line, (size_t)n) != n)
@@ -174,6 +181,17 @@ static unsigned child_library(void)
 
 static int fork_and_wait(unsigned long *code);
 
+// waitpid for one child: 0 and its exit code (the status's upper bits),
+// or -1 when it was not reaped or ended by an exception or signal.
+static int wait_child(int pid, unsigned long *code)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || (status & 0xFF) != 0)
+        return -1;
+    *code = (unsigned long)status >> 8;
+    return 0;
+}
+
 // What every forked child checks; chain > 0 forks once more and takes the
 // grandchild's verdict into its own.
 static unsigned child_checks(int chain)
@@ -181,6 +199,10 @@ static unsigned child_checks(int chain)
     unsigned bad = verify_globals_and_heap() | child_uses_heap();
     bad |= recurse_deeper(CHILD_EXTRA_DEPTH);
     bad |= child_descriptors() | child_library();
+    // The parent's unreaped child is not this one's.
+    int status;
+    if (child_list || waitpid(-1, &status, WNOHANG) != -1)
+        bad |= BAD_CHILD_LIST;
     if (chain > 0) {
         unsigned long code = 0;
         if (fork_and_wait(&code) != 0 || code != CHILD_VERDICT)
@@ -203,7 +225,7 @@ static int fork_and_wait(unsigned long *code)
     }
     if (pid < 0)
         return -1;
-    return fork_child_wait(pid, code);
+    return wait_child(pid, code);
 }
 
 // Recursion in the parent: each frame holds a pattern; the fork happens at
@@ -223,7 +245,7 @@ static unsigned __attribute__((noinline)) fork_at_depth(int depth, unsigned long
             return child_checks(0);
         }
         *pid_out = pid;
-        if (pid < 0 || fork_child_wait(pid, code) != 0)
+        if (pid < 0 || wait_child(pid, code) != 0)
             return BAD_PID;
     }
     for (int i = 0; i < FRAME_BYTES; i++)
@@ -248,6 +270,10 @@ static char *probe_contents(void)
 static void test_child_sees_parent(void)
 {
     test_case("fork at depth");
+    // A child of the parent's own, not reaped until after the fork.
+    char *helper_args[] = { (char *)"exitwith", (char *)"7", nullptr };
+    int helper = spawnvp(test_program("exitwith"), helper_args);
+    CHECK(helper > 0 && child_list);
     unsigned long code = 99;
     int pid = -2;
     unsigned bad = fork_at_depth(PARENT_DEPTH, &code, &pid);
@@ -261,6 +287,9 @@ static void test_child_sees_parent(void)
     char *got = probe_contents();
     CHECK(got && test_contains(got, want));   // fork's result is the child's id
     free(got);
+    unsigned long helper_code = 0;
+    CHECK_EQ(wait_child(helper, &helper_code), 0);
+    CHECK_EQ(helper_code, 7);
 }
 
 static void test_chained_forks(void)
@@ -498,21 +527,14 @@ static int bench(const char *what, int rounds)
             int pid = fork();
             if (pid == 0)
                 ExitProcess(0);
-            if (pid < 0 || fork_child_wait(pid, &code) != 0 || code != 0)
+            if (pid < 0 || wait_child(pid, &code) != 0 || code != 0)
                 return 1;
         } else {
-            char line[MAX_PATH + 16];
-            snprintf(line, sizeof line, "\"%s\" bench none 0", self_path(nullptr));
-            STARTUPINFOA si;
-            memset(&si, 0, sizeof si);
-            si.cb = sizeof si;
-            PROCESS_INFORMATION pi;
-            if (!CreateProcessA(self_path(nullptr), line, nullptr, nullptr, TRUE, 0, nullptr,
-                                nullptr, &si, &pi))
+            char *args[] = { (char *)self_path(nullptr), (char *)"bench", (char *)"none",
+                             (char *)"0", nullptr };
+            int pid = spawnvp(self_path(nullptr), args);
+            if (pid < 0 || wait_child(pid, &code) != 0 || code != 0)
                 return 1;
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
         }
     }
     return 0;
@@ -526,13 +548,13 @@ static int bench(const char *what, int rounds)
 // still to come, a guard page below them, the rest decommitted.
 static void __attribute__((noinline)) windows_shaped_stack(void)
 {
-    char here;
+    volatile char here = 0;
     NT_TIB *tib;
     __asm__("movl %%fs:0x18, %0" : "=r"(tib));
     MEMORY_BASIC_INFORMATION m;
-    VirtualQuery(&here, &m, sizeof m);
+    VirtualQuery((const void *)&here, &m, sizeof m);
     char *bottom = (char *)m.AllocationBase + 2 * 4096;
-    char *limit = (char *)((unsigned long)&here & ~4095ul) - 16 * 4096;
+    char *limit = (char *)((unsigned long)(const void *)&here & ~4095ul) - 16 * 4096;
     char *guard = limit - 4096;
     if (guard <= bottom)
         return;

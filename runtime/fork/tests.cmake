@@ -1,1 +1,1 @@
-zqv_test(test_fork SHELL_HEAP SOURCES ${RT_GROUP_DIR}/test_fork.cpp TIMEOUT 120)
+zqv_test(test_fork SHELL_HEAP SOURCES ${RT_GROUP_DIR}/test_fork.cpp DEPENDS exitwith TIMEOUT 120)

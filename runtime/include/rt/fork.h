@@ -40,11 +40,6 @@ RT_BEGIN
 /* The child's process id in the parent, 0 in the child, -1 on failure. */
 int fork(void);
 
-/* Waits for a child that fork started and gives its exit code: 0, or -1
-   with errno -6 when pid is no such child.  A stand-in for waitpid until
-   process creation keeps the table of children. */
-int fork_child_wait(int pid, unsigned long *exit_code);
-
 /* Called by main when argv[1] is "-~" (argv[2] the handle, argv[3] the
    build date or NULL); never returns. */
 RT_NORETURN void fork_child_resume(const char *handle_text, const char *build_date);
