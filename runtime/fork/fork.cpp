@@ -285,6 +285,8 @@ static void restore_child_state(void)
 {
     release_children_of_parent();
     drop_parent_descriptors();
+    // A logon token set for spawning is a handle of the parent's.
+    set_spawn_token(INVALID_HANDLE_VALUE);
     dll_entries_reset();
     fork_child_reset_run();
 }

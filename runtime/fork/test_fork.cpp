@@ -75,8 +75,23 @@ enum : unsigned {
     BAD_LIST = 1, BAD_INIT_GLOBAL = 2, BAD_ZERO_GLOBAL = 4, BAD_ZERO_BLOCK = 8, BAD_HEAP_USE = 16,
     BAD_STACK = 32, BAD_DEEPER = 64, BAD_INHERITED_FD = 128, BAD_PRIVATE_FD = 256,
     BAD_LIBRARY = 512, BAD_FREE_LIST = 1024, BAD_GRANDCHILD = 2048, BAD_PID = 4096,
-    BAD_CHILD_LIST = 8192, BAD_STD = 16384,
+    BAD_CHILD_LIST = 8192, BAD_STD = 16384, BAD_RESET = 32768,
 };
+
+// A reset function registered twice: each child runs it once, in itself.
+static int reset_calls, expected_reset_calls;
+static DWORD reset_pid;
+static void count_reset(void)
+{
+    reset_calls++;
+    reset_pid = GetCurrentProcessId();
+}
+
+static int checked_fork(void)
+{
+    expected_reset_calls = reset_calls + 1;
+    return fork();
+}
 
 static unsigned verify_globals_and_heap(void)
 {
@@ -199,6 +214,8 @@ static unsigned child_checks(int chain)
     unsigned bad = verify_globals_and_heap() | child_uses_heap();
     bad |= recurse_deeper(CHILD_EXTRA_DEPTH);
     bad |= child_descriptors() | child_library();
+    if (reset_calls != expected_reset_calls || reset_pid != GetCurrentProcessId())
+        bad |= BAD_RESET;
     // The parent's unreaped child is not this one's.
     int status;
     if (child_list || waitpid(-1, &status, WNOHANG) != -1)
@@ -215,7 +232,7 @@ static int chain_left;   // how many more forks the next child makes
 
 static int fork_and_wait(unsigned long *code)
 {
-    int pid = fork();
+    int pid = checked_fork();
     if (pid == 0) {
         int chain = chain_left--;
         // The parent's state must still be there after the grandchildren ran.
@@ -239,7 +256,7 @@ static unsigned __attribute__((noinline)) fork_at_depth(int depth, unsigned long
     if (depth > 0) {
         bad = fork_at_depth(depth - 1, code, pid_out);
     } else {
-        int pid = fork();
+        int pid = checked_fork();
         if (pid == 0) {
             *pid_out = 0;
             return child_checks(0);
@@ -314,6 +331,7 @@ static void test_parent_unchanged(void)
     test_case("parent after its children");
     CHECK_EQ(verify_globals_and_heap(), 0);
     CHECK(psapi_entries[0].address != nullptr);
+    CHECK_EQ(reset_calls, 0);
     CHECK_EQ(write(private_fd, "p", 1), 1);
     CHECK_EQ(write(inheritable_fd, "q", 1), 1);
     test_case(nullptr);
@@ -577,6 +595,9 @@ int main(int argc, char **argv, char **)
     open_probe_file();
     CHECK(!GetModuleHandleA(TABLE_LIBRARY));
     CHECK(load_dll_entries(TABLE_LIBRARY, psapi_entries));
+    CHECK_EQ(fork_child_reset_add(count_reset), 0);
+    CHECK_EQ(fork_child_reset_add(count_reset), 0);
+    CHECK_EQ(fork_child_reset_add(nullptr), -1);
     test_child_sees_parent();
     test_chained_forks();
     test_parent_unchanged();
