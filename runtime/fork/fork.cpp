@@ -23,8 +23,9 @@
 #include <rt/win32.h>
 #include <windows.h>
 
-// The linker's section bounds (ld's default PE script puts .rdata between
-// .data and .bss, and .idata after .bss).  Only the two writable ranges are copied.
+// The linker's section bounds.  ld's default PE script puts .rdata between
+// .data and .bss and the import tables after .bss; only the two writable
+// ranges are copied.
 extern "C" char image_data_start[] __asm__("__data_start__");
 extern "C" char image_data_end[] __asm__("__data_end__");
 extern "C" char image_bss_start[] __asm__("__bss_start__");
@@ -65,8 +66,12 @@ extern "C" size_t region_extent(RegionExtent *extent, const void *address, int f
         return 0;
     char *base = (char *)m.BaseAddress;
     size_t size = m.RegionSize;
+    // Only within the same allocation: the heap, the stack and the image
+    // are each one, and whatever the system placed right after them is not
+    // theirs.
+    void *allocation = m.AllocationBase;
     while (follow && VirtualQuery(base + size, &m, sizeof m) == sizeof m && is_read_write(m) &&
-           (char *)m.BaseAddress == base + size)
+           (char *)m.BaseAddress == base + size && m.AllocationBase == allocation)
         size += m.RegionSize;
     extent->base = base;
     extent->size = size;
@@ -95,7 +100,6 @@ static void copy_images(unsigned char *view, const ForkImage &h)
     memcpy(at + d, image_bss_start, (size_t)(image_bss_end - image_bss_start));
 }
 
-static void release_children_of_parent(void);
 static void restore_child_state(void);
 
 extern "C" int fork(void)
@@ -121,11 +125,10 @@ extern "C" int fork(void)
     region_extent(&e, heap_region_base(), 1);
     h.heap_base = (unsigned long)heap_region_base();
     h.heap_size = e.base == heap_region_base() ? e.size : 0;
-    // From the region holding the saved stack pointer up to the top of the
-    // stack.  Wine's VirtualQuery can report the committed stack as several
-    // regions (the one at the stack pointer a single page), so the regions
-    // above are followed, and cut at the thread block's stack base, beyond
-    // which another allocation may follow.
+    // From the page of the saved stack pointer (VirtualQuery reports the
+    // region from the queried page on) up to the top of the stack, cut at
+    // the thread block's stack base, beyond which another read-write
+    // allocation may follow.
     region_extent(&e, (void *)fork_jump_buffer[0].regs[7], 1);
     char *top = (char *)thread_tib()->StackBase;
     h.stack_base = (unsigned long)e.base;

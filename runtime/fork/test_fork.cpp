@@ -465,6 +465,26 @@ static void test_region_extent(void)
         CHECK_EQ(e.size, c.want_size);
         CHECK(e.base == (c.want_base == ~(size_t)0 ? nullptr : r + c.want_base));
     }
+    // Two read-write allocations back to back stay two.
+    test_case("next allocation");
+    char *pair = nullptr;
+    for (char *at = (char *)0x20000000; at < (char *)0x60000000 && !pair; at += 0x100000) {
+        pair = (char *)VirtualAlloc(at, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (pair && !VirtualAlloc(pair + 65536, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) {
+            VirtualFree(pair, 0, MEM_RELEASE);
+            pair = nullptr;
+        }
+    }
+    CHECK(pair != nullptr);
+    if (pair) {
+        // The first allocation is padded to 64 KB: commit all of it.
+        VirtualFree(pair, 0, MEM_RELEASE);
+        pair = (char *)VirtualAlloc(pair, 65536, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        RegionExtent e;
+        CHECK_EQ(region_extent(&e, pair, 1), 65536);
+        VirtualFree(pair, 0, MEM_RELEASE);
+        VirtualFree(pair + 65536, 0, MEM_RELEASE);
+    }
     test_case(nullptr);
     VirtualFree(r, 0, MEM_RELEASE);
 }

@@ -44,10 +44,10 @@ int fork(void);
    build date or NULL); never returns. */
 RT_NORETURN void fork_child_resume(const char *handle_text, const char *build_date);
 
-/* The committed read-write region holding address and, when follow is
-   non-zero, the committed read-write regions right after it: base and
-   summed size in *extent; returns the size (0 when address is not in such a
-   region). */
+/* The committed read-write region from the page of address on and, when
+   follow is non-zero, the committed read-write regions of the same
+   allocation right after it: base and summed size in *extent; returns the
+   size (0 when address is not in such a region). */
 size_t region_extent(RegionExtent *extent, const void *address, int follow);
 
 /* The absolute path of the running executable, computed once; argv0 (NULL
