@@ -309,12 +309,13 @@ static void build_mismatch(const char *date)
                  fork_build_date);
     fprintf(stderr, "%s\n", text);
     fflush(stderr);
-    // The box waits for someone to close it.  When standard error goes to a
-    // file or a pipe nobody may be watching the screen: the line above is
-    // the report then.
+    // The box waits for someone to close it.  Only when standard error is
+    // a console, or there is none (a window program), can someone be
+    // expected at the screen; with standard error on a file, a pipe or the
+    // null device the line above is the whole report.
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD type = err && err != INVALID_HANDLE_VALUE ? GetFileType(err) : FILE_TYPE_UNKNOWN;
-    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE)
+    DWORD mode;
+    if (!err || err == INVALID_HANDLE_VALUE || GetConsoleMode(err, &mode))
         MessageBoxA(nullptr, text, MISMATCH_TITLE, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 

@@ -2,6 +2,7 @@
 // program search behind it.
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <rt/fork.h>
 #include <windows.h>
 
@@ -29,13 +30,11 @@ static bool last_component_has_extension(const char *name)
     return dot != nullptr;
 }
 
-// A program file: a regular file that the system would run.  The extension
-// is what makes a file executable here, and find_program only looks at
-// names ending in .exe unless the caller gave an extension.
+// A regular file with the execute bit, as stat presents it.
 static bool is_program_file(const char *path)
 {
-    DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
 }
 
 // dir (length n, 0 for none), a separator when needed, name, ".exe" when
