@@ -16,7 +16,7 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 work="${BENCH_DIR:-$root/build/bench}"
 mkdir -p "$work"
 text="$work/regex-50mb.txt"
-prog="$ZQV_BIN/regexcount.exe"
+prog="$ZQV_BUILD/bin/regexcount.exe"
 
 if [ ! -f "$text" ]; then
     python3 - "$text" <<'PY'
@@ -67,7 +67,7 @@ patterns=(
 
 run_ours() { wine "$prog" "$@" 2>/dev/null | tr -d '\r'; }
 time_of() {   # mean seconds of a command, by hyperfine
-    hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/h.json" "$1" >/dev/null 2>&1
+    hyperfine --output=pipe --warmup 1 --runs "${RUNS:-5}" --export-json "$work/h.json" "$1" >/dev/null 2>&1
     python3 -c 'import json,sys; print("%.3f" % json.load(open(sys.argv[1]))["results"][0]["mean"])' "$work/h.json"
 }
 
