@@ -120,17 +120,47 @@ const char *find_in_set(const char *s, const unsigned char *set)
     return (const char *)p;
 }
 
+// How common a byte is in ordinary text, roughly: the required literal is
+// searched for by its least common character.
+int commonness(unsigned char c)
+{
+    static const char by_frequency[] = "etaoinsrhldcumfpgwybvkxjqz";
+    if (c == ' ')
+        return 100;
+    if (c >= 'a' && c <= 'z') {
+        int i = 0;
+        while (by_frequency[i] != (char)c)
+            i++;
+        return 90 - i;
+    }
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return 40;
+    return 20;
+}
+
 bool contains(const char *s, const char *lit)
 {
-    size_t len = strlen(lit);
-    int first = (unsigned char)lit[0];
-    for (;;) {
-        s = find_char(s, first);
-        if (!s)
+    size_t len = 0, pick = 0;
+    int best = 1000;
+    for (; lit[len]; len++) {
+        int score = commonness((unsigned char)lit[len]);
+        if (score < best)
+            best = score, pick = len;
+    }
+    int key = (unsigned char)lit[pick];
+    const char *q = s + pick;
+    // The key can only stand at offset pick or later.
+    for (const char *p = s; p < q; p++)
+        if (!*p)
             return false;
-        if (strncmp(s, lit, len) == 0)
+    for (;;) {
+        q = find_char(q, key);
+        if (!q)
+            return false;
+        const char *at = q - pick;
+        if (at[0] == lit[0] && strncmp(at, lit, len) == 0)
             return true;
-        s++;
+        q++;
     }
 }
 
