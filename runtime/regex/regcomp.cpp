@@ -28,13 +28,13 @@ struct Compiler {
     int depth;
     unsigned complete;                 // groups 1-9 already closed
     int error;
-    RX_JMP_BUF;
+    jmp_buf error_exit;
 };
 
 [[noreturn]] void fail(Compiler *c, int code)
 {
     c->error = code;
-    RX_LONGJMP(c);
+    longjmp(c->error_exit, code);
 }
 
 RegexNode *new_node(Compiler *c, int kind)
@@ -704,7 +704,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     c.depth = 0;
     c.complete = 0;
     c.error = 0;
-    if (RX_SETJMP(&c) == 0)
+    if (setjmp(c.error_exit) == 0)
         compile(&c);
     if (c.error) {
         regfree(preg);
