@@ -14,7 +14,11 @@ static void say(const char *s)
 
 static char *read_all(int fd, size_t *len)
 {
+    // A file on standard input is read into one buffer of its size.
     size_t cap = 1 << 20, n = 0;
+    off_t size = lseek(fd, 0, SEEK_END);
+    if (size > 0 && lseek(fd, 0, SEEK_SET) == 0)
+        cap = (size_t)size + 1;
     char *buf = (char *)malloc(cap + 1);
     for (;;) {
         if (n == cap) {
