@@ -781,8 +781,43 @@ static void test_popen(void)
     test_case(nullptr);
 }
 
-int main(int, char **, char **)
+// Run by test_spawn_win95.sh under a Windows 95 version setting.
+static void test_win95(void)
 {
+    test_case("version");
+    CHECK((GetVersion() & 0x80000000u) != 0);
+
+    test_case("a batch file's words go unquoted");
+    test_write_file("x.bat", "@echo off\r\n", 11);
+    char comspec[MAX_PATH];
+    strcpy(comspec, test_program("rawcmd"));
+    env_set("COMSPEC", comspec);
+    char *args[] = { (char *)"x.bat", (char *)"a b", nullptr };
+    char *got = output_of("x.bat", args, nullptr);
+    char want[MAX_PATH + 32];
+    strcpy(want, comspec);
+    strcat(want, " /c x.bat a b\n");
+    CHECK_STR(got, want);
+    free(got);
+
+    test_case("the default interpreter");
+    env_set("SHELL", nullptr);
+    env_set("COMSPEC", nullptr);
+    env_set("ComSpec", nullptr);
+    const char *option;
+    GetWindowsDirectoryA(want, MAX_PATH);
+    strcat(want, "/command.com");
+    CHECK_STR(command_interpreter(&option), want);
+    CHECK_STR(option, "/c");
+    test_case(nullptr);
+}
+
+int main(int argc, char **argv, char **)
+{
+    if (argc > 1 && strcmp(argv[1], "win95") == 0) {
+        test_win95();
+        return check_summary();
+    }
     test_quoting();
     test_vectors();
     test_batch();
