@@ -7,41 +7,8 @@
 #include <errno.h>
 #include <process.h>
 #include <rt/proc.h>
+#include <rt/win32.h>
 #include <windows.h>
-
-// Registry reads live with the Win32 helpers; until they are linked in, this
-// serves (a weak definition only serves callers in its own object file).
-extern "C" __attribute__((weak)) void *registry_value_alloc(void *root, const char *key,
-                                                            const char *value,
-                                                            unsigned long *type,
-                                                            unsigned long *size)
-{
-    HKEY k;
-    LONG rc = RegOpenKeyExA((HKEY)root, key, 0, KEY_QUERY_VALUE, &k);
-    if (rc != ERROR_SUCCESS) {
-        errno = (int)rc;
-        return nullptr;
-    }
-    DWORD t = 0, n = 0;
-    char *data = nullptr;
-    rc = RegQueryValueExA(k, value, nullptr, &t, nullptr, &n);
-    if (rc == ERROR_SUCCESS && (data = (char *)malloc(n + 1)) != nullptr) {
-        rc = RegQueryValueExA(k, value, nullptr, &t, (BYTE *)data, &n);
-        if (rc == ERROR_SUCCESS)
-            data[n] = 0;
-    }
-    RegCloseKey(k);
-    if (rc != ERROR_SUCCESS) {
-        free(data);
-        errno = (int)rc;
-        return nullptr;
-    }
-    if (type)
-        *type = t;
-    if (size)
-        *size = n;
-    return data;
-}
 
 static const char *base_name(const char *path)
 {

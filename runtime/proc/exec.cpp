@@ -11,34 +11,7 @@
 #include <sys/wait.h>
 #include <rt/proc.h>
 #include <rt/startup.h>
-#include <windows.h>
-
-// File status lives in its own module; until it is linked in, this serves
-// the search (a weak definition only serves callers in its own object file).
-extern "C" __attribute__((weak)) int access(const char *path, int mode)
-{
-    DWORD a = GetFileAttributesA(path);
-    if (a == INVALID_FILE_ATTRIBUTES) {
-        DWORD e = GetLastError();
-        errno = e == ERROR_PATH_NOT_FOUND ? ENOTDIR : e == ERROR_FILE_NOT_FOUND ? ENOENT : (int)e;
-        return -1;
-    }
-    if ((mode & X_OK) && (a & FILE_ATTRIBUTE_DIRECTORY)) {
-        errno = EACCES;
-        return -1;
-    }
-    if ((mode & W_OK) && (a & FILE_ATTRIBUTE_READONLY)) {
-        errno = EACCES;
-        return -1;
-    }
-    return 0;
-}
-
-// The default search path of the system; its module provides it once linked.
-extern "C" __attribute__((weak)) size_t system_path(int index, char *buffer, size_t size)
-{
-    return 0;
-}
+#include <rt/path.h>
 
 int proc_access(const char *path, int mode)
 {
@@ -165,7 +138,7 @@ static char *search_with_environment(const char *file, char *const *envp)
 {
     const char *list = environment_search_path(envp);
     char buffer[1024];
-    if (!list && system_path(0, buffer, sizeof buffer) > 0)
+    if (!list && system_path(SP_DEFAULT_PATH, buffer, sizeof buffer) > 0)
         list = buffer;
     return search_program(file, list ? list : DEFAULT_SEARCH);
 }

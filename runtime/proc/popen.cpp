@@ -93,14 +93,17 @@ void interpreter_defaults(const char **interpreter, const char **option)
 pid_t spawn_with_stdio(const char *path, char *const *argv, int child_end, int std_fd)
 {
     int saved = -1;
-    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd) {
-        saved = dup(std_fd);
-        if (saved < 0)
-            return -1;
+    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd && (saved = dup(std_fd)) < 0) {
+        close(child_end);
+        return -1;
     }
     if (dup2(child_end, std_fd) < 0) {
+        int err = errno;
         if (saved >= 0)
             close(saved);
+        if (child_end != std_fd)
+            close(child_end);
+        errno = err;
         return -1;
     }
     if (child_end != std_fd)

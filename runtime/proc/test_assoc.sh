@@ -33,8 +33,8 @@ check "word count" "${words[0]:-}" 6
 check "program" "${words[1]:-}" "[$showargs]"
 short=${words[2]:-}
 case "$short" in
-    "[$here\\"*"~"*".ZQV]") check "short path for %1" ok ok ;;
-    *) check "short path for %1" "$short" "[$here\\<8.3 name>.ZQV]" ;;
+    "[Z:\\"*"~"*".ZQV]") check "short path for %1" ok ok ;;
+    *) check "short path for %1" "$short" "[<8.3 path of $here\\$doc>]" ;;
 esac
 check "long path for %L" "${words[3]:-}" "[$here\\$doc]"
 check "%2" "${words[4]:-}" "[one]"

@@ -192,6 +192,36 @@ static void test_vectors(void)
     CHECK_STR(got, ".\\rawcmd a/b\n");
     free(got);
 
+    test_case("command.com /c takes its words unquoted");
+    CopyFileA(test_program("rawcmd"), "command.com", FALSE);
+    char *v9[] = { (char *)"command.com", (char *)"/C", (char *)"a b", (char *)"x\"y", nullptr };
+    got = output_of("command.com", v9, nullptr);
+    CHECK_STR(got, "command.com /C a b x\"y\n");
+    free(got);
+    char *v10[] = { (char *)"command.com", (char *)"/k", (char *)"a b", nullptr };
+    got = output_of("command.com", v10, nullptr);
+    CHECK_STR(got, "command.com /k \"a b\"\n");
+    free(got);
+
+    // Descriptor 1 exists but holds no handle: a console program's child gets
+    // none, a window program's child gets the null device.
+    for (int window = 0; window < 2; window++) {
+        test_case(window ? "window program, descriptor 1 absent" : "descriptor 1 absent");
+        int keep = dup(1);
+        fd_install(1, FD_ABSENT);
+        spawn_window_program = window;
+        char *vw[] = { (char *)"proctool", (char *)"write", nullptr };
+        pid_t wp = spawnve(test_program("proctool"), vw, nullptr);
+        spawn_window_program = 0;
+        CHECK(fd_handle(1) == FD_ABSENT);
+        dup2(keep, 1);
+        close(keep);
+        std_handles_from_fds();
+        CHECK(wp > 0);
+        if (wp > 0)
+            CHECK_EQ(wait_for(wp), window ? 0 : 0x300);
+    }
+
     test_case("command line too long");
     static char big[17000];
     memset(big, 'x', sizeof big - 1);
@@ -622,6 +652,7 @@ static void test_popen(void)
     CHECK_STR(option, "-c");
 
     void *in0 = fd_handle(0), *out1 = fd_handle(1);
+    ChildRecord *before;
     test_case("popen r");
     FILE *f = popen("echo hello there", "r");
     CHECK(f != nullptr);
@@ -688,6 +719,16 @@ static void test_popen(void)
         }
     }
 
+    test_case("pclose waits when the stream cannot be closed");
+    before = child_list;
+    f = popen("exit 4", "r");
+    CHECK(f != nullptr);
+    if (f) {
+        close(fileno(f));
+        CHECK_EQ(pclose(f), -1);
+        CHECK(child_list == before);
+    }
+
     test_case("bad mode");
     errno = 0;
     CHECK(popen("echo x", "a") == nullptr);
@@ -701,7 +742,7 @@ static void test_popen(void)
         if (fd >= 19)
             break;
     }
-    ChildRecord *before = child_list;
+    before = child_list;
     errno = 0;
     CHECK(popen("exit 0", "r") == nullptr);
     CHECK_EQ(errno, EMFILE);
@@ -740,8 +781,43 @@ static void test_popen(void)
     test_case(nullptr);
 }
 
-int main(int, char **, char **)
+// Run by test_spawn_win95.sh under a Windows 95 version setting.
+static void test_win95(void)
 {
+    test_case("version");
+    CHECK((GetVersion() & 0x80000000u) != 0);
+
+    test_case("a batch file's words go unquoted");
+    test_write_file("x.bat", "@echo off\r\n", 11);
+    char comspec[MAX_PATH];
+    strcpy(comspec, test_program("rawcmd"));
+    env_set("COMSPEC", comspec);
+    char *args[] = { (char *)"x.bat", (char *)"a b", nullptr };
+    char *got = output_of("x.bat", args, nullptr);
+    char want[MAX_PATH + 32];
+    strcpy(want, comspec);
+    strcat(want, " /c x.bat a b\n");
+    CHECK_STR(got, want);
+    free(got);
+
+    test_case("the default interpreter");
+    env_set("SHELL", nullptr);
+    env_set("COMSPEC", nullptr);
+    env_set("ComSpec", nullptr);
+    const char *option;
+    GetWindowsDirectoryA(want, MAX_PATH);
+    strcat(want, "/command.com");
+    CHECK_STR(command_interpreter(&option), want);
+    CHECK_STR(option, "/c");
+    test_case(nullptr);
+}
+
+int main(int argc, char **argv, char **)
+{
+    if (argc > 1 && strcmp(argv[1], "win95") == 0) {
+        test_win95();
+        return check_summary();
+    }
     test_quoting();
     test_vectors();
     test_batch();

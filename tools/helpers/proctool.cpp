@@ -3,6 +3,7 @@
 //   proctool loop N PROGRAM         spawn and wait for PROGRAM N times
 //   proctool assoc DOCUMENT ARGS... run DOCUMENT through its file association,
 //                                   wait, and exit with the child's code
+//   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
 //   proctool ppid                   print getppid() and the parent's own id
 //                                   from ZQV_PARENT, "same" when they agree
 #include <stdio.h>
@@ -50,6 +51,8 @@ int main(int argc, char **argv, char **envp)
         waitpid(pid, &status, 0);
         return status >> 8;
     }
+    if (argc >= 2 && strcmp(argv[1], "write") == 0)
+        return write(1, "x", 1) == 1 ? 0 : 3;
     if (argc >= 2 && strcmp(argv[1], "ppid") == 0) {
         const char *want = getenv("ZQV_PARENT");
         printf("%s\n", want && number(want) == getppid() ? "same" : "different");
