@@ -102,7 +102,7 @@ static void copy_images(unsigned char *view, const ForkImage &h)
 
 static void restore_child_state(void);
 
-extern "C" int fork(void)
+extern "C" pid_t fork(void)
 {
     if (setjmp(fork_jump_buffer)) {
         // The child, on the restored stack.

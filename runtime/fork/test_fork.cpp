@@ -230,6 +230,17 @@ static unsigned child_checks(int chain)
 
 static int chain_left;   // how many more forks the next child makes
 
+// A child's last act: it changes its copies, which the parent must not see.
+static RT_NORETURN void child_exit(unsigned bad)
+{
+    initialised_global = -1;
+    strcpy(initialised_text, "child");
+    zero_global = 0;
+    zero_block[100] ^= 0xFF;
+    list_head->value = -1;
+    ExitProcess(CHILD_VERDICT | bad);
+}
+
 static int fork_and_wait(unsigned long *code)
 {
     int pid = checked_fork();
@@ -238,7 +249,7 @@ static int fork_and_wait(unsigned long *code)
         // The parent's state must still be there after the grandchildren ran.
         unsigned bad = child_checks(chain);
         bad |= verify_globals_and_heap();
-        ExitProcess(CHILD_VERDICT | bad);
+        child_exit(bad);
     }
     if (pid < 0)
         return -1;
@@ -295,7 +306,7 @@ static void test_child_sees_parent(void)
     int pid = -2;
     unsigned bad = fork_at_depth(PARENT_DEPTH, &code, &pid);
     if (pid == 0)
-        ExitProcess(CHILD_VERDICT | bad);
+        child_exit(bad);
     CHECK(pid > 0);
     CHECK_EQ(bad, 0);
     CHECK_EQ(code, CHILD_VERDICT);
@@ -325,7 +336,7 @@ static void test_chained_forks(void)
     free(got);
 }
 
-// The children changed nothing here.
+// The children changed their copies only.
 static void test_parent_unchanged(void)
 {
     test_case("parent after its children");

@@ -6,6 +6,7 @@
 #define RT_FORK_H
 
 #include <stddef.h>
+#include <sys/types.h>
 #include <rt/cdefs.h>
 
 /* The header of the fork image mapping; the heap, stack and data images
@@ -38,7 +39,7 @@ typedef struct RegionExtent {
 
 RT_BEGIN
 /* The child's process id in the parent, 0 in the child, -1 on failure. */
-int fork(void);
+pid_t fork(void);
 
 /* Called by main when argv[1] is "-~" (argv[2] the handle, argv[3] the
    build date or NULL); never returns. */
