@@ -188,7 +188,9 @@ extern "C" RT_NORETURN void fork_on_stack(void *top, void (*fn)(void *), void *a
 static RT_NORETURN void restore_failed(const char *text)
 {
     DWORD w;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, (DWORD)strlen(text), &w, nullptr);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    WriteFile(err, text, (DWORD)strlen(text), &w, nullptr);
+    WriteFile(err, "\r\n", 2, &w, nullptr);
     ExitProcess(1);
 }
 
@@ -201,7 +203,7 @@ static void restore_heap(const ForkRestore *r)
     if (r->image.heap_size == 0)
         return;
     if (!VirtualAlloc(base, r->image.heap_size, MEM_COMMIT, PAGE_READWRITE))
-        restore_failed("Forked child cannot commit the heap\n");
+        restore_failed("Forked child cannot commit the heap");
     memcpy(base, r->view + FORK_IMAGE_HEADER, r->image.heap_size);
 }
 
@@ -209,7 +211,9 @@ static void restore_heap(const ForkRestore *r)
 // too, read-write (that also clears the child's guard page when it lies in
 // the range), and when the parent's stack reached deeper than the child's
 // a new guard page goes right below it and the thread block's stack limit
-// follows, so that the system keeps growing the stack on deeper calls.
+// follows, so that the system keeps growing the stack on deeper calls (and
+// the exception dispatcher, which ignores handler records outside the
+// stack limits, accepts the copied frames' records).
 // When the child's stack already reaches deeper, its guard page and limit
 // stay valid as they are.  Windows 95 grows stacks on its own; the image is
 // only copied there.
@@ -221,7 +225,7 @@ static void restore_stack(ForkRestore *r)
         DWORD old;
         if (!VirtualAlloc(base, size, MEM_COMMIT, PAGE_READWRITE) ||
             !VirtualProtect(base, size, PAGE_READWRITE, &old))
-            restore_failed("Forked child cannot commit the stack\n");
+            restore_failed("Forked child cannot commit the stack");
         if (base < r->stack_limit) {
             if (base - PAGE >= r->stack_reserve + PAGE)
                 VirtualAlloc(base - PAGE, PAGE, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD);

@@ -372,6 +372,14 @@ static void test_protocol_errors(void)
                             (unsigned long)image_data_start, 0 };
     ForkImage wrong_data = { (unsigned long)heap_region_base(), 0, 0, 0,
                              (unsigned long)image_data_start + 4, 0 };
+    // Everything right but a heap larger than the heap region: the child
+    // gets as far as its scratch stack, then cannot commit the heap.
+    NT_TIB *tib;
+    __asm__("movl %%fs:0x18, %0" : "=r"(tib));
+    unsigned long top = (unsigned long)tib->StackBase;
+    ForkImage huge_heap = { (unsigned long)heap_region_base(), HEAP_REGION_SIZE + 0x10000,
+                            top - 0x1000, 0x1000, (unsigned long)image_data_start, data_size };
+    HANDLE huge_map = crafted_image(huge_heap, HEAP_REGION_SIZE + 0x10000 + 0x1000 + data_size);
     HANDLE heap_map = crafted_image(wrong_heap, 0);
     HANDLE stack_map = crafted_image(wrong_stack, data_size + 0x1000);
     HANDLE large_map = crafted_image(too_large, 0);
@@ -411,6 +419,8 @@ static void test_protocol_errors(void)
         { "heap elsewhere", heap_map, nullptr, fork_build_date, FORK_EXIT_HEAP_MISMATCH, heap_text },
         { "stack elsewhere", stack_map, nullptr, fork_build_date, FORK_EXIT_STACK_MISMATCH,
           "Forked child stack mismatch: 11000 " },
+        { "heap beyond its region", huge_map, nullptr, fork_build_date, 1,
+          "Forked child cannot commit the heap\r\n" },
         { "other build", nullptr, "0", "Jan  1 1990 00:00:00", 1, mismatch },
         { "no build date", nullptr, "0", nullptr, 1, old_shell },
     };
@@ -434,7 +444,7 @@ static void test_protocol_errors(void)
         child_result_free(&r);
     }
     test_case(nullptr);
-    const HANDLE made[] = { heap_map, stack_map, large_map, data_map, event };
+    const HANDLE made[] = { heap_map, stack_map, large_map, data_map, huge_map, event };
     for (HANDLE x : made)
         CloseHandle(x);
 }
