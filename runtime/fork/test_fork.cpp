@@ -8,6 +8,7 @@
 // fork|spawn N" is the benchmark's loop (bench/fork.sh).
 #include "check.h"
 #include <errno.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -336,6 +337,50 @@ static void test_chained_forks(void)
     free(got);
 }
 
+// A fault in the child is dispatched along the exception chain that the
+// jump buffer brought back: a handler frame that the parent registered
+// before the fork catches it in the child.
+enum : unsigned { FAULT_CAUGHT = 0x20000 };
+struct SehFrame {
+    SehFrame *prev;
+    void *handler;
+};
+
+static EXCEPTION_DISPOSITION __cdecl catch_child_fault(EXCEPTION_RECORD *record, void *, CONTEXT *,
+                                                       void *)
+{
+    if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
+        return ExceptionContinueSearch;
+    ExitProcess(record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION ? (UINT)FAULT_CAUGHT : 1u);
+}
+
+static int __attribute__((noinline)) fork_under_handler(void)
+{
+    SehFrame frame;
+    __asm__ volatile("movl %%fs:0, %0" : "=r"(frame.prev));
+    frame.handler = (void *)catch_child_fault;
+    __asm__ volatile("movl %0, %%fs:0" : : "r"(&frame) : "memory");
+    int pid = fork();
+    if (pid == 0) {
+        volatile int *volatile nowhere = (int *)16;
+        *nowhere = 1;
+        ExitProcess(CHILD_VERDICT);
+    }
+    __asm__ volatile("movl %0, %%fs:0" : : "r"(frame.prev) : "memory");
+    return pid;
+}
+
+static void test_child_fault(void)
+{
+    test_case("fault in the child");
+    int pid = fork_under_handler();
+    unsigned long code = 0;
+    CHECK(pid > 0);
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, FAULT_CAUGHT);
+    test_case(nullptr);
+}
+
 // The children changed their copies only.
 static void test_parent_unchanged(void)
 {
@@ -641,6 +686,7 @@ int main(int argc, char **argv, char **)
     CHECK_EQ(fork_child_reset_add(nullptr), -1);
     test_child_sees_parent();
     test_chained_forks();
+    test_child_fault();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();
