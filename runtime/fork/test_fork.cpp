@@ -118,15 +118,24 @@ static unsigned verify_globals_and_heap(void)
             bad |= BAD_ZERO_BLOCK;
             break;
         }
-    // The free list stays in address order and inside the heap.
+    // The blocks tile the heap from its base to the break, and the free
+    // list runs in address order through block starts only: a heap image
+    // and a free list taken at different moments would not agree.
     HeapBlock *s = heap_free_list();
     char *lo = heap_region_base(), *hi = heap_current_break();
+    char *b = lo;
+    HeapBlock *next_free = s->next;
     int steps = 0;
-    for (HeapBlock *b = s->next; b != s; b = b->next)
-        if ((char *)b < lo || (char *)b >= hi || (b->next != s && b->next <= b) || ++steps > 100000) {
-            bad |= BAD_FREE_LIST;
+    while (b < hi && ++steps < 1000000) {
+        size_t size = ((HeapBlock *)b)->size;
+        if (size == 0 || size % 8 != 0 || size > (size_t)(hi - b))
             break;
-        }
+        if ((HeapBlock *)b == next_free)
+            next_free = next_free->next;
+        b += size;
+    }
+    if (b != hi || next_free != s)
+        bad |= BAD_FREE_LIST;
     return bad;
 }
 
@@ -378,6 +387,51 @@ static void test_child_fault(void)
     CHECK(pid > 0);
     CHECK_EQ(wait_child(pid, &code), 0);
     CHECK_EQ(code, FAULT_CAUGHT);
+    test_case(nullptr);
+}
+
+// Another thread allocates and frees all the time; fork holds the heap lock
+// while it copies, so every child gets a whole heap (and finds the lock,
+// taken by a thread it does not have, cleared).
+static volatile LONG churn_stop;
+
+static DWORD WINAPI churn(void *)
+{
+    void *slots[64] = {};
+    unsigned x = 1;
+    while (!churn_stop) {
+        x = x * 1103515245u + 12345u;
+        unsigned i = (x >> 8) % 64;
+        if (slots[i]) {
+            free(slots[i]);
+            slots[i] = nullptr;
+        } else {
+            slots[i] = malloc((x >> 16) % 3000 + 1);
+        }
+    }
+    for (void *p : slots)
+        free(p);
+    return 0;
+}
+
+static void test_fork_while_allocating(void)
+{
+    test_case("another thread allocating");
+    churn_stop = 0;
+    HANDLE t = CreateThread(nullptr, 0, churn, nullptr, 0, nullptr);
+    for (int round = 0; round < 8; round++) {
+        Sleep(2);
+        int pid = fork();
+        if (pid == 0)
+            child_exit(verify_globals_and_heap() | child_uses_heap());
+        unsigned long code = 0;
+        CHECK(pid > 0);
+        CHECK_EQ(wait_child(pid, &code), 0);
+        CHECK_EQ(code, CHILD_VERDICT);
+    }
+    churn_stop = 1;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
     test_case(nullptr);
 }
 
@@ -687,6 +741,7 @@ int main(int argc, char **argv, char **)
     test_child_sees_parent();
     test_chained_forks();
     test_child_fault();
+    test_fork_while_allocating();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();
