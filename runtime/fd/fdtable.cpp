@@ -219,13 +219,7 @@ void std_handles_from_fds(void)
     SetStdHandle(STD_ERROR_HANDLE, fd_handle(2));
 }
 
-// Stand-ins until the signal and file-mode modules define the real ones:
-// SIGPIPE's default action ends the process, and the creation mask is 0.
-extern "C" __attribute__((weak)) int raise(int sig)
-{
-    _exit(256 + sig);
-}
-
+// Stand-in until the file-mode module defines the real one: the creation mask is 0.
 extern "C" __attribute__((weak)) mode_t current_umask(void)
 {
     return 0;
