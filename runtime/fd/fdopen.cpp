@@ -8,8 +8,13 @@
 #include <rt/fd.h>
 #include <windows.h>
 
-// The process's file-creation mask lives with the mode functions.
-extern "C" mode_t current_umask(void);
+// The process's file-creation mask lives with the mode functions.  Until
+// they exist the mask is 0.  The stand-in sits in this file because the PE
+// linker resolves a weak definition only for references from its own object.
+extern "C" __attribute__((weak)) mode_t current_umask(void)
+{
+    return 0;
+}
 
 static bool windows_nt(void)
 {

@@ -218,9 +218,3 @@ void std_handles_from_fds(void)
     SetStdHandle(STD_OUTPUT_HANDLE, fd_handle(1));
     SetStdHandle(STD_ERROR_HANDLE, fd_handle(2));
 }
-
-// Stand-in until the file-mode module defines the real one: the creation mask is 0.
-extern "C" __attribute__((weak)) mode_t current_umask(void)
-{
-    return 0;
-}
