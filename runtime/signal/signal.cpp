@@ -199,6 +199,10 @@ extern "C" int kill(pid_t pid, int sig)
     if (sig == SIGKILL)
         return terminate_process(target);
     if (target == self) {
+        // The existence test of the own process delivers nothing: signal 0's
+        // default action would otherwise end the process.
+        if (sig == 0)
+            return 0;
         if (signal_table.actions[sig].sa_handler != SIG_IGN)
             set_bits(&signal_table.pending, bit_of(sig));
         deliver_signals();

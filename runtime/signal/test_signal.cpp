@@ -156,6 +156,8 @@ static void test_delivery(void)
     CHECK_EQ(kill((pid_t)GetCurrentProcessId(), SIGUSR1), 0);
     CHECK_EQ(kill(0, SIGUSR1), 0);
     CHECK_EQ(calls[SIGUSR1], 2);
+    CHECK_EQ(kill(0, 0), 0);   // exists, and nothing is delivered
+    CHECK_EQ(kill((pid_t)GetCurrentProcessId(), 0), 0);
     errno = 0;
     CHECK_EQ(kill(-1, SIGTERM), -1);
     CHECK_EQ(errno, EINVAL);
@@ -242,8 +244,78 @@ static void test_kill_others(void)
     CHECK(after <= before + 1);
 }
 
+static LRESULT CALLBACK close_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_CLOSE) {
+        DestroyWindow(w);
+        PostQuitMessage(33);
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+// A process with a top-level window: kill's SIGHUP and SIGTERM ask it to
+// close.  Windows need a display: a script runs this case under Xvfb.
+static void window_child(void)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = close_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "zqv-kill-test";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowA("zqv-kill-test", "kill test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+    if (!w)
+        _exit(98);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0)
+        DispatchMessageA(&m);
+    _exit((int)m.wParam);
+}
+
+struct WindowOf {
+    DWORD pid;
+    bool found;
+};
+
+static BOOL CALLBACK find_window_of(HWND w, LPARAM arg)
+{
+    WindowOf *f = (WindowOf *)arg;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == f->pid)
+        f->found = true;
+    return !f->found;
+}
+
+static void test_kill_window(void)
+{
+    char cmd[600] = "\"";
+    strcat(cmd, test_program("test_signal"));
+    strcat(cmd, "\" window");
+    STARTUPINFOA si = { sizeof si };
+    PROCESS_INFORMATION pi;
+    if (!CHECK(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))
+        return;
+    WindowOf f = { pi.dwProcessId, false };
+    for (int i = 0; i < 500 && !f.found && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; i++) {
+        Sleep(10);
+        EnumWindows(find_window_of, (LPARAM)&f);
+    }
+    CHECK(f.found);
+    CHECK_EQ(kill((pid_t)pi.dwProcessId, SIGHUP), 0);
+    CHECK_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CHECK_EQ(code, 33);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 static void child(const char *mode)
 {
+    if (strcmp(mode, "window") == 0)
+        window_child();
     if (strcmp(mode, "raise-term") == 0)
         raise(SIGTERM);
     else if (strcmp(mode, "raise-int") == 0) {
@@ -353,6 +425,10 @@ int main(int argc, char **argv)
     if (argc > 1) {
         if (strcmp(argv[1], "ctrlc-parent") == 0)
             return ctrl_c_parent();
+        if (strcmp(argv[1], "window-parent") == 0) {
+            test_kill_window();
+            return check_summary();
+        }
         if (strncmp(argv[1], "ctrlc", 5) == 0)
             return ctrl_c(argv[1]);
         child(argv[1]);

@@ -160,12 +160,8 @@ static bool owner_ids(const char *path, unsigned options, struct stat *st)
     if (options & STAT_GID)
         what |= GROUP_SECURITY_INFORMATION;
     unsigned long need = 0;
-    if (!descriptor_buf || !security_calls.get_file_security(path, what, descriptor_buf, descriptor_size, &need)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER && descriptor_buf)
-            return true;
-        if (!descriptor_buf)
-            security_calls.get_file_security(path, what, nullptr, 0, &need);
-        if (!need || need <= descriptor_size)
+    if (!security_calls.get_file_security(path, what, descriptor_buf, descriptor_size, &need)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need <= descriptor_size)
             return true;
         void *grown = realloc(descriptor_buf, need);
         if (!grown)

@@ -164,7 +164,8 @@ static void test_fstat(void)
 // --- owners: Wine's real ones, and fakes of GetFileSecurity
 
 static int security_calls_made;
-static DWORD fake_mode;   // 0 fails, 1 null owner, 2 the real descriptor with growth
+// 0 fails, 1 no owner, 2 the real descriptor, 3 a larger buffer first, 4 the null SID as owner
+static DWORD fake_mode;
 static int __stdcall fake_file_security(const char *path, unsigned long info, void *sd, unsigned long len,
                                         unsigned long *need)
 {
@@ -173,9 +174,14 @@ static int __stdcall fake_file_security(const char *path, unsigned long info, vo
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    if (fake_mode == 1) {
+    if (fake_mode == 1 || fake_mode == 4) {
         static SECURITY_DESCRIPTOR empty;
+        static unsigned char null_sid[12] = { 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
         InitializeSecurityDescriptor(&empty, SECURITY_DESCRIPTOR_REVISION);
+        if (fake_mode == 4) {
+            SetSecurityDescriptorOwner(&empty, null_sid, FALSE);
+            SetSecurityDescriptorGroup(&empty, null_sid, FALSE);
+        }
         static unsigned char rel[64];
         DWORD size = sizeof rel;
         MakeSelfRelativeSD(&empty, rel, &size);
@@ -186,6 +192,11 @@ static int __stdcall fake_file_security(const char *path, unsigned long info, vo
         }
         memcpy(sd, rel, size);
         return 1;
+    }
+    if (fake_mode == 3 && len < 8192) {
+        *need = 8192;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
     }
     return GetFileSecurityA(path, info, sd, len, need);
 }
@@ -201,28 +212,60 @@ static void test_owners(void)
     CHECK_EQ(st.st_uid, getuid());
     CHECK(sid_table_name(st.st_gid) != nullptr);
 
-    static const DWORD modes[] = { 0, 1, 2 };
+    static const DWORD modes[] = { 0, 1, 2, 3, 4 };
+    static const char *const names[] = { "failing GetFileSecurity", "no owner", "real descriptor", "growth",
+                                         "null SID owner" };
     for (DWORD mode : modes) {
-        test_case(mode == 0 ? "failing GetFileSecurity" : mode == 1 ? "no owner" : "real descriptor");
+        test_case(names[mode]);
+        security_calls_made = 0;
         security_calls = real_security_calls;
         security_calls.get_file_security = fake_file_security;
         fake_mode = mode;
         st.st_uid = st.st_gid = 77;
         CHECK_EQ(stat("owned.txt", &st), 0);
-        CHECK_EQ(st.st_uid, mode == 2 ? getuid() : 0);
-        if (mode < 2)
+        bool real = mode == 2 || mode == 3;
+        CHECK_EQ(st.st_uid, real ? getuid() : 0);
+        if (!real)
             CHECK_EQ(st.st_gid, 0);
+        if (mode == 3)
+            CHECK_EQ(security_calls_made, 2);   // asked once, grown, asked again
     }
     test_case(nullptr);
     security_calls = real_security_calls;
     stat_options = saved;
 }
 
+// ZR_NTLINKS_OFF, read once at the first look-up that needs it, keeps the
+// link count at 1: checked in a child started with it set.
+static int links_off_child(void)
+{
+    stat_options |= STAT_LINKS;
+    struct stat st;
+    CHECK_EQ(stat("orig.txt", &st), 0);
+    CHECK_EQ(st.st_nlink, 1);
+    return check_summary();
+}
+
+static void test_links_off(void)
+{
+    char cmd[600] = "\"";
+    strcat(cmd, test_program("test_stat"));
+    strcat(cmd, "\" links-off");
+    static const char env[] = "ZR_NTLINKS_OFF=1\0";
+    ChildResult r;
+    CHECK(run_child(cmd, env, nullptr, 0, &r));
+    CHECK_EQ(r.exit_code, 0);
+    child_result_free(&r);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && strcmp(argv[1], "links-off") == 0)
+        return links_off_child();
     test_modes();
     test_times();
     test_links();
+    test_links_off();
     test_fstat();
     test_owners();
     return check_summary();
