@@ -8,9 +8,9 @@
 #include <rt/fd.h>
 #include <windows.h>
 
-// The process's file-creation mask lives with the mode functions.  Until
-// they exist the mask is 0.  The stand-in sits in this file because the PE
-// linker resolves a weak definition only for references from its own object.
+// The process's file-creation mask lives with the mode functions; this
+// stand-in (mask 0) is here because a weak definition only serves callers in
+// its own object file with this linker.
 extern "C" __attribute__((weak)) mode_t current_umask(void)
 {
     return 0;
