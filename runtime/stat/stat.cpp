@@ -7,6 +7,8 @@
 #include <rt/fd.h>
 #include <rt/stat.h>
 #include <rt/users.h>
+#include <rt/path.h>
+#include <rt/win32.h>
 #include "../users/users_impl.h"
 #include <windows.h>
 
@@ -72,7 +74,7 @@ static DllEntry ntdll_entries[] = {
 
 unsigned file_internal_id(void *handle)
 {
-    if (!users_load_dll_entries("ntdll.dll", ntdll_entries)) {
+    if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
         return 0xFFFF;
     }
@@ -310,7 +312,7 @@ extern "C" int stat(const char *path, struct stat *st)
     if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
         return -1;
     if (options & STAT_DEV)
-        st->st_dev = (unsigned long)users_drive_number(full);
+        st->st_dev = (unsigned long)drive_number(full);
     return 0;
 }
 

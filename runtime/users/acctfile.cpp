@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <pwd.h>
 #include <grp.h>
+#include <rt/path.h>
 #include "users_impl.h"
 #include "acctfile.h"
 
@@ -27,7 +28,7 @@ static bool account_open(AccountFile *f)
 {
     if (f->fd >= 0)
         return true;
-    f->fd = open(users_rootdir_path(f->path), O_RDONLY);
+    f->fd = open(rootdir_path(f->path), O_RDONLY);
     f->pos = f->len = 0;
     return f->fd >= 0;
 }

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <rt/fd.h>
 #include <rt/users.h>
+#include <rt/win32.h>
 #include "users_impl.h"
 #include <windows.h>
 #include <lm.h>
@@ -20,7 +21,7 @@ static DllEntry netapi_entries[] = {
 
 static bool netapi_bound(void)
 {
-    return users_load_dll_entries("NETAPI32.DLL", netapi_entries) != 0;
+    return load_dll_entries("NETAPI32.DLL", netapi_entries) != 0;
 }
 
 static unsigned long __stdcall bound_net_user_get_info(const wchar_t *server, const wchar_t *user,
