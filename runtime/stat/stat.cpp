@@ -9,7 +9,6 @@
 #include <rt/users.h>
 #include <rt/path.h>
 #include <rt/win32.h>
-#include "../users/users_impl.h"
 #include <windows.h>
 
 unsigned stat_options = STAT_OPTIONS_INITIAL;

@@ -9,7 +9,6 @@
 #include <pwd.h>
 #include <grp.h>
 #include <rt/path.h>
-#include "users_impl.h"
 #include "acctfile.h"
 
 enum { PASSWD_LINE = 128, GROUP_LINE = 512, GROUP_MEMBERS_MAX = 127, READ_CHUNK = 512 };

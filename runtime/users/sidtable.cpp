@@ -6,7 +6,6 @@
 #include <rt/fd.h>
 #include <rt/users.h>
 #include <rt/win32.h>
-#include "users_impl.h"
 #include <windows.h>
 #include <lm.h>
 
@@ -72,32 +71,6 @@ const SecurityCalls real_security_calls = {
 SecurityCalls security_calls = real_security_calls;
 
 // --- small helpers
-
-int ascii_casecmp(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        int x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return x - y;
-        if (!x)
-            return 0;
-    }
-}
-
-char *copy_string(const char *s)
-{
-    if (!s)
-        return nullptr;
-    size_t n = strlen(s) + 1;
-    char *c = (char *)malloc(n);
-    if (c)
-        memcpy(c, s, n);
-    return c;
-}
 
 static bool names_equal(const char *a, const char *b) { return lstrcmpiA(a, b) == 0; }
 
@@ -297,9 +270,9 @@ int sid_table_add(const void *sid, int type, const char *server, const char *dom
     size_t len = sid_length(sid);
     e.sid = malloc(len);
     e.type = type;
-    e.name = copy_string(name ? name : "");
-    e.server = server ? copy_string(server) : nullptr;
-    e.domain = domain ? copy_string(domain) : nullptr;
+    e.name = strdup(name ? name : "");
+    e.server = server ? strdup(server) : nullptr;
+    e.domain = domain ? strdup(domain) : nullptr;
     if (!e.sid || !e.name || (server && !e.server) || (domain && !e.domain)) {
         free(e.sid);
         free(e.name);
