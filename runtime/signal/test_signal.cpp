@@ -78,6 +78,49 @@ static void test_procmask(void)
     sigprocmask(SIG_SETMASK, &s, nullptr);
 }
 
+// Two threads change different bits of the blocked set at once, as the
+// console control thread and the main thread do: no update may be lost.
+static volatile LONG stress_stop;
+
+static DWORD WINAPI toggle_usr2(void *)
+{
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGUSR2);
+    while (!stress_stop) {
+        sigprocmask(SIG_BLOCK, &s, nullptr);
+        sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    }
+    return 0;
+}
+
+static void test_concurrent_sets(void)
+{
+    sigset_t none, hup, got;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    stress_stop = 0;
+    HANDLE t = CreateThread(nullptr, 0, toggle_usr2, nullptr, 0, nullptr);
+    int lost = 0;
+    for (int i = 0; i < 200000; i++) {
+        sigprocmask(SIG_BLOCK, &hup, nullptr);
+        sigprocmask(SIG_BLOCK, nullptr, &got);
+        if (!(got & (1ul << SIGHUP)))
+            lost++;
+        sigprocmask(SIG_UNBLOCK, &hup, nullptr);
+        sigprocmask(SIG_BLOCK, nullptr, &got);
+        if (got & (1ul << SIGHUP))
+            lost++;
+    }
+    stress_stop = 1;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    CHECK_EQ(lost, 0);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 static int calls[NSIG];
 static sigset_t mask_seen;
 static int order[8], order_n;
@@ -409,7 +452,8 @@ static int ctrl_c_parent(void)
         PROCESS_INFORMATION pi;
         if (!CHECK(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))
             continue;
-        CHECK_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+        if (!CHECK_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0))
+            TerminateProcess(pi.hProcess, 1);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         CHECK_EQ(code, c.code);
@@ -435,6 +479,7 @@ int main(int argc, char **argv)
     }
     test_sets();
     test_procmask();
+    test_concurrent_sets();
     test_delivery();
     test_default_actions();
     test_kill_others();
