@@ -221,6 +221,43 @@ static void fill_times(struct stat *st, unsigned options, FILETIME access, FILET
     st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(create.dwLowDateTime, create.dwHighDateTime) : 0;
 }
 
+static size_t name_length(const char *s)
+{
+    size_t n = 0;
+    while (s[n] && !is_sep(s[n]))
+        n++;
+    return n;
+}
+
+// The forms of a directory path for which Windows 95's FindFirstFile lists
+// the directory's first entry: "//server/share[/]", "x:/[name[/]]", "/" and
+// "/name/".
+static bool win95_root_form(const char *p)
+{
+    const char *s;
+    if (is_sep(p[0]) && is_sep(p[1])) {
+        size_t server = name_length(p + 2);
+        s = p + 2 + server;
+        if (!server || !is_sep(*s))
+            return false;
+        size_t share = name_length(s + 1);
+        s += 1 + share;
+        if (!share)
+            return false;
+        return !*s || (is_sep(*s) && !s[1]);
+    }
+    if (p[0] && p[1] == ':' && is_sep(p[2])) {
+        s = p + 3 + name_length(p + 3);
+        return !*s || (is_sep(*s) && !s[1]);
+    }
+    if (!is_sep(p[0]))
+        return false;
+    if (!p[1])
+        return true;
+    size_t name = name_length(p + 1);
+    return name && is_sep(p[1 + name]) && !p[2 + name];
+}
+
 static HANDLE open_for_information(const char *path)
 {
     return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -247,6 +284,12 @@ extern "C" int stat(const char *path, struct stat *st)
         errno = ENAMETOOLONG;
         return -1;
     }
+    // Windows 95 puts a drive before a UNC name ("c://srv/share").
+    bool nt = system_is_nt();
+    if (!nt && is_sep(path[0]) && is_sep(path[1]) && full[1] == ':' && is_sep(full[2]) && is_sep(full[3])) {
+        memmove(full, full + 2, n - 1);
+        n -= 2;
+    }
     while (n > 3 && is_sep(full[n - 1]))
         full[--n] = 0;
     if (strchr(full, '?') || strchr(full, '*')) {
@@ -258,8 +301,14 @@ extern "C" int stat(const char *path, struct stat *st)
     BY_HANDLE_FILE_INFORMATION info = {};
     unsigned short ino = INO_FILE;
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(full, &fd);
-    if (find != INVALID_HANDLE_VALUE) {
+    DWORD attrs95 = nt ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(full);
+    HANDLE find = INVALID_HANDLE_VALUE;
+    if (attrs95 != INVALID_FILE_ATTRIBUTES && (attrs95 & FILE_ATTRIBUTE_DIRECTORY) && win95_root_form(full)) {
+        // FindFirstFile would list the root's first entry instead.
+        info.dwFileAttributes = attrs95;
+        info.nNumberOfLinks = 1;
+        ino = INO_ROOT;
+    } else if ((find = FindFirstFileA(full, &fd)) != INVALID_HANDLE_VALUE) {
         FindClose(find);
         info.dwFileAttributes = fd.dwFileAttributes;
         info.ftCreationTime = fd.ftCreationTime;
@@ -277,7 +326,7 @@ extern "C" int stat(const char *path, struct stat *st)
         info.dwFileAttributes = attrs;
         info.nNumberOfLinks = 1;
         ino = INO_ROOT;
-        if (system_is_nt()) {
+        if (nt) {
             HANDLE h = open_for_information(full);
             if (h != INVALID_HANDLE_VALUE) {
                 BY_HANDLE_FILE_INFORMATION whole;
@@ -288,7 +337,7 @@ extern "C" int stat(const char *path, struct stat *st)
         }
     }
 
-    if (system_is_nt() && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
+    if (nt && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
         HANDLE h = open_for_information(full);
         if (h != INVALID_HANDLE_VALUE) {
             BY_HANDLE_FILE_INFORMATION whole;

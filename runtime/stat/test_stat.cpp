@@ -258,8 +258,46 @@ static void test_links_off(void)
     child_result_free(&r);
 }
 
+// Under a Windows 95 version setting (test_stat_win95 runs this): no
+// security information, no link counts, and directories in the root forms
+// known only by their attributes.
+static int win95_child(void)
+{
+    CHECK_EQ(system_is_nt(), 0);
+    CHECK_EQ(security_info_mode(), 0);
+    struct stat st;
+    struct RootCase {
+        const char *path;
+        int ino;
+    } roots[] = { { "c:/", 2 }, { "c:\\windows", 2 }, { "c:/windows/", 2 }, { "c:/windows/system32", 3 } };
+    for (const RootCase &c : roots) {
+        test_case(c.path);
+        CHECK_EQ(stat(c.path, &st), 0);
+        CHECK(S_ISDIR(st.st_mode));
+        CHECK_EQ(st.st_ino, c.ino);
+        // No times are known; a zero time converts as 1980-01-01.
+        if (c.ino == 2)
+            CHECK_EQ(st.st_mtime, 315532800);
+        else
+            CHECK(st.st_mtime > 315532800);
+    }
+    test_case(nullptr);
+    make_file("orig95.txt", 0);
+    DeleteFileA("link95.txt");
+    CreateHardLinkA("link95.txt", "orig95.txt", nullptr);
+    stat_options |= STAT_LINKS | STAT_INODE | STAT_UID;
+    CHECK_EQ(stat("orig95.txt", &st), 0);
+    CHECK_EQ(st.st_nlink, 1);
+    CHECK_EQ(st.st_ino, 3);
+    CHECK_EQ(st.st_uid, 0);
+    CHECK_EQ(st.st_size, 5);
+    return check_summary();
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && strcmp(argv[1], "win95") == 0)
+        return win95_child();
     if (argc > 1 && strcmp(argv[1], "links-off") == 0)
         return links_off_child();
     test_modes();
