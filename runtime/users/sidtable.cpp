@@ -49,20 +49,81 @@ static unsigned long __stdcall bound_net_api_buffer_free(void *buffer)
     return ((Fn)netapi_entries[2].address)(buffer);
 }
 
-template <typename To, typename From> static To as(From f) { return (To)(void *)f; }
+// Thin wrappers, so that the table is filled when the program is loaded,
+// before any constructor has run, and the types are checked here.
+static int __stdcall real_lookup_account_sid(const char *system, void *sid, char *name, unsigned long *nl,
+                                             char *domain, unsigned long *dl, int *use)
+{
+    SID_NAME_USE u = SidTypeUnknown;
+    BOOL ok = LookupAccountSidA(system, sid, name, nl, domain, dl, &u);
+    *use = u;
+    return ok;
+}
 
-const SecurityCalls real_security_calls = {
-    as<decltype(SecurityCalls::lookup_account_sid)>(LookupAccountSidA),
-    as<decltype(SecurityCalls::lookup_account_name)>(LookupAccountNameA),
-    as<decltype(SecurityCalls::open_process_token)>(OpenProcessToken),
-    as<decltype(SecurityCalls::get_token_information)>(GetTokenInformation),
-    as<decltype(SecurityCalls::get_user_name)>(GetUserNameA),
-    as<decltype(SecurityCalls::get_computer_name)>(GetComputerNameA),
-    as<decltype(SecurityCalls::lookup_privilege_value)>(LookupPrivilegeValueA),
-    as<decltype(SecurityCalls::adjust_token_privileges)>(AdjustTokenPrivileges),
-    as<decltype(SecurityCalls::get_file_security)>(GetFileSecurityA),
-    as<decltype(SecurityCalls::get_drive_type)>(GetDriveTypeA),
-    as<decltype(SecurityCalls::wnet_get_connection)>(WNetGetConnectionA),
+static int __stdcall real_lookup_account_name(const char *system, const char *name, void *sid,
+                                              unsigned long *sl, char *domain, unsigned long *dl, int *use)
+{
+    SID_NAME_USE u = SidTypeUnknown;
+    BOOL ok = LookupAccountNameA(system, name, sid, sl, domain, dl, &u);
+    *use = u;
+    return ok;
+}
+
+static int __stdcall real_open_process_token(void *process, unsigned long access, void **token)
+{
+    return OpenProcessToken(process, access, token);
+}
+
+static int __stdcall real_get_token_information(void *token, int info_class, void *buffer, unsigned long len,
+                                                unsigned long *needed)
+{
+    return GetTokenInformation(token, (TOKEN_INFORMATION_CLASS)info_class, buffer, len, needed);
+}
+
+static int __stdcall real_get_user_name(char *buffer, unsigned long *len) { return GetUserNameA(buffer, len); }
+
+static int __stdcall real_get_computer_name(char *buffer, unsigned long *len)
+{
+    return GetComputerNameA(buffer, len);
+}
+
+static int __stdcall real_lookup_privilege_value(const char *system, const char *name, void *luid)
+{
+    return LookupPrivilegeValueA(system, name, (LUID *)luid);
+}
+
+static int __stdcall real_adjust_token_privileges(void *token, int disable_all, void *state, unsigned long len,
+                                                  void *previous, unsigned long *previous_len)
+{
+    return AdjustTokenPrivileges(token, disable_all, (TOKEN_PRIVILEGES *)state, len,
+                                 (TOKEN_PRIVILEGES *)previous, previous_len);
+}
+
+static int __stdcall real_get_file_security(const char *path, unsigned long info, void *descriptor,
+                                            unsigned long len, unsigned long *needed)
+{
+    return GetFileSecurityA(path, info, descriptor, len, needed);
+}
+
+static unsigned __stdcall real_get_drive_type(const char *root) { return GetDriveTypeA(root); }
+
+static unsigned long __stdcall real_wnet_get_connection(const char *local, char *remote, unsigned long *len)
+{
+    return WNetGetConnectionA(local, remote, len);
+}
+
+constexpr SecurityCalls real_security_calls = {
+    real_lookup_account_sid,
+    real_lookup_account_name,
+    real_open_process_token,
+    real_get_token_information,
+    real_get_user_name,
+    real_get_computer_name,
+    real_lookup_privilege_value,
+    real_adjust_token_privileges,
+    real_get_file_security,
+    real_get_drive_type,
+    real_wnet_get_connection,
     bound_net_user_get_info,
     bound_net_get_dc_name,
     bound_net_api_buffer_free,
