@@ -102,6 +102,21 @@ static void test_strtoul(void)
     }
 }
 
+static void test_64_bit_parsers(void)
+{
+    test_case("strtoll/strtoull");
+    char *end;
+    errno = 0;
+    CHECK(strtoll("-9223372036854775808", &end, 10) == LLONG_MIN && errno == 0 && !*end);
+    CHECK(strtoll("9223372036854775808", &end, 10) == LLONG_MAX && errno == ERANGE);
+    errno = 0;
+    CHECK(strtoll(" 0x7fffffffffffffffz", &end, 0) == LLONG_MAX && errno == 0 && *end == 'z');
+    CHECK(strtoull("18446744073709551615", &end, 10) == ULLONG_MAX && errno == 0);
+    CHECK(strtoull("18446744073709551616", &end, 10) == ULLONG_MAX && errno == ERANGE);
+    errno = 0;
+    CHECK(strtoull("-1", &end, 10) == ULLONG_MAX && errno == ERANGE);
+}
+
 static void test_string_functions(void)
 {
     test_case("strchr/strrchr");
@@ -389,6 +404,7 @@ int main()
     test_rand();   // first: the seed must still be the initial one
     test_strtol();
     test_strtoul();
+    test_64_bit_parsers();
     test_string_functions();
     test_case_insensitive();
     test_qsort();
