@@ -147,6 +147,27 @@ const char *path_server(const char *path)
 
 // --- owner and group ids
 
+// The owner or group SID of a self-relative security descriptor, as
+// GetFileSecurity returns it: revision, padding, 16-bit control, then the
+// offsets of owner, group, SACL and DACL.  NULL when absent or malformed.
+static const unsigned char *descriptor_sid(const void *descriptor, unsigned long size, bool owner)
+{
+    enum { SELF_RELATIVE = 0x8000, HEADER = 20 };
+    const unsigned char *d = (const unsigned char *)descriptor;
+    if (size < HEADER || d[0] != 1)
+        return nullptr;
+    unsigned short control;
+    unsigned long offset;
+    memcpy(&control, d + 2, 2);
+    memcpy(&offset, d + (owner ? 4 : 8), 4);
+    if (!(control & SELF_RELATIVE) || !offset || offset + 8 > size)
+        return nullptr;
+    const unsigned char *sid = d + offset;
+    if (sid[0] != 1 || sid[1] > 15 || offset + 8 + 4 * sid[1] > size)
+        return nullptr;
+    return sid;
+}
+
 static void *descriptor_buf;
 static unsigned long descriptor_size;
 
@@ -183,14 +204,9 @@ static bool owner_ids(const char *path, unsigned options, struct stat *st)
     for (Part &p : parts) {
         if (!(options & p.bit))
             continue;
-        PSID sid = nullptr;
-        BOOL defaulted;
-        BOOL ok = p.bit == STAT_UID ? GetSecurityDescriptorOwner(descriptor_buf, &sid, &defaulted)
-                                    : GetSecurityDescriptorGroup(descriptor_buf, &sid, &defaulted);
-        if (!ok || !sid || !IsValidSid(sid))
-            continue;
-        static SID_IDENTIFIER_AUTHORITY null_authority = { SECURITY_NULL_SID_AUTHORITY };
-        if (memcmp(GetSidIdentifierAuthority(sid), &null_authority, sizeof null_authority) == 0)
+        const unsigned char *sid = descriptor_sid(descriptor_buf, descriptor_size, p.bit == STAT_UID);
+        // No owner, or the null SID (authority 0), keeps id 0.
+        if (!sid || memcmp(sid + 2, "\0\0\0\0\0\0", 6) == 0)
             continue;
         int id = sid_table_lookup_sid(server ? server_copy : nullptr, sid);
         if (id < 0)

@@ -49,13 +49,38 @@ static unsigned long __stdcall bound_net_api_buffer_free(void *buffer)
     return ((Fn)netapi_entries[2].address)(buffer);
 }
 
-// Thin wrappers, so that the table is filled when the program is loaded,
-// before any constructor has run, and the types are checked here.
+// advapi32 is bound on first use, as netapi32 and mpr are: a program that
+// never asks about security loads none of them (loading one at start costs
+// time and takes address space that the heap wants).  The wrappers also let
+// the table be filled when the program is loaded, before any constructor.
+static DllEntry advapi_entries[] = {
+    { "LookupAccountSidA", nullptr },
+    { "LookupAccountNameA", nullptr },
+    { "OpenProcessToken", nullptr },
+    { "GetTokenInformation", nullptr },
+    { "GetUserNameA", nullptr },
+    { "LookupPrivilegeValueA", nullptr },
+    { "AdjustTokenPrivileges", nullptr },
+    { "GetFileSecurityA", nullptr },
+    { nullptr, nullptr },
+};
+enum { A_LOOKUP_SID, A_LOOKUP_NAME, A_OPEN_TOKEN, A_TOKEN_INFO, A_USER_NAME, A_PRIVILEGE_VALUE, A_ADJUST, A_FILE_SECURITY };
+
+template <typename Fn> static Fn advapi(int which)
+{
+    if (!load_dll_entries("advapi32.dll", advapi_entries)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return (Fn)advapi_entries[which].address;
+}
+
 static int __stdcall real_lookup_account_sid(const char *system, void *sid, char *name, unsigned long *nl,
                                              char *domain, unsigned long *dl, int *use)
 {
+    auto fn = advapi<decltype(&LookupAccountSidA)>(A_LOOKUP_SID);
     SID_NAME_USE u = SidTypeUnknown;
-    BOOL ok = LookupAccountSidA(system, sid, name, nl, domain, dl, &u);
+    BOOL ok = fn && fn(system, sid, name, nl, domain, dl, &u);
     *use = u;
     return ok;
 }
@@ -63,24 +88,31 @@ static int __stdcall real_lookup_account_sid(const char *system, void *sid, char
 static int __stdcall real_lookup_account_name(const char *system, const char *name, void *sid,
                                               unsigned long *sl, char *domain, unsigned long *dl, int *use)
 {
+    auto fn = advapi<decltype(&LookupAccountNameA)>(A_LOOKUP_NAME);
     SID_NAME_USE u = SidTypeUnknown;
-    BOOL ok = LookupAccountNameA(system, name, sid, sl, domain, dl, &u);
+    BOOL ok = fn && fn(system, name, sid, sl, domain, dl, &u);
     *use = u;
     return ok;
 }
 
 static int __stdcall real_open_process_token(void *process, unsigned long access, void **token)
 {
-    return OpenProcessToken(process, access, token);
+    auto fn = advapi<decltype(&OpenProcessToken)>(A_OPEN_TOKEN);
+    return fn && fn(process, access, token);
 }
 
 static int __stdcall real_get_token_information(void *token, int info_class, void *buffer, unsigned long len,
                                                 unsigned long *needed)
 {
-    return GetTokenInformation(token, (TOKEN_INFORMATION_CLASS)info_class, buffer, len, needed);
+    auto fn = advapi<decltype(&GetTokenInformation)>(A_TOKEN_INFO);
+    return fn && fn(token, (TOKEN_INFORMATION_CLASS)info_class, buffer, len, needed);
 }
 
-static int __stdcall real_get_user_name(char *buffer, unsigned long *len) { return GetUserNameA(buffer, len); }
+static int __stdcall real_get_user_name(char *buffer, unsigned long *len)
+{
+    auto fn = advapi<decltype(&GetUserNameA)>(A_USER_NAME);
+    return fn && fn(buffer, len);
+}
 
 static int __stdcall real_get_computer_name(char *buffer, unsigned long *len)
 {
@@ -89,27 +121,39 @@ static int __stdcall real_get_computer_name(char *buffer, unsigned long *len)
 
 static int __stdcall real_lookup_privilege_value(const char *system, const char *name, void *luid)
 {
-    return LookupPrivilegeValueA(system, name, (LUID *)luid);
+    auto fn = advapi<decltype(&LookupPrivilegeValueA)>(A_PRIVILEGE_VALUE);
+    return fn && fn(system, name, (LUID *)luid);
 }
 
 static int __stdcall real_adjust_token_privileges(void *token, int disable_all, void *state, unsigned long len,
                                                   void *previous, unsigned long *previous_len)
 {
-    return AdjustTokenPrivileges(token, disable_all, (TOKEN_PRIVILEGES *)state, len,
-                                 (TOKEN_PRIVILEGES *)previous, previous_len);
+    auto fn = advapi<decltype(&AdjustTokenPrivileges)>(A_ADJUST);
+    return fn && fn(token, disable_all, (TOKEN_PRIVILEGES *)state, len, (TOKEN_PRIVILEGES *)previous,
+                    previous_len);
 }
 
 static int __stdcall real_get_file_security(const char *path, unsigned long info, void *descriptor,
                                             unsigned long len, unsigned long *needed)
 {
-    return GetFileSecurityA(path, info, descriptor, len, needed);
+    auto fn = advapi<decltype(&GetFileSecurityA)>(A_FILE_SECURITY);
+    return fn && fn(path, info, descriptor, len, needed);
 }
 
 static unsigned __stdcall real_get_drive_type(const char *root) { return GetDriveTypeA(root); }
 
+// mpr, like netapi32, is bound on first use rather than loaded by every program.
+static DllEntry mpr_entries[] = {
+    { "WNetGetConnectionA", nullptr },
+    { nullptr, nullptr },
+};
+
 static unsigned long __stdcall real_wnet_get_connection(const char *local, char *remote, unsigned long *len)
 {
-    return WNetGetConnectionA(local, remote, len);
+    if (!load_dll_entries("mpr.dll", mpr_entries))
+        return ERROR_PROC_NOT_FOUND;
+    typedef DWORD(WINAPI * Fn)(const char *, char *, DWORD *);
+    return ((Fn)mpr_entries[0].address)(local, remote, len);
 }
 
 constexpr SecurityCalls real_security_calls = {
