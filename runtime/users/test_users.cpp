@@ -39,6 +39,20 @@ static void test_real_calls(void)
     if (pw)
         CHECK_STR(pw->pw_name, getlogin());
     CHECK_EQ(pw ? pw->pw_uid : -1, uid);
+    // The home directory is what NetUserGetInfo level 2 says (Wine does
+    // not implement that level: empty then).
+    if (pw) {
+        wchar_t wide[64];
+        MultiByteToWideChar(CP_OEMCP, 0, getlogin(), -1, wide, 64);
+        unsigned char *buf = nullptr;
+        unsigned long status = security_calls.net_user_get_info(nullptr, wide, 2, &buf);
+        if (status != 0)
+            CHECK_STR(pw->pw_dir, "");
+        else
+            CHECK(pw->pw_dir[0] != 0);
+        if (buf)
+            security_calls.net_api_buffer_free(buf);
+    }
     struct passwd *again = getpwnam(getlogin());
     CHECK_EQ(again ? again->pw_uid : -1, uid);
     gid_t groups[64];
