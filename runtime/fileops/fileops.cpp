@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <utime.h>
 #include <windows.h>
-#include "../dir/standins.h"
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 // 1980-01-01 00:00:00 UTC: the time stat reports for one it cannot convert.
 constexpr time_t DOS_EPOCH = 315532800;

@@ -5,6 +5,7 @@
 #include <rt/signal.h>
 #include <rt/users.h>
 #include <rt/win32.h>
+#include "../users/bind.h"
 #include <windows.h>
 
 enum : unsigned long { EXIT_BY_KILL = 256 + SIGKILL };
@@ -20,23 +21,29 @@ static int errno_from_open_failure(DWORD err)
     return -1;
 }
 
-struct WindowSearch {
-    DWORD pid;
-    HWND found;
-};
-
 // user32 is bound only when kill needs it: loading it costs every program
 // time at start and takes address space that the heap wants.
 static DllEntry user32_entries[] = {
     { "EnumWindows", nullptr },
     { "GetWindowThreadProcessId", nullptr },
     { "PostMessageA", nullptr },
+    { "IsWindowVisible", nullptr },
     { nullptr, nullptr },
 };
 typedef BOOL(WINAPI *EnumWindowsFn)(WNDENUMPROC, LPARAM);
 typedef DWORD(WINAPI *WindowProcessFn)(HWND, DWORD *);
 typedef BOOL(WINAPI *PostMessageFn)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(WINAPI *IsVisibleFn)(HWND);
 
+struct WindowSearch {
+    DWORD pid;
+    HWND first;     // the process's first top-level window
+    HWND visible;   // its first visible one
+};
+
+// A process's hidden top-level windows include the input-method window that
+// the system gives every thread with windows; WM_CLOSE there closes nothing,
+// so a visible window is preferred.
 static BOOL CALLBACK match_window(HWND w, LPARAM arg)
 {
     WindowSearch *s = (WindowSearch *)arg;
@@ -44,8 +51,13 @@ static BOOL CALLBACK match_window(HWND w, LPARAM arg)
     ((WindowProcessFn)user32_entries[1].address)(w, &owner);
     if (owner != s->pid)
         return TRUE;
-    s->found = w;
-    return FALSE;
+    if (!s->first)
+        s->first = w;
+    if (((IsVisibleFn)user32_entries[3].address)(w)) {
+        s->visible = w;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 static int terminate_process(DWORD pid)
@@ -105,12 +117,13 @@ extern "C" int kill(pid_t pid, int sig)
         errno = EINVAL;
         return -1;
     }
-    WindowSearch search = { target, nullptr };
-    if (load_dll_entries("user32.dll", user32_entries))
+    WindowSearch search = { target, nullptr, nullptr };
+    if (bind_system_library("user32.dll", user32_entries))
         ((EnumWindowsFn)user32_entries[0].address)(match_window, (LPARAM)&search);
-    if (!search.found)
+    HWND target_window = search.visible ? search.visible : search.first;
+    if (!target_window)
         return terminate_process(target);
-    if (!((PostMessageFn)user32_entries[2].address)(search.found, WM_CLOSE, 0, 0)) {
+    if (!((PostMessageFn)user32_entries[2].address)(target_window, WM_CLOSE, 0, 0)) {
         errno = EACCES;
         return -1;
     }

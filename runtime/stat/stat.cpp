@@ -7,8 +7,8 @@
 #include <rt/fd.h>
 #include <rt/stat.h>
 #include <rt/users.h>
-#include <rt/path.h>
 #include <rt/win32.h>
+#include "../users/bind.h"
 #include <windows.h>
 
 unsigned stat_options = STAT_OPTIONS_INITIAL;
@@ -43,7 +43,7 @@ int path_exists(const char *path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-time_t dos_to_time(unsigned short date, unsigned short time)
+time_t dos_to_time(unsigned date, unsigned time)
 {
     static const short days_before[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
     int year = 1980 + (date >> 9), month = (date >> 5) & 15, day = date & 31;
@@ -55,11 +55,10 @@ time_t dos_to_time(unsigned short date, unsigned short time)
     return ((days * 24 + hours) * 60 + minutes) * 60 + 2 * halves;
 }
 
-time_t filetime_to_time(unsigned long low, unsigned long high)
+time_t filetime_to_time(const FILETIME *ft)
 {
-    FILETIME ft = { low, high };
     WORD date, time;
-    if (!FileTimeToDosDateTime(&ft, &date, &time)) {
+    if (!FileTimeToDosDateTime(ft, &date, &time)) {
         date = (0 << 9) | (1 << 5) | 1;   // 1980-01-01
         time = 0;
     }
@@ -73,7 +72,7 @@ static DllEntry ntdll_entries[] = {
 
 unsigned file_internal_id(void *handle)
 {
-    if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
+    if (!bind_system_library("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
         return 0xFFFF;
     }
@@ -232,9 +231,9 @@ static void fill_times(struct stat *st, unsigned options, FILETIME access, FILET
         access = write;
     if (!create.dwLowDateTime && !create.dwHighDateTime)
         create = write;
-    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(access.dwLowDateTime, access.dwHighDateTime) : 0;
-    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(write.dwLowDateTime, write.dwHighDateTime) : 0;
-    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(create.dwLowDateTime, create.dwHighDateTime) : 0;
+    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(&access) : 0;
+    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(&write) : 0;
+    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(&create) : 0;
 }
 
 static size_t name_length(const char *s)
@@ -376,7 +375,7 @@ extern "C" int stat(const char *path, struct stat *st)
     if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
         return -1;
     if (options & STAT_DEV)
-        st->st_dev = (unsigned long)drive_number(full);
+        st->st_dev = (unsigned long)full_path_drive(full);
     return 0;
 }
 
