@@ -63,7 +63,9 @@ static bool next_conversion(const char **fmt, char *sig, size_t room)
         }
     };
     position();
-    while (*s && strchr("-+ #'0", *s))
+    // Only the flags the engine knows: any other byte ends its conversion
+    // there, so it must end the signature too.
+    while (*s && strchr("-+ #0", *s))
         s++;
     width();
     if (*s == '.') {

@@ -146,6 +146,7 @@ static const CatMessage fr_messages[] = {
     { 812, "%s et %s" },           // one conversion more
     { 813, "aucune" },             // one conversion fewer
     { 814, "%ls" },                // another length
+    { 815, "%'d puis %s" },        // "'" is no flag: the %s would take the number
     { 4029, "nom trop long" },
 };
 static const CatMessage other_set[] = { { 807, "set 2 text" } };
@@ -192,6 +193,7 @@ static const TranslationCase fr_cases[] = {
     { "812##%s", "%s" },
     { "813##%s", "%s" },
     { "814##%s", "%s" },
+    { "815##%d then %s", "%d then %s" },
     { "614##%s: Option %c%c argument missing\n", "%s : argument de l'option %c%c manquant\n" },
     { "900##not in the catalogue", "not in the catalogue" },
     { "0##illegal seek", "illegal seek" },
