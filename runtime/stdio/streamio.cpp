@@ -89,6 +89,13 @@ static void flush_pending_lines(void)
             stream_flush(&stream_table[i]);
 }
 
+// A read that gave nothing: -1 is an error, 0 the end of the file.
+static int read_ended(FILE *f, ssize_t n)
+{
+    f->flags |= n < 0 ? F_ERR : F_EOF;
+    return EOF;
+}
+
 // One raw byte from the buffer or the descriptor; in text mode count is cut
 // before the next CR or Ctrl-Z so that those come back here.
 static int next_raw_byte(FILE *f)
@@ -96,36 +103,20 @@ static int next_raw_byte(FILE *f)
     if (!f->base) {
         unsigned char byte;
         ssize_t n = read(f->fd, &byte, 1);
-        if (n < 0) {
-            f->flags |= F_ERR;
-            return EOF;
-        }
-        if (n == 0) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
-        return byte;
+        return n > 0 ? byte : read_ended(f, n);
     }
     if (f->ptr > f->boundary)
         stream_flush(f);
     f->count = (int)(f->boundary - f->ptr);
     if (f->count <= 0) {
         f->count = 0;
-        if (f->flags & F_STRING) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
+        if (f->flags & F_STRING)
+            return read_ended(f, 0);
         if (f->boundary >= f->end)
             f->ptr = f->boundary = f->window = f->base;
         ssize_t n = read(f->fd, f->boundary, (size_t)(f->end - f->boundary));
-        if (n < 0) {
-            f->flags |= F_ERR;
-            return EOF;
-        }
-        if (n == 0) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
+        if (n <= 0)
+            return read_ended(f, n);
         f->boundary += n;
         f->count = (int)n;
     }
