@@ -6,13 +6,6 @@
 
 enum : unsigned char { CR = 13, LF = 10, CTRL_Z = 26 };
 
-static int stream_index(FILE *f)
-{
-    if (f < stream_table || f >= stream_table + STREAM_MAX)
-        return -1;
-    return (int)(f - stream_table);
-}
-
 // A record that is not open: every operation fails with EBADF.
 static int closed_stream(FILE *f)
 {
@@ -26,11 +19,8 @@ int stream_flush(FILE *f)
     if (f->flags & F_STRING)
         return 0;
     f->count = 0;
-    if (f->flags & F_LINEBUF) {
-        int i = stream_index(f);
-        if (i >= 0)
-            stream_pending_lines &= ~(1u << i);
-    }
+    if (f->flags & F_LINEBUF)
+        stream_pending_lines &= ~stream_bit(f);
     unsigned char *p = f->boundary;
     while (p < f->ptr) {
         ssize_t n = write(f->fd, p, (size_t)(f->ptr - p));
@@ -205,14 +195,10 @@ int stream_flush_put(int c, FILE *f)
     *f->ptr++ = byte;
     f->count = -(int)(f->end - f->ptr);
     if (f->flags & F_LINEBUF) {
-        if (byte == LF) {
-            if (stream_flush(f) != 0)
-                return EOF;
-        } else {
-            int i = stream_index(f);
-            if (i >= 0)
-                stream_pending_lines |= 1u << i;
-        }
+        if (byte != LF)
+            stream_pending_lines |= stream_bit(f);
+        else if (stream_flush(f) != 0)
+            return EOF;
     }
     return byte;
 }
