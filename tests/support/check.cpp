@@ -2,6 +2,7 @@
 #include "check.h"
 #include <string.h>
 #include <stdlib.h>
+#include <rt/startup.h>
 #include <windows.h>
 
 static int passed, failed;
@@ -146,6 +147,27 @@ int check_summary(void)
     test_say_int(failed);
     test_say(" failed\r\n");
     return failed ? 1 : 0;
+}
+
+void test_set_env(const char *name, const char *value)
+{
+    size_t n = strlen(name), count = 0;
+    for (char **e = environ; e && *e; e++)
+        count++;
+    char **v = (char **)malloc((count + 2) * sizeof *v);
+    size_t k = 0;
+    for (char **e = environ; e && *e; e++)
+        if (!(strncmp(*e, name, n) == 0 && (*e)[n] == '='))
+            v[k++] = *e;
+    if (value) {
+        char *entry = (char *)malloc(n + strlen(value) + 2);
+        strcpy(entry, name);
+        strcat(entry, "=");
+        strcat(entry, value);
+        v[k++] = entry;
+    }
+    v[k] = nullptr;
+    environ = v;
 }
 
 bool test_write_file(const char *path, const void *data, size_t len)
