@@ -250,7 +250,8 @@ const char *test_env_block(const char *const *entries)
     size_t k = 0;
     for (; *entries; entries++) {
         size_t n = strlen(*entries);
-        if (k + n + 2 > sizeof block)
+        // Room for the entry, its NUL and the two closing NULs.
+        if (k + n + 3 > sizeof block)
             break;
         memcpy(block + k, *entries, n + 1);
         k += n + 1;
