@@ -29,7 +29,7 @@
 struct CatalogHandle {
     int fd;
     unsigned sets;            // entries of the set index
-    unsigned trailer[2];
+    unsigned set_index_at;    // S, the offset the trailer names
     unsigned *set_index;      // {set number, message-index offset} pairs
     unsigned size;            // file size
 };
@@ -99,9 +99,7 @@ static bool load_index(CatalogHandle *c)
     unsigned char trailer[CATALOG_TRAILER_SIZE];
     if (read_at(c->fd, c->size - CATALOG_TRAILER_SIZE, trailer, sizeof trailer) != (long)sizeof trailer)
         return false;
-    c->trailer[0] = le32(trailer);
-    c->trailer[1] = le32(trailer + 4);
-    unsigned s = c->trailer[1];
+    unsigned s = c->set_index_at = le32(trailer + 4);
     unsigned index_end = c->size - CATALOG_TRAILER_SIZE;
     if (s < CATALOG_MAGIC_SIZE || s > index_end || (index_end - s) % 8 != 0)
         return false;
@@ -218,7 +216,7 @@ static const char *lookup_text(CatalogHandle *c, int set, int number, const char
         if (k < 0)
             return default_text;
         unsigned offset = c->set_index[2 * k + 1];
-        unsigned next = (unsigned)k + 1 < c->sets ? c->set_index[2 * k + 3] : c->trailer[1];
+        unsigned next = (unsigned)k + 1 < c->sets ? c->set_index[2 * k + 3] : c->set_index_at;
         lookup.catalogue = c;
         lookup.set = set;
         lookup.index_offset = offset;
