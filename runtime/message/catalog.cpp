@@ -23,7 +23,7 @@
 #include <rt/fd.h>
 #include <rt/message.h>
 #include <rt/path.h>
-#include "message_impl.h"
+#include <locale.h>
 #include <windows.h>
 
 struct CatalogHandle {
@@ -36,15 +36,6 @@ struct CatalogHandle {
 
 static const nl_catd NO_CATALOG = (nl_catd)-1;
 enum { LOW_DESCRIPTORS = 10 };
-
-char *message_copy(const char *s)
-{
-    size_t n = strlen(s) + 1;
-    char *r = (char *)malloc(n);
-    if (r)
-        memcpy(r, s, n);
-    return r;
-}
 
 static unsigned le32(const unsigned char *p)
 {
@@ -318,7 +309,7 @@ extern "C" char *find_catalog(const char *name, int use_locale)
     if (!name)
         return nullptr;
     if (strchr(name, '/') || strchr(name, '\\') || strchr(name, ':'))
-        return message_copy(name);
+        return strdup(name);
     const char *tmpl = getenv("NLSPATH");
     if (!tmpl)
         tmpl = rootdir_path("/etc/nls/locale/%L/%N.cat");
@@ -358,7 +349,7 @@ extern "C" char *find_catalog(const char *name, int use_locale)
             return nullptr;
         path[len] = 0;
         if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-            return message_copy(path);
+            return strdup(path);
         if (!*alt_end)
             return nullptr;
         t = alt_end + 1;
