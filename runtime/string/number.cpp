@@ -44,27 +44,34 @@ static const char *number_start(const char *s, int *base, bool *negative, bool s
     return (const char *)p;
 }
 
-// Digits accumulate as the magnitude in the unsigned type U, checked
-// against the largest magnitude the sign allows (one more for a negative
-// number, so that the most negative value fits); an overflow only counts,
-// and scanning goes on to the end of the digits.
+// Accumulates the digits at *p as a magnitude of at most max; a step that
+// would pass it only counts an overflow, and scanning goes on to the end of
+// the digits.  *p is left after them.
+template <typename U>
+static U accumulate(const unsigned char **p, int base, U max, bool *overflow)
+{
+    U acc = 0;
+    *overflow = false;
+    for (int d; (d = digit_value(**p)) < base; (*p)++) {
+        if (!*overflow && acc > (max - (unsigned)d) / (unsigned)base)
+            *overflow = true;
+        if (!*overflow)
+            acc = acc * (unsigned)base + (unsigned)d;
+    }
+    return acc;
+}
+
+// A negative number may reach one more than the positive limit, so that the
+// most negative value fits.
 template <typename T, typename U>
 static T signed_number(const char *text, char **end, int base)
 {
     if (base < 0 || base > 36)
         return 0;
-    bool negative;
+    bool negative, overflow;
     const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, false);
     const U top = (U)1 << (sizeof(U) * 8 - 1);
-    const U max = negative ? top : top - 1;
-    U acc = 0;
-    bool overflow = false;
-    for (int d; (d = digit_value(*p)) < base; p++) {
-        if (!overflow && acc > (max - (unsigned)d) / (unsigned)base)
-            overflow = true;
-        if (!overflow)
-            acc = acc * (unsigned)base + (unsigned)d;
-    }
+    U acc = accumulate<U>(&p, base, negative ? top : top - 1, &overflow);
     if (end)
         *end = (char *)p;
     if (overflow) {
@@ -74,28 +81,20 @@ static T signed_number(const char *text, char **end, int base)
     return negative ? (T)(0 - acc) : (T)acc;
 }
 
-// As signed_number, but a "-" makes the result out of range.
+// A "-" makes the result out of range.
 template <typename U>
 static U unsigned_number(const char *text, char **end, int base)
 {
     if (base < 0 || base > 36)
         return 0;
-    bool negative;
+    bool negative, overflow;
     const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, true);
-    const U max = (U)-1;
-    U acc = 0;
-    bool overflow = false;
-    for (int d; (d = digit_value(*p)) < base; p++) {
-        if (!overflow && acc > (max - (unsigned)d) / (unsigned)base)
-            overflow = true;
-        if (!overflow)
-            acc = acc * (unsigned)base + (unsigned)d;
-    }
+    U acc = accumulate<U>(&p, base, (U)-1, &overflow);
     if (end)
         *end = (char *)p;
     if (overflow || negative) {
         errno = ERANGE;
-        return max;
+        return (U)-1;
     }
     return acc;
 }
