@@ -47,7 +47,7 @@ enum : unsigned char {
     OP_BASE = 0x10,         // low 4 bits: extra bits after the code
     OP_END = 0x20,
     OP_SUBTABLE = 0x40,     // low 4 bits: index bits of the subtable at `value`
-    OP_INVALID = 0x60,
+    OP_INVALID = 0x80,
 };
 struct HuffEntry {
     unsigned short value;
@@ -249,7 +249,7 @@ static int build_table(const unsigned char *lengths, unsigned n, TableKind kind,
             continue;
         }
         unsigned prefix = r & ((1u << root) - 1);
-        if (table[prefix].op != OP_SUBTABLE) {
+        if ((table[prefix].op & 0xF0) != OP_SUBTABLE) {
             table[prefix].value = (unsigned short)next_sub;
             table[prefix].bits = (unsigned char)root;
             table[prefix].op = (unsigned char)(OP_SUBTABLE | sub_bits);

@@ -81,8 +81,12 @@ static int lzw_take(unsigned char *dst, int n)
 // The next code, or -1 at the end of the data.
 static int lzw_code(void)
 {
-    if (lz.clear_pending || lz.bit_pos + lz.width > lz.bit_len || lz.free_code > lz.max_code) {
-        if (lz.free_code > lz.max_code && lz.width < lz.max_bits) {
+    // compress starts at 9 bits without noting that 9 may already be the
+    // maximum, so a 9-bit stream still steps up to 10 bits once its table
+    // is full (the table itself stays at 512 entries).
+    bool grow = lz.free_code > lz.max_code && lz.width < (lz.max_bits < 10 ? 10 : lz.max_bits);
+    if (lz.clear_pending || lz.bit_pos + lz.width > lz.bit_len || grow) {
+        if (grow) {
             lz.width++;
             lz.max_code = (1u << lz.width) - 1;
         }
