@@ -8,8 +8,13 @@
 #include <rt/fd.h>
 #include <windows.h>
 
-// The process's file-creation mask lives with the mode functions.
-extern "C" mode_t current_umask(void);
+// The process's file-creation mask lives with the mode functions; this
+// stand-in (mask 0) is here because a weak definition only serves callers in
+// its own object file with this linker.
+extern "C" __attribute__((weak)) mode_t current_umask(void)
+{
+    return 0;
+}
 
 static bool windows_nt(void)
 {

@@ -83,6 +83,32 @@ int vsprintf(char *buf, const char *fmt, va_list ap);
 int vsnprintf(char *buf, size_t n, const char *fmt, va_list ap);
 int sscanf(const char *s, const char *fmt, ...);
 
+/* The fast paths of getc and putc: a count test and a pointer step.  LF on
+   output, and every byte that needs translation on input, go to the slow
+   paths in runtime/stdio. */
+int stream_fill(FILE *f);
+int stream_flush_put(int c, FILE *f);
+static inline int stream_getc(FILE *f)
+{
+    if (f->count > 0) {
+        f->count--;
+        return *f->ptr++;
+    }
+    return stream_fill(f);
+}
+static inline int stream_putc(int c, FILE *f)
+{
+    if (c != '\n' && f->count < 0) {
+        f->count++;
+        return *f->ptr++ = (unsigned char)c;
+    }
+    return stream_flush_put(c, f);
+}
+#define getc(f) stream_getc(f)
+#define putc(c, f) stream_putc((c), (f))
+#define getchar() stream_getc(stdin)
+#define putchar(c) stream_putc((c), stdout)
+
 void perror(const char *s);
 int remove(const char *path);
 int rename(const char *from, const char *to);

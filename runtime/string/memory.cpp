@@ -37,3 +37,26 @@ extern "C" int memcmp(const void *a, const void *b, size_t n)
             return *p - *q;
     return 0;
 }
+
+extern "C" void *memchr(const void *s, int c, size_t n)
+{
+    const unsigned char *p = (const unsigned char *)s;
+    for (; n; n--, p++)
+        if (*p == (unsigned char)c)
+            return (void *)p;
+    return nullptr;
+}
+
+// Copies up to n bytes, stopping after the stop byte; the place after it, or NULL.
+extern "C" void *memccpy(void *dst, const void *src, int c, size_t n)
+{
+    unsigned char *d = (unsigned char *)dst;
+    const unsigned char *s = (const unsigned char *)src;
+    for (; n; n--) {
+        unsigned char b = *s++;
+        *d++ = b;
+        if (b == (unsigned char)c)
+            return d;
+    }
+    return nullptr;
+}

@@ -18,10 +18,24 @@
 #define F_CONSOLE 0x100   /* the descriptor is a console */
 
 RT_BEGIN
+/* Bit i is set while the line-buffered stream stream_table[i] holds a
+   partial line; reading any stream first flushes them. */
+extern unsigned stream_pending_lines;
+/* The translation mode fopen and fdopen use when the mode names neither
+   "b" nor "t": F_TEXT, or 0 for binary. */
+extern unsigned stream_default_mode;
+
+FILE *stream_slot_alloc(void);
+FILE *stream_setup(const char *path, const char *mode, FILE *f, int fd);
+void stream_alloc_buffer(FILE *f);
+int stream_drop_input(FILE *f);       /* -1 when the descriptor cannot move back */
 int stream_fill(FILE *f);                 /* slow path of getc */
 int stream_flush_put(int c, FILE *f);     /* slow path of putc */
 int stream_flush(FILE *f);
 int stream_sync(FILE *f);
+/* A string stream never touches a descriptor.  Once a "w" string stream is
+   full, further bytes are dropped without an error, so that snprintf
+   truncates and still gets the engine's full count. */
 FILE *string_stream_open(char *buf, size_t size, const char *mode, FILE *f);
 int read_line_status(char *buf, int len, FILE *f);
 void stdio_close_all(void);

@@ -1,0 +1,1 @@
+zqv_test(test_stdio SOURCES ${RT_GROUP_DIR}/test_stdio.cpp)
