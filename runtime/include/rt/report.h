@@ -1,0 +1,29 @@
+/* Error reporters: runtime functions hand a catalogue-tagged format to
+   error_report, which calls the program's reporter through error_hook.  A
+   format beginning with "!" gets ": " and the text of errno appended. */
+#ifndef RT_REPORT_H
+#define RT_REPORT_H
+
+#include <stdarg.h>
+#include <rt/cdefs.h>
+
+RT_BEGIN
+typedef int (*ErrorHook)(const char *format, va_list args);
+
+/* The name that prefixes every message ("name: "); NULL for no prefix. */
+extern const char *program_name;
+
+/* The program's reporter.  The runtime's default is warn_message; a program
+   chooses another by defining `ErrorHook error_hook = fatal_message;` or by
+   assigning it. */
+extern ErrorHook error_hook;
+
+int error_report(const char *format, ...);
+RT_NORETURN int fatal_message(const char *format, va_list args);
+int warn_message(const char *format, va_list args);
+
+/* Prints the prefix, the format as it stands and ": " with strerror(errno). */
+int warn_errno(const char *format, ...) RT_PRINTF(1, 2);
+RT_END
+
+#endif

@@ -1,0 +1,85 @@
+// Texts of errno values: the runtime's negative POSIX-only codes through the
+// catalogue, positive Win32 codes through the system's message tables.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <rt/message.h>
+#include <rt/win32.h>
+#include <windows.h>
+
+static const char *const negative_texts[] = {
+    "641##unknown error",
+    "4029##name too long",
+    "0##illegal seek",
+    "695##argument too large",
+    "696##result too large",
+    "697##no such process",
+    "698##no space left on device",
+    "699##directory not empty",
+    "4837##interrupt",
+};
+
+enum { NEGATIVE_CODES = sizeof negative_texts / sizeof negative_texts[0] };
+enum : DWORD { ERROR_BLOCK_SIZE = 1106 };
+
+// Error codes whose texts live in the message table of another library.
+struct MessageLibrary {
+    DWORD first, last;
+    const char *library;
+};
+
+static const MessageLibrary message_libraries[] = {
+    { 2100, 2999, "netmsg.dll" },
+    { 10000, 11999, "wsock32.dll" },
+    { 12000, 0xFFFFFFFF, "wininet.dll" },
+};
+
+static char *system_text;   // allocated by FormatMessage, released at the next call
+
+static HMODULE message_module(DWORD code)
+{
+    for (const MessageLibrary &m : message_libraries)
+        if (code >= m.first && code <= m.last) {
+            char *path = system_library_path(m.library);
+            if (!path)
+                return nullptr;
+            HMODULE h = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+            free(path);
+            return h;
+        }
+    return nullptr;
+}
+
+extern "C" char *strerror(int code)
+{
+    static char unknown[64];
+    if (code < 0) {
+        if (code >= -NEGATIVE_CODES)
+            return (char *)message_text(negative_texts[-code - 1]);
+        snprintf(unknown, sizeof unknown, catalog_text(0, "Unknown error #%x", nullptr),
+                 (unsigned)code);
+        return unknown;
+    }
+    if (system_text) {
+        LocalFree(system_text);
+        system_text = nullptr;
+    }
+    if ((DWORD)code == ERROR_BLOCK_SIZE)
+        return (char *)"Unsupported block size on write, or incorrect block size on read";
+    HMODULE module = message_module((DWORD)code);
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                  FORMAT_MESSAGE_MAX_WIDTH_MASK |
+                  (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
+    char *text = nullptr;
+    DWORD n = FormatMessageA(flags, module, (DWORD)code, 0, (LPSTR)&text, 0, nullptr);
+    if (module)
+        FreeLibrary(module);
+    if (n == 0 || !text) {
+        if (text)
+            LocalFree(text);
+        return (char *)"Unknown error";
+    }
+    system_text = text;
+    CharToOemA(system_text, system_text);
+    return system_text;
+}

@@ -1,0 +1,207 @@
+// Win32 calls in the runtime's style: new memory for results, errno from the
+// system error.
+#include <stdlib.h>
+#include <string.h>
+#include <errno.h>
+#include <rt/win32.h>
+#include <rt/fd.h>
+#include <windows.h>
+
+static bool has_directory(const char *name)
+{
+    return strchr(name, '/') || strchr(name, '\\') || strchr(name, ':');
+}
+
+// A bare library name would be searched for in the current directory (and
+// along PATH) first, where a planted copy could stand; the system directory
+// is where the libraries we bind live.
+extern "C" char *system_library_path(const char *library)
+{
+    if (!library) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    char dir[MAX_PATH];
+    UINT n = has_directory(library) ? 0 : GetSystemDirectoryA(dir, sizeof dir);
+    if (n >= sizeof dir)
+        n = 0;
+    const char *base = library + strlen(library);
+    while (base > library && base[-1] != '/' && base[-1] != '\\')
+        base--;
+    bool add_ext = !strchr(base, '.');
+    size_t len = strlen(library);
+    char *r = (char *)malloc(n + 1 + len + 5);
+    if (!r) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    memcpy(r, dir, n);
+    size_t at = n;
+    if (n > 0 && dir[n - 1] != '\\')
+        r[at++] = '\\';
+    memcpy(r + at, library, len + 1);
+    if (add_ext)
+        strcat(r, ".dll");
+    return r;
+}
+
+extern "C" int load_dll_entries(const char *library, DllEntry *table)
+{
+    if (!table || !table[0].name)
+        return 1;
+    if (table[0].address)
+        return 1;
+    char *path = system_library_path(library);
+    if (!path)
+        return 0;
+    HMODULE m = LoadLibraryA(path);
+    free(path);
+    if (!m) {
+        errno_from_win32();
+        return 0;
+    }
+    for (DllEntry *e = table; e->name; e++) {
+        e->address = (void *)GetProcAddress(m, e->name);
+        if (!e->address) {
+            errno_from_win32();
+            table[0].address = nullptr;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+extern "C" wchar_t *to_wide_alloc(const char *text)
+{
+    if (!text) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 0) {
+        errno_from_win32();
+        return nullptr;
+    }
+    wchar_t *w = (wchar_t *)malloc(n * sizeof(wchar_t));
+    if (!w) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, w, n) <= 0) {
+        errno_from_win32();
+        free(w);
+        return nullptr;
+    }
+    return w;
+}
+
+extern "C" char *to_narrow_alloc(const wchar_t *text)
+{
+    if (!text) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        errno_from_win32();
+        return nullptr;
+    }
+    char *s = (char *)malloc(n);
+    if (!s) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    if (WideCharToMultiByte(CP_ACP, 0, text, -1, s, n, nullptr, nullptr) <= 0) {
+        errno_from_win32();
+        free(s);
+        return nullptr;
+    }
+    return s;
+}
+
+extern "C" char *expand_env_alloc(const char *text)
+{
+    if (!text) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    DWORD n = ExpandEnvironmentStringsA(text, nullptr, 0);
+    // The environment may grow between the size query and the expansion.
+    for (;;) {
+        if (n == 0) {
+            errno_from_win32();
+            return nullptr;
+        }
+        char *r = (char *)malloc(n + 1);
+        if (!r) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        DWORD got = ExpandEnvironmentStringsA(text, r, n + 1);
+        if (got != 0 && got <= n + 1) {
+            r[n] = 0;
+            return r;
+        }
+        free(r);
+        if (got == 0) {
+            errno_from_win32();
+            return nullptr;
+        }
+        n = got;
+    }
+}
+
+extern "C" void *registry_value_alloc(void *root, const char *key, const char *value,
+                                      unsigned long *type, unsigned long *size)
+{
+    HKEY k;
+    LONG rc = RegOpenKeyExA((HKEY)root, key, 0, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) {
+        errno = (int)rc;
+        return nullptr;
+    }
+    DWORD t = 0, n = 0;
+    char *buf = nullptr;
+    rc = RegQueryValueExA(k, value, nullptr, &t, nullptr, &n);
+    // The value may grow between the size query and the read.
+    while (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+        free(buf);
+        // Two spare bytes: the registry does not promise a terminator, and a
+        // REG_MULTI_SZ list ends in two.
+        buf = (char *)malloc(n + 2);
+        if (!buf) {
+            RegCloseKey(k);
+            errno = ENOMEM;
+            return nullptr;
+        }
+        DWORD got = n;
+        rc = RegQueryValueExA(k, value, nullptr, &t, (BYTE *)buf, &got);
+        if (rc == ERROR_SUCCESS) {
+            n = got;
+            break;
+        }
+        if (rc == ERROR_MORE_DATA)
+            n = got > n ? got : n + 256;
+    }
+    RegCloseKey(k);
+    errno = (int)rc;
+    if (rc != ERROR_SUCCESS) {
+        free(buf);
+        return nullptr;
+    }
+    buf[n] = 0;
+    buf[n + 1] = 0;
+    if (t == REG_EXPAND_SZ) {
+        char *x = expand_env_alloc(buf);
+        free(buf);
+        if (!x)
+            return nullptr;
+        buf = x;
+        n = (DWORD)strlen(x) + 1;
+    }
+    if (type)
+        *type = t;
+    if (size)
+        *size = n;
+    return buf;
+}
