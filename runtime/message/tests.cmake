@@ -1,1 +1,1 @@
-zqv_test(test_message SOURCES ${RT_GROUP_DIR}/test_message.cpp ${RT_GROUP_DIR}/test_standins.cpp)
+zqv_test(test_message SOURCES ${RT_GROUP_DIR}/test_message.cpp)

@@ -1,1 +1,1 @@
-zqv_test(test_mode SOURCES ${RT_GROUP_DIR}/test_mode.cpp ${CMAKE_SOURCE_DIR}/runtime/message/test_standins.cpp)
+zqv_test(test_mode SOURCES ${RT_GROUP_DIR}/test_mode.cpp)

@@ -1,2 +1,2 @@
-zqv_test(test_path SOURCES ${RT_GROUP_DIR}/test_path.cpp ${CMAKE_SOURCE_DIR}/runtime/message/test_standins.cpp)
+zqv_test(test_path SOURCES ${RT_GROUP_DIR}/test_path.cpp)
 zqv_script_test(test_path_win95 ${RT_GROUP_DIR}/test_path_win95.sh DEPENDS test_path wl)

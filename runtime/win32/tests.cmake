@@ -1,2 +1,2 @@
-zqv_test(test_win32 SOURCES ${RT_GROUP_DIR}/test_win32.cpp ${CMAKE_SOURCE_DIR}/runtime/message/test_standins.cpp)
+zqv_test(test_win32 SOURCES ${RT_GROUP_DIR}/test_win32.cpp)
 zqv_script_test(test_win32_reg ${RT_GROUP_DIR}/test_win32_reg.sh DEPENDS test_win32 wl)
