@@ -10,7 +10,10 @@ if [ "${1:-}" != "--inner" ]; then
     if [ "$(id -u)" = 0 ]; then
         id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest 2>/dev/null || id zqvtest >/dev/null
         mkdir -p "$ROOT/build"
-        chown -R zqvtest: "$ROOT/build"
+        # The build tree becomes the test user's; Wine prefixes stay with
+        # their owners (Wine refuses a prefix that is not the user's own).
+        chown zqvtest: "$ROOT/build"
+        find "$ROOT/build" -mindepth 1 -maxdepth 1 ! -name 'wineprefix-*' -exec chown -R zqvtest: {} +
         exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$ROOT/scripts/test.sh" --inner "$@"
     fi
 else

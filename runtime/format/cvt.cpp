@@ -34,10 +34,10 @@ extern "C" char *gcvt(double value, int digits, char *buffer)
     char *out = buffer;
     int neg, dp;
     int cls = float_class(value, &neg);
-    if (cls) {
-        if (neg && cls == 1)
+    if (cls != FLOAT_FINITE) {
+        if (neg)
             *out++ = '-';
-        strcpy(out, cls == 1 ? "Inf" : "NaN");
+        strcpy(out, cls == FLOAT_INFINITE ? "Inf" : "NaN");
         return buffer;
     }
     if (digits < 1)

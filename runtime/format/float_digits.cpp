@@ -183,8 +183,8 @@ extern "C" int float_class(double value, int *negative)
     if (negative)
         *negative = (int)(bits >> 63);
     if (((bits >> 52) & 0x7FF) != 0x7FF)
-        return 0;
-    return (bits & ((1ull << 52) - 1)) ? 2 : 1;
+        return FLOAT_FINITE;
+    return (bits & ((1ull << 52) - 1)) ? FLOAT_NAN : FLOAT_INFINITE;
 }
 
 extern "C" int float_digits(double value, int count, int mode_fixed, char *buf, int room,

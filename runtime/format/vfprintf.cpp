@@ -217,8 +217,8 @@ void put_float(Out &o, const Spec &s, char conv, double v)
 {
     int neg;
     int cls = float_class(v, &neg);
-    if (cls) {
-        const char *name = cls == 1 ? "Inf" : "NaN";
+    if (cls != FLOAT_FINITE) {
+        const char *name = cls == FLOAT_INFINITE ? "Inf" : "NaN";
         int len = 3 + (neg ? 1 : 0);
         int pad = (s.width > len && (!s.zero || s.left)) ? s.width - len : 0;
         if (!s.left)

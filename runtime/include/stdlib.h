@@ -46,6 +46,8 @@ void *bsearch(const void *key, const void *base, size_t n, size_t size,
               int (*cmp)(const void *, const void *));
 int rand(void);
 void srand(unsigned seed);
+int wctomb(char *s, wchar_t wc);
+size_t mbstowcs(wchar_t *dst, const char *src, size_t n);
 char *mktemp(char *tmpl);
 RT_END
 

@@ -111,8 +111,9 @@ extern "C" void catalog_set_name(const char *name)
     close_catalog();
     free(catalog.locale);
     catalog.locale = nullptr;
+    char *copy = name ? message_copy(name) : nullptr;   // name may be catalog.name itself
     free(catalog.name);
-    catalog.name = name ? message_copy(name) : nullptr;
+    catalog.name = copy;
 }
 
 extern "C" void catalog_close_at_exit(void) { catalog_set_name(nullptr); }

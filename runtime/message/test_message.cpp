@@ -10,7 +10,7 @@
 #include <rt/fd.h>
 #include <rt/message.h>
 #include <rt/startup.h>
-#include "message_impl.h"
+#include <locale.h>
 #include <windows.h>
 
 static void set_env(const char *name, const char *value)
@@ -538,8 +538,44 @@ static void test_strerror(void)
     test_case(nullptr);
 }
 
-int main(int, char **, char **)
+// Without NLSPATH the catalogue is /etc/nls/locale/LOCALE/zqv.cat under
+// ROOTDIR (here the scratch directory).
+static void test_default_template(void)
 {
+    set_env("NLSPATH", nullptr);
+    set_env("ROOTDIR", ".");
+    Bytes fr = build_catalogue(fr_sets, 2);
+    make_dir("etc/nls/locale/fr");
+    make_dir("etc/nls/locale/xx");
+    CHECK(test_write_file("etc/nls/locale/fr/zqv.cat", fr.data, fr.size));
+    fr.data[0] = '[';
+    CHECK(test_write_file("etc/nls/locale/xx/zqv.cat", fr.data, fr.size));
+    use_locale("fr");
+    char *p = find_catalog("zqv", 1);
+    CHECK_STR(p, "./etc/nls/locale/fr/zqv.cat");
+    free(p);
+    CHECK_STR(message_text("807##expression syntax error"), "erreur de syntaxe");
+    use_locale("xx");   // its first bytes are not the magic
+    CHECK_STR(message_text("807##expression syntax error"), "expression syntax error");
+    free(fr.data);
+}
+
+int main(int argc, char **argv, char **)
+{
+    // "lookup FILE SET NUMBER DEFAULT": one catgets of a catalogue file,
+    // printed on its own line (for test_catalogue_file.sh).
+    if (argc == 6 && strcmp(argv[1], "lookup") == 0) {
+        nl_catd c = catopen(argv[2], 0);
+        if (c == (nl_catd)-1)
+            return 2;
+        const char *t = catgets(c, atoi(argv[3]), atoi(argv[4]), argv[5]);
+        size_t n = strlen(t);
+        test_say(t);
+        if (n == 0 || t[n - 1] != '\n')
+            test_say("\n");
+        catclose(c);
+        return 0;
+    }
     test_untranslated();
     test_strerror();
     test_translation();
@@ -548,5 +584,6 @@ int main(int, char **, char **)
     test_descriptor();
     test_nlspath();
     test_exit_cleanup_once();
+    test_default_template();
     return check_summary();
 }

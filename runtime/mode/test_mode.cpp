@@ -4,6 +4,9 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <rt/mode.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <windows.h>
 
 struct ModeCase {
     const char *text;
@@ -84,9 +87,35 @@ static void test_umask(void)
     CHECK_EQ(umask(0), 0777);
 }
 
+// The descriptor layer takes the mask away from the mode of a new file: a
+// file created without write permission gets the read-only attribute.
+static void test_creation(void)
+{
+    static const struct { mode_t mask; bool read_only; } cases[] = {
+        { 0222, true }, { 0022, false }, { 0, false },
+    };
+    for (const auto &c : cases) {
+        test_case(c.read_only ? "read-only" : "writable");
+        SetFileAttributesA("made.txt", FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA("made.txt");
+        umask(c.mask);
+        int fd = creat("made.txt", 0666);
+        CHECK(fd >= 0);
+        close(fd);
+        DWORD a = GetFileAttributesA("made.txt");
+        CHECK(a != INVALID_FILE_ATTRIBUTES);
+        CHECK_EQ((a & FILE_ATTRIBUTE_READONLY) != 0, c.read_only);
+        SetFileAttributesA("made.txt", FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA("made.txt");
+    }
+    umask(0);
+    test_case(nullptr);
+}
+
 int main(int, char **, char **)
 {
     test_umask();
+    test_creation();
     test_modes();
     test_errors();
     return check_summary();

@@ -90,10 +90,9 @@ extern "C" size_t confstr(int name, char *buf, size_t len)
 
 extern "C" char *system_path_alloc(int index)
 {
-    static char empty[1];
-    if (index < 0 || index > SP_LAST)
-        return empty;
-    const char *v = system_path_value(index);
+    // An invalid index gives an empty string, in new memory like every other
+    // result, so that the caller may free it.
+    const char *v = index < 0 || index > SP_LAST ? "" : system_path_value(index);
     size_t n = strlen(v) + 1;
     char *r = (char *)malloc(n);
     if (!r) {

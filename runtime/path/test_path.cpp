@@ -190,6 +190,7 @@ static void check_system_paths(bool nt)
     CHECK_EQ(errno, 1);
     char *e = system_path_alloc(11);
     CHECK_STR(e, "");
+    free(e);   // new memory, like every _alloc result
     test_case(nullptr);
 }
 

@@ -8,8 +8,7 @@
 
 const char *program_name;
 
-// Weak, so that a program picks its reporter by defining error_hook itself.
-__attribute__((weak)) ErrorHook error_hook = warn_message;
+ErrorHook error_hook = warn_message;
 
 extern "C" int error_report(const char *format, ...)
 {

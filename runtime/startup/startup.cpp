@@ -28,14 +28,7 @@ static char *copy_or_die(const char *s, size_t n)
     return p;
 }
 
-// The start-up argument list of the command-line mode.
-struct ArgList {
-    int count;
-    int capacity;
-    char **vector;
-};
-
-extern "C" int argv_append(ArgList *list, char *word)
+int argv_append(ArgList *list, char *word)
 {
     if (list->count == list->capacity) {
         int cap = list->capacity ? list->capacity * 2 : 8;

@@ -61,6 +61,10 @@ FILE *stream_setup(const char *path, const char *mode, FILE *f, int fd)
     else if (mode[0] == 'a')
         flags |= O_CREAT | O_APPEND;
     if (fd < 0) {
+        if (!path) {
+            errno = EINVAL;
+            return nullptr;
+        }
         fd = open(path, flags, 0666);
         if (fd < 0)
             return nullptr;
@@ -190,4 +194,11 @@ void stream_alloc_buffer(FILE *f)
 extern "C" int feof(FILE *f) { return (f->flags & F_EOF) != 0; }
 extern "C" int ferror(FILE *f) { return (f->flags & F_ERR) != 0; }
 extern "C" void clearerr(FILE *f) { f->flags &= ~(F_EOF | F_ERR); }
-extern "C" int fileno(FILE *f) { return (f->flags & F_INUSE) && !(f->flags & F_STRING) ? f->fd : -1; }
+extern "C" int fileno(FILE *f)
+{
+    if (!(f->flags & F_INUSE) || (f->flags & F_STRING)) {
+        errno = EBADF;
+        return -1;
+    }
+    return f->fd;
+}

@@ -236,6 +236,22 @@ static void test_seek(void)
         fclose(f);
     }
 
+    // A stream opened at offset 100: its buffer window starts at 100, and a
+    // seek below that must go to the file.
+    test_case("window starts mid-buffer");
+    int fd = open("seek.bin", O_RDONLY);
+    CHECK_EQ(lseek(fd, 100, SEEK_SET), 100);
+    FILE *w = fdopen(fd, "rb");
+    for (int i = 0; i < 10; i++)
+        CHECK_EQ(getc(w), pattern(100 + i));
+    CHECK_EQ(lseek(fd, 0, SEEK_CUR), 1024);   // the read filled up to the window's end
+    CHECK_EQ(fseek(w, 105, SEEK_SET), 0);
+    CHECK_EQ(getc(w), pattern(105));
+    CHECK_EQ(fseek(w, 50, SEEK_SET), 0);
+    CHECK_EQ(ftell(w), 50);
+    CHECK_EQ(getc(w), pattern(50));
+    fclose(w);
+
     // The same on a CR LF file in text mode: 100 characters are 110 bytes.
     test_case("text file back 10");
     static char text[1500];
@@ -357,7 +373,23 @@ static void test_table(void)
     for (int i = 0; i < opened; i++)
         if (i != 5)
             fclose(open_files[i]);
+    test_case("freopen");
+    CHECK(write_fixture("r1.txt", "one\r\n", 5));
+    CHECK(write_fixture("r2.txt", "two\r\n", 5));
+    FILE *f = fopen("r1.txt", "r");
+    CHECK_EQ(getc(f), 'o');
+    CHECK(freopen("r2.txt", "r", f) == f);
+    char buf[8] = "";
+    CHECK(fgets(buf, sizeof buf, f) == buf);
+    CHECK_STR(buf, "two\n");
+    CHECK_EQ(fseek(f, 0, SEEK_SET), 0);
+    CHECK(freopen(nullptr, "rb", f) == f);   // same descriptor, binary now
+    CHECK(fgets(buf, sizeof buf, f) == buf);
+    CHECK_STR(buf, "two\r\n");
+    CHECK(freopen("missing.txt", "r", f) == nullptr);
+    CHECK(!(f->flags & F_INUSE));
     test_case("bad modes");
+    CHECK(fopen(nullptr, "r") == nullptr);
     CHECK(fopen("t.txt", "x") == nullptr);
     CHECK(fopen("t.txt", "") == nullptr);
     CHECK(fopen("no-such-dir/f", "r") == nullptr);
@@ -579,6 +611,30 @@ static void test_errors(void)
     CHECK(ferror(g));
     fclose(g);
 
+    // fflush on input that cannot be read again keeps it.
+    test_case("unread pipe input survives fflush");
+    CHECK_EQ(pipe(fds), 0);
+    CHECK_EQ(write(fds[1], "abcdef", 6), 6);
+    close(fds[1]);
+    f = fdopen(fds[0], "r");
+    CHECK_EQ(getc(f), 'a');
+    CHECK_EQ(fflush(f), 0);
+    CHECK_EQ(fflush(nullptr), 0);
+    char rest[8] = "";
+    CHECK_EQ(fread(rest, 1, sizeof rest, f), 5);
+    CHECK_MEM(rest, 5, "bcdef", 5);
+    fclose(f);
+
+    test_case("fflush of a file moves the descriptor back");
+    CHECK(write_fixture("ok.txt", "0123456789", 10));
+    f = fopen("ok.txt", "rb");
+    CHECK_EQ(getc(f), '0');
+    CHECK_EQ(getc(f), '1');
+    CHECK_EQ(fflush(f), 0);
+    CHECK_EQ(lseek(fileno(f), 0, SEEK_CUR), 2);
+    CHECK_EQ(getc(f), '2');
+    fclose(f);
+
     test_case("reading a write-only stream");
     f = fopen("ok.txt", "w");
     CHECK_EQ(getc(f), EOF);
@@ -621,6 +677,18 @@ static int child_main(const char *which)
         printf("%d%s", 7, "\n");
         return getchar() == 'i' ? 3 : 4;
     }
+    if (strcmp(which, "no-reader") == 0) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 98;
+        close(fds[0]);
+        FILE *f = fdopen(fds[1], "w");
+        fputs("lost\n", f);
+        int r = fflush(f);
+        // Reached only when SIGPIPE does not end the process.
+        write(2, r == EOF && ferror(f) ? "E" : "?", 1);
+        return 5;
+    }
     return 99;
 }
 
@@ -637,6 +705,7 @@ static const ChildCase child_cases[] = {
     { "stdout", "", 0, "|ab\r\n", "" },
     { "read-flushes", "q", 0, "|out", "partial|q" },
     { "puts", "in", 3, "line\r\nc7\r\n", "" },
+    { "no-reader", "", 256 + 13, "", "" },   // SIGPIPE's default action, not a crash
 };
 
 static void test_children(void)

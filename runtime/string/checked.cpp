@@ -5,7 +5,8 @@
 #include <errno.h>
 #include <rt/string.h>
 
-extern "C" void error_report(const char *format, ...);
+// The program's reporter (the message layer's rt/report.h).
+extern "C" int error_report(const char *format, ...);
 
 extern "C" int parse_number_checked(void *result, const char *text, char **end, int base,
                                     NumberConverter converter, long lowest, unsigned long highest,

@@ -1,5 +1,6 @@
 // The wide-string functions that windows.h's inline helpers call.
 #include <wchar.h>
+#include <stdlib.h>
 
 extern "C" size_t wcslen(const wchar_t *s)
 {
@@ -52,4 +53,26 @@ extern "C" int wcsicmp(const wchar_t *a, const wchar_t *b)
     while (*a && fold(*a) == fold(*b))
         a++, b++;
     return (int)fold(*a) - (int)fold(*b);
+}
+
+// A wide character is one byte.
+extern "C" int wctomb(char *s, wchar_t wc)
+{
+    if (!s)
+        return 0;
+    *s = (char)wc;
+    return 1;
+}
+
+// Copies bytes up to the count, stopping after a NUL; the number copied
+// before the NUL.  A NULL destination only counts.
+extern "C" size_t mbstowcs(wchar_t *dst, const char *src, size_t n)
+{
+    size_t i = 0;
+    for (; (!dst || i < n) && src[i]; i++)
+        if (dst)
+            dst[i] = (unsigned char)src[i];
+    if (dst && i < n)
+        dst[i] = 0;
+    return i;
 }

@@ -24,7 +24,34 @@ typedef struct ArgBlockView {
 } ArgBlockView;
 
 ArgBlockView argblock_accept(const char *hex);
+
+/* The child's environment block: drive entries first, then the entries of
+   envp (NULL: environ) without any search-path or ZQVARGS entry, one search
+   path entry ("Path=" from "PATH=" on NT, "PATH=" on 95) and "ZQVARGS=" with
+   the mapping handle in eight hex digits (none when mapping is NULL), sorted
+   with letters folded to upper case, ties by plain bytes.  Each entry ends in
+   a NUL, one more NUL ends the block, and ten spare bytes follow it for
+   environment_block_add_bug.  A heap block the caller frees, NULL when memory
+   runs out. */
 char *build_environment(char **envp, void *mapping);
+char *environment_block(char **envp, void *mapping, int windows_nt);
+/* Bytes of every entry with its NUL, without the final NUL. */
+size_t environment_block_length(const char *block);
+/* Appends "_bug_=x" and a new final NUL inside the spare bytes: the retry
+   for creation failing with error 234 on a length that is a multiple of 2048. */
+void environment_block_add_bug(char *block);
+
+/* The parent's block: an inheritable page-file mapping of at least size
+   bytes (never less than the strings need), mapped whole, with argc and the
+   strings written and bytes 0..15 zero.  Pass view as the
+   PROCESS_INFORMATION output of the creation (suspended, so that the child
+   cannot look before its id is there), then argblock_release. */
+typedef struct ArgBlockMapping {
+    void *handle;
+    unsigned char *view;
+} ArgBlockMapping;
+int argblock_create(int argc, char *const *argv, size_t size, ArgBlockMapping *out);
+void argblock_release(ArgBlockMapping *m);   /* unmaps and closes */
 RT_END
 
 static inline size_t strnlen_within(const char *s, const char *end)

@@ -16,7 +16,8 @@ RT_BEGIN
 int float_digits(double value, int count, int mode_fixed, char *buf, int room,
                  int *decimal_point, int *negative);
 
-/* IEEE 754 class: 0 finite, 1 infinite, 2 NaN; *negative gets the sign bit. */
+/* IEEE 754 class of a double; *negative gets the sign bit. */
+enum { FLOAT_FINITE = 0, FLOAT_INFINITE = 1, FLOAT_NAN = 2 };
 int float_class(double value, int *negative);
 
 char *ecvt(double value, int digits, int *decimal_point, int *negative);

@@ -13,9 +13,8 @@ typedef int (*ErrorHook)(const char *format, va_list args);
 /* The name that prefixes every message ("name: "); NULL for no prefix. */
 extern const char *program_name;
 
-/* The program's reporter.  The runtime's default is warn_message; a program
-   chooses another by defining `ErrorHook error_hook = fatal_message;` or by
-   assigning it. */
+/* The program's reporter: warn_message until the program stores its own
+   (fatal_message, or a reporter of its own) at the start of main. */
 extern ErrorHook error_hook;
 
 int error_report(const char *format, ...);

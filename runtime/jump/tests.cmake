@@ -1,0 +1,1 @@
+zqv_test(test_jump SOURCES ${RT_GROUP_DIR}/test_jump.cpp)

@@ -1,0 +1,1 @@
+zqv_test(test_locale SOURCES ${RT_GROUP_DIR}/test_locale.cpp)

@@ -1,0 +1,1 @@
+zqv_test(test_string SOURCES ${RT_GROUP_DIR}/test_string.cpp)
