@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cksum against Debian's cksum on a 500 MB file.  Run from the worktree:
 #   bash bench/cksum.sh [size-in-MB]
-set -euo pipefail
+set -eu
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/wine-env.sh"
 MB=${1:-500}
@@ -15,5 +15,5 @@ setsid wineserver -p </dev/null >/dev/null 2>&1 &
 wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
 echo "Debian: $(cksum data.$MB)"
 echo "ours:   $(wine "$ZQV_BUILD/bin/cksum.exe" data.$MB | tr -d '\r')"
-hyperfine -w 1 -r 5 -N "cksum data.$MB" "wine $ZQV_BUILD/bin/cksum.exe data.$MB" --output=null
+hyperfine -w 2 -r 10 -N "cksum data.$MB" "wine $ZQV_BUILD/bin/cksum.exe data.$MB" --output=null
 wineserver -k || true

@@ -2,7 +2,7 @@
 # zcat against gzip -dc on 100 MB of text and 100 MB of binary data (both
 # compressed with gzip -6), output to /dev/null.  Run from the worktree:
 #   bash bench/zcat.sh [size-in-MB]
-set -euo pipefail
+set -eu
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$ROOT/scripts/wine-env.sh"
 MB=${1:-100}
