@@ -376,8 +376,6 @@ static void decompress(const char *operand)
     int r = zread_open(read_input);
     if (r != 1) {
         print_stream_error();
-        if (r == 1 || r == -1)
-            zread_close(0);
         if (!from_stdin)
             fclose(uc.in);
         free(name);
