@@ -6,7 +6,6 @@
 // in a compressed format, and a file whose data turns out to be corrupt
 // leaves its input untouched and no output behind.
 #include "zread.h"
-#include "tu_runtime.h"
 #include <errno.h>
 #include <locale.h>
 #include <signal.h>
@@ -15,6 +14,9 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
+#include <rt/dir.h>
+#include <rt/fileops.h>
 #include <rt/message.h>
 #include <rt/path.h>
 #include <rt/regex.h>
