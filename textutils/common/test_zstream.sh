@@ -6,6 +6,8 @@
 # then a seeded fuzz run over mutated members.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
 pass=0 fail=0
 ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL: $*"; }

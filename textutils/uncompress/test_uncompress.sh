@@ -4,6 +4,8 @@
 # damaged input, which must leave the input as it was and no output.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
 pass=0 fail=0
 check() {   # name got want
     if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
@@ -15,7 +17,9 @@ run() {
     local prog=$1
     shift
     wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$IN" >out.raw 2>err.raw
-    err=$(tr -d '\r' <err.raw)
+    # Wine's own note about the volume label of Z: (see docs/platform.md) is
+    # not the program's output.
+    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
     st=$(cat status)
 }
 same() { cmp -s "$1" "$2" && echo same || echo differ; }
