@@ -16,7 +16,7 @@ constexpr DWORD TITLE_FIRST_WAIT_MS = 40;
 static int positive_env(const char *name)
 {
     const char *v = getenv(name);
-    if (!v || !*v)
+    if (!v || *v < '0' || *v > '9')
         return 0;
     char *end;
     long n = strtol(v, &end, 10);

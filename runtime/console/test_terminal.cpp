@@ -17,6 +17,8 @@
 #include "keymap.h"
 #include <windows.h>
 
+extern "C" char **environ;
+
 namespace {
 constexpr unsigned long RALT = KS_RIGHT_ALT, LALT = KS_LEFT_ALT, RCTRL = KS_RIGHT_CTRL,
                         LCTRL = KS_LEFT_CTRL, SHIFT = KS_SHIFT, NUM = KS_NUMLOCK,
@@ -220,32 +222,41 @@ void test_dead_keys(void)
     test_case(nullptr);
 }
 
+// The runtime has no putenv yet: the tests give environ a list of their own.
+char env_text[4][64];
+char *env_list[5];
+void use_env(const char *a, const char *b = nullptr)
+{
+    int n = 0;
+    const char *entries[] = { a, b };
+    for (const char *e : entries)
+        if (e) {
+            strcpy(env_text[n], e);
+            env_list[n] = env_text[n];
+            n++;
+        }
+    env_list[n] = nullptr;
+    environ = env_list;
+}
+
 void test_control_chars(void)
 {
     struct EnvCase {
-        const char *value;   // NULL: unset
+        const char *entry;   // NULL: unset
         int want;
     } cases[] = {
-        { nullptr, 21 }, { "?", 127 }, { "H", 8 }, { "h", 8 }, { "^C", 30 }, { "u", 21 }, { "", 0 },
-        { "\x7f", 31 },
+        { nullptr, 21 }, { "ZQV_CC=?", 127 }, { "ZQV_CC=H", 8 }, { "ZQV_CC=h", 8 }, { "ZQV_CC=^C", 30 },
+        { "ZQV_CC=u", 21 }, { "ZQV_CC=", 0 }, { "ZQV_CC=\x7f", 31 }, { "ZQV_CC=?x", 127 },
     };
+    char **saved = environ;
     for (const EnvCase &c : cases) {
-        test_case(c.value ? c.value : "unset");
-        if (c.value)
-            SetEnvironmentVariableA("ZQV_TEST_CC", c.value);
-        else
-            SetEnvironmentVariableA("ZQV_TEST_CC", nullptr);
-        setenv_from_system:;
-        if (c.value) {
-            char entry[32] = "ZQV_TEST_CC=";
-            strcat(entry, c.value);
-            putenv(strdup(entry));
-        } else
-            unsetenv("ZQV_TEST_CC");
-        CHECK_EQ(control_char_from_env("ZQV_TEST_CC", 21), c.want);
+        test_case(c.entry ? c.entry : "unset");
+        use_env(c.entry ? c.entry : "OTHER=1");
+        CHECK_EQ(control_char_from_env("ZQV_CC", 21), c.want);
     }
     test_case(nullptr);
     CHECK_EQ(control_char_from_env(nullptr, 3), 3);
+    environ = saved;
 }
 
 void test_termios_errors(void)
@@ -277,8 +288,6 @@ void test_termios_errors(void)
     close(fd);
 }
 
-void put_env(const char *entry) { putenv(strdup(entry)); }
-
 void test_console_size(void)
 {
     // Standard output is a file here: no console window.
@@ -286,22 +295,15 @@ void test_console_size(void)
         const char *lines, *columns;
         int rows, cols;
     } cases[] = {
-        { nullptr, nullptr, 25, 80 }, { "50", nullptr, 50, 80 }, { nullptr, "132", 25, 132 },
-        { "43", "100", 43, 100 }, { "0", "-5", 25, 80 }, { "abc", "12x", 25, 80 }, { "", " 7", 25, 80 },
-        { "99999999999", "1", 25, 1 },
+        { nullptr, nullptr, 25, 80 }, { "LINES=50", nullptr, 50, 80 }, { nullptr, "COLUMNS=132", 25, 132 },
+        { "LINES=43", "COLUMNS=100", 43, 100 }, { "LINES=0", "COLUMNS=-5", 25, 80 },
+        { "LINES=abc", "COLUMNS=12x", 25, 80 }, { "LINES=", "COLUMNS= 7", 25, 80 }, { "LINES=+5", "COLUMNS=007", 25, 7 },
+        { "LINES=99999999999", "COLUMNS=1", 25, 1 },
     };
+    char **saved = environ;
     for (const SizeCase &c : cases) {
-        test_case(c.lines ? c.lines : "unset");
-        if (c.lines) {
-            char e[40] = "LINES=";
-            put_env(strcat(e, c.lines));
-        } else
-            unsetenv("LINES");
-        if (c.columns) {
-            char e[40] = "COLUMNS=";
-            put_env(strcat(e, c.columns));
-        } else
-            unsetenv("COLUMNS");
+        test_case(c.lines ? c.lines : c.columns ? c.columns : "unset");
+        use_env(c.lines ? c.lines : "OTHER=1", c.columns);
         int rows = -1, cols = -1;
         CHECK_EQ(console_size(&rows, &cols), 0);
         CHECK_EQ(rows, c.rows);
@@ -314,11 +316,10 @@ void test_console_size(void)
         CHECK_EQ(cols, c.cols);
     }
     test_case(nullptr);
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
+    environ = saved;
 }
 
-int fake_available, fake_by_title_calls, fake_get_calls;
+int fake_by_title_calls, fake_get_calls;
 HWND fake_window = (HWND)0x1234;
 int fake_yes(void) { return 1; }
 int fake_no(void) { return 0; }
@@ -419,7 +420,7 @@ void test_no_console(void)
     CHECK_EQ(console_read_key(), -1);
     CHECK(errno != 0 && errno != EINTR);
     CHECK(GetTickCount() - t0 < 2000);
-    CHECK(getpass("Password: ") == nullptr);
+    CHECK(getpass("") == nullptr);
     CHECK_EQ(set_read_timeout(5), 0);
     CHECK_EQ(set_read_timeout(-3), 5);
     CHECK_EQ(set_read_timeout(0), 0);
