@@ -9,6 +9,7 @@
 #include <rt/console.h>
 #include <rt/fd.h>
 #include <rt/signal.h>
+#include <rt/win32.h>
 #include "keymap.h"
 #include <windows.h>
 
@@ -29,6 +30,11 @@ static struct {
     KeyState keys;
 } reader;
 
+// user32 is bound on first use: importing it at load time moves the heap
+// of every program that reads keys (see docs/platform.md).
+static DllEntry user32_entries[] = { { "GetKeyboardLayoutNameA", nullptr }, { nullptr, nullptr } };
+typedef BOOL(WINAPI *LayoutNameFn)(char *);
+
 static void reader_setup(void)
 {
     if (reader.ready) {
@@ -37,7 +43,8 @@ static void reader_setup(void)
         return;
     }
     char name[KL_NAMELENGTH];
-    if (GetKeyboardLayoutNameA(name) && strlen(name) == LAYOUT_NAME_LEN)
+    if (load_dll_entries("user32.dll", user32_entries) &&
+        ((LayoutNameFn)user32_entries[0].address)(name) && strlen(name) == LAYOUT_NAME_LEN)
         strcpy(reader.layout, name);
     else
         strcpy(reader.layout, "00000409");

@@ -45,6 +45,10 @@ extern "C" int console_size(int *rows, int *cols)
     return 0;
 }
 
+// user32 is bound on first use, as in the key reader.
+static DllEntry user32_entries[] = { { "FindWindowA", nullptr }, { nullptr, nullptr } };
+typedef HWND(WINAPI *FindWindowFn)(const char *, const char *);
+
 // Without GetConsoleWindow (Windows 95) the window is found by giving the
 // console a title of its own for a moment; the window may take a while to
 // show a new title.
@@ -55,12 +59,13 @@ extern "C" HWND console_window_by_title(void)
     saved[n < sizeof saved ? n : TITLE_MAX] = 0;
     char title[32];
     snprintf(title, sizeof title, "ZQV - %08lX", GetCurrentProcessId());
-    if (!SetConsoleTitleA(title))
+    if (!load_dll_entries("user32.dll", user32_entries) || !SetConsoleTitleA(title))
         return nullptr;
+    FindWindowFn find_window = (FindWindowFn)user32_entries[0].address;
     HWND w = nullptr;
     DWORD wait = TITLE_FIRST_WAIT_MS;
     for (int i = 0; i < TITLE_TRIES; i++) {
-        w = FindWindowA(nullptr, title);
+        w = find_window(nullptr, title);
         if (w || i == TITLE_TRIES - 1)
             break;
         Sleep(wait);

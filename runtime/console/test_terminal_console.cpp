@@ -7,6 +7,8 @@
 //   test_terminal_console REPORT ROWS COLS  every case; the pane's size
 //   test_terminal_console REPORT size ROWS COLS
 //                                           only the size cases
+//   test_terminal_console REPORT win95 -    the key and getpass cases, under
+//                                           a Windows 95 version setting
 #include "check.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -25,6 +27,7 @@ extern "C" char **environ;
 
 namespace {
 HANDLE conin;
+bool win95 = (GetVersion() & 0x80000000u) != 0;
 volatile int alarms, sigints;
 void on_alarm(int) { alarms++; }
 void on_sigint(int) { sigints++; }
@@ -146,6 +149,14 @@ void test_keys(void)
         CHECK_EQ(console_read_key(), c.want);
         CHECK_EQ(alarms, 0);
     }
+    // The Windows 95 console delivers Enter's character on the release.
+    test_case("Enter");
+    fresh();
+    put_key(VK_RETURN, '\r', true, 0);
+    type_key('A', 'a');
+    put_key(VK_RETURN, '\r', false, 0);
+    CHECK_EQ(console_read_key(), win95 ? 'a' : '\r');
+    CHECK_EQ(console_read_key(), win95 ? '\r' : 'a');
     test_case(nullptr);
 }
 
@@ -494,6 +505,12 @@ int main(int argc, char **argv)
     }
     signal(SIGALRM, on_alarm);
     signal(SIGINT, on_sigint);
+    if (strcmp(argv[1], "win95") == 0) {
+        CHECK(win95);
+        test_keys();
+        test_getpass();
+        return check_summary();
+    }
     test_keys();
     test_waits();
     test_getpass();

@@ -49,6 +49,18 @@ tr -d '\r' <"$dir/size.out" 2>/dev/null | grep FAIL
 check "size: summary" "$(tr -d '\r' <"$dir/size.out" 2>/dev/null | grep -c ' 0 failed$')" 1
 check "size: exit status" "$(cat "$dir/size.done" 2>/dev/null)" 0
 
+# The Windows 95 branches of the reader: Wine reports the version by the
+# program's file name.
+cp "$ZQV_BIN/test_terminal_console.exe" "$dir/term95.exe"
+key='HKCU\Software\Wine\AppDefaults\term95.exe'
+wine reg add "$key" /v Version /d win95 /f >/dev/null 2>&1
+start win95 100 30 "wine '$dir/term95.exe' '$windir\\win95.out' win95 -"
+wait_file "$dir/win95.done" 60
+wine reg delete "$key" /f >/dev/null 2>&1
+tr -d '\r' <"$dir/win95.out" 2>/dev/null | grep FAIL
+check "win95: summary" "$(tr -d '\r' <"$dir/win95.out" 2>/dev/null | grep -c ' 0 failed$')" 1
+check "win95: exit status" "$(cat "$dir/win95.done" 2>/dev/null)" 0
+
 # Real keys through the terminal: tmux writes the escape sequences that the
 # keys send, Wine's console turns them back into key events.  M-x sends
 # ESC x, which arrives as Alt-x.
