@@ -310,6 +310,7 @@ static void window_child(void)
                            wc.hInstance, nullptr);
     if (!w)
         _exit(98);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0)
         DispatchMessageA(&m);
@@ -347,7 +348,8 @@ static void test_kill_window(void)
     }
     CHECK(f.found);
     CHECK_EQ(kill((pid_t)pi.dwProcessId, SIGHUP), 0);
-    CHECK_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+    if (!CHECK_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0))
+        TerminateProcess(pi.hProcess, 1);
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
     CHECK_EQ(code, 33);

@@ -42,12 +42,9 @@ int argv_append(ArgList *list, char *word)
     return 0;
 }
 
-// Expands an unquoted wildcard word at start-up.  Until directory listing
-// exists the word is kept as it is (as when nothing matches).
-__attribute__((weak)) int startup_glob_word(const char *word, ArgList *list)
-{
-    return argv_append(list, copy_or_die(word, strlen(word)));
-}
+// An unquoted wildcard word is expanded by startup_glob_word (runtime/dir:
+// glob in append mode, keeping the word when nothing matches).  No weak
+// fallback here: the linker would never pull the real one in beside it.
 
 static bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -7,8 +7,8 @@
 #include <rt/fd.h>
 #include <rt/stat.h>
 #include <rt/users.h>
-#include <rt/path.h>
 #include <rt/win32.h>
+#include "../users/bind.h"
 #include <windows.h>
 
 unsigned stat_options = STAT_OPTIONS_INITIAL;
@@ -43,7 +43,7 @@ int path_exists(const char *path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-time_t dos_to_time(unsigned short date, unsigned short time)
+time_t dos_to_time(unsigned date, unsigned time)
 {
     static const short days_before[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
     int year = 1980 + (date >> 9), month = (date >> 5) & 15, day = date & 31;
@@ -55,11 +55,10 @@ time_t dos_to_time(unsigned short date, unsigned short time)
     return ((days * 24 + hours) * 60 + minutes) * 60 + 2 * halves;
 }
 
-time_t filetime_to_time(unsigned long low, unsigned long high)
+time_t filetime_to_time(const FILETIME *ft)
 {
-    FILETIME ft = { low, high };
     WORD date, time;
-    if (!FileTimeToDosDateTime(&ft, &date, &time)) {
+    if (!FileTimeToDosDateTime(ft, &date, &time)) {
         date = (0 << 9) | (1 << 5) | 1;   // 1980-01-01
         time = 0;
     }
@@ -73,7 +72,7 @@ static DllEntry ntdll_entries[] = {
 
 unsigned file_internal_id(void *handle)
 {
-    if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
+    if (!bind_system_library("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
         return 0xFFFF;
     }
@@ -147,6 +146,27 @@ const char *path_server(const char *path)
 
 // --- owner and group ids
 
+// The owner or group SID of a self-relative security descriptor, as
+// GetFileSecurity returns it: revision, padding, 16-bit control, then the
+// offsets of owner, group, SACL and DACL.  NULL when absent or malformed.
+static const unsigned char *descriptor_sid(const void *descriptor, unsigned long size, bool owner)
+{
+    enum { SELF_RELATIVE = 0x8000, HEADER = 20 };
+    const unsigned char *d = (const unsigned char *)descriptor;
+    if (size < HEADER || d[0] != 1)
+        return nullptr;
+    unsigned short control;
+    unsigned long offset;
+    memcpy(&control, d + 2, 2);
+    memcpy(&offset, d + (owner ? 4 : 8), 4);
+    if (!(control & SELF_RELATIVE) || !offset || offset + 8 > size)
+        return nullptr;
+    const unsigned char *sid = d + offset;
+    if (sid[0] != 1 || sid[1] > 15 || offset + 8 + 4 * sid[1] > size)
+        return nullptr;
+    return sid;
+}
+
 static void *descriptor_buf;
 static unsigned long descriptor_size;
 
@@ -183,14 +203,9 @@ static bool owner_ids(const char *path, unsigned options, struct stat *st)
     for (Part &p : parts) {
         if (!(options & p.bit))
             continue;
-        PSID sid = nullptr;
-        BOOL defaulted;
-        BOOL ok = p.bit == STAT_UID ? GetSecurityDescriptorOwner(descriptor_buf, &sid, &defaulted)
-                                    : GetSecurityDescriptorGroup(descriptor_buf, &sid, &defaulted);
-        if (!ok || !sid || !IsValidSid(sid))
-            continue;
-        static SID_IDENTIFIER_AUTHORITY null_authority = { SECURITY_NULL_SID_AUTHORITY };
-        if (memcmp(GetSidIdentifierAuthority(sid), &null_authority, sizeof null_authority) == 0)
+        const unsigned char *sid = descriptor_sid(descriptor_buf, descriptor_size, p.bit == STAT_UID);
+        // No owner, or the null SID (authority 0), keeps id 0.
+        if (!sid || memcmp(sid + 2, "\0\0\0\0\0\0", 6) == 0)
             continue;
         int id = sid_table_lookup_sid(server ? server_copy : nullptr, sid);
         if (id < 0)
@@ -216,9 +231,9 @@ static void fill_times(struct stat *st, unsigned options, FILETIME access, FILET
         access = write;
     if (!create.dwLowDateTime && !create.dwHighDateTime)
         create = write;
-    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(access.dwLowDateTime, access.dwHighDateTime) : 0;
-    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(write.dwLowDateTime, write.dwHighDateTime) : 0;
-    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(create.dwLowDateTime, create.dwHighDateTime) : 0;
+    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(&access) : 0;
+    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(&write) : 0;
+    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(&create) : 0;
 }
 
 static size_t name_length(const char *s)
@@ -360,7 +375,7 @@ extern "C" int stat(const char *path, struct stat *st)
     if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
         return -1;
     if (options & STAT_DEV)
-        st->st_dev = (unsigned long)drive_number(full);
+        st->st_dev = (unsigned long)full_path_drive(full);
     return 0;
 }
 

@@ -39,6 +39,20 @@ static void test_real_calls(void)
     if (pw)
         CHECK_STR(pw->pw_name, getlogin());
     CHECK_EQ(pw ? pw->pw_uid : -1, uid);
+    // The home directory is what NetUserGetInfo level 2 says (Wine does
+    // not implement that level: empty then).
+    if (pw) {
+        wchar_t wide[64];
+        MultiByteToWideChar(CP_OEMCP, 0, getlogin(), -1, wide, 64);
+        unsigned char *buf = nullptr;
+        unsigned long status = security_calls.net_user_get_info(nullptr, wide, 2, &buf);
+        if (status != 0)
+            CHECK_STR(pw->pw_dir, "");
+        else
+            CHECK(pw->pw_dir[0] != 0);
+        if (buf)
+            security_calls.net_api_buffer_free(buf);
+    }
     struct passwd *again = getpwnam(getlogin());
     CHECK_EQ(again ? again->pw_uid : -1, uid);
     gid_t groups[64];
@@ -289,6 +303,62 @@ static void test_fakes(void)
     security_calls = real_security_calls;
 }
 
+// --- set_privilege through fakes of the token calls
+
+static DWORD adjust_error;
+static DWORD adjusted_attributes;
+static int __stdcall fake_privilege_value(const char *system, const char *name, void *luid)
+{
+    if (strcmp(name, "SeDebugPrivilege") != 0) {
+        SetLastError(ERROR_NO_SUCH_PRIVILEGE);
+        return 0;
+    }
+    ((LUID *)luid)->LowPart = 20;
+    ((LUID *)luid)->HighPart = 0;
+    return 1;
+}
+
+static int __stdcall fake_adjust(void *token, int disable_all, void *state, unsigned long len, void *previous,
+                                 unsigned long *previous_len)
+{
+    TOKEN_PRIVILEGES *tp = (TOKEN_PRIVILEGES *)state;
+    adjusted_attributes = tp->Privileges[0].Attributes;
+    SetLastError(adjust_error);
+    return 1;   // as the real call: success even when not every privilege was assigned
+}
+
+static void test_set_privilege(void)
+{
+    security_calls = real_security_calls;
+    security_calls.lookup_privilege_value = fake_privilege_value;
+    security_calls.adjust_token_privileges = fake_adjust;
+    struct Case {
+        const char *name;
+        int enable;
+        DWORD error;
+        int want, want_errno;
+        DWORD attributes;
+    } cases[] = {
+        { "SeDebugPrivilege", 1, 0, 1, 0, SE_PRIVILEGE_ENABLED },
+        { "SeDebugPrivilege", 0, 0, 1, 0, 0 },
+        { "SeDebugPrivilege", -1, 0, 1, 0, 0 },
+        { "SeDebugPrivilege", 1, ERROR_NOT_ALL_ASSIGNED, 0, ERROR_NOT_ALL_ASSIGNED, SE_PRIVILEGE_ENABLED },
+        { "SeBogus", 1, 0, 0, ERROR_NO_SUCH_PRIVILEGE, 0 },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        adjust_error = c.error;
+        adjusted_attributes = 0xDEAD;
+        errno = -1;
+        CHECK_EQ(set_privilege(c.name, c.enable), c.want);
+        CHECK_EQ(errno, c.want_errno);
+        if (c.want_errno != ERROR_NO_SUCH_PRIVILEGE)
+            CHECK_EQ(adjusted_attributes, c.attributes);
+    }
+    test_case(nullptr);
+    security_calls = real_security_calls;
+}
+
 // --- path_server through fakes of the drive calls
 
 static unsigned __stdcall fake_drive_type(const char *root) { return root[0] == 'Z' ? DRIVE_REMOTE : DRIVE_FIXED; }
@@ -453,6 +523,7 @@ int main(int argc, char **argv)
     test_sid_text();
     test_real_calls();
     test_fakes();
+    test_set_privilege();
     test_path_server();
     test_account_files();
     return check_summary();

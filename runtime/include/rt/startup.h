@@ -30,8 +30,7 @@ typedef struct ArgList {
 int argv_append(ArgList *list, char *word);
 
 /* Expands a word holding an unquoted *, ? or [ (quotes already removed)
-   into list; non-zero ends start-up.  The runtime's own version keeps the
-   word as it is; the glob module replaces it. */
+   into list (runtime/dir/glob.cpp); non-zero ends start-up. */
 int startup_glob_word(const char *word, ArgList *list);
 
 void empty_exit_hook(int status);
