@@ -3,8 +3,25 @@
 # session of its own (a unique server socket, killed on every exit path),
 # whose pane gives Wine a console; reports go to files, and every wait is
 # bounded.
+#
+# The programs run under a Wine server of their own.  A console program that
+# uses windows (GetConsoleWindow, FindWindowA) makes Wine create the desktop
+# without a display driver, and while that desktop lives, no program of the
+# same server can create a window even with a display (test_killwin's
+# child).  A second prefix that shares drive_c but has its own registry
+# files gets its own server and desktop.
 set -uo pipefail
 source "$ZQV_SRC/scripts/wine-env.sh"
+shared=$WINEPREFIX
+export WINEPREFIX=$PWD/prefix
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX/dosdevices"
+cp "$shared"/*.reg "$shared/.update-timestamp" "$WINEPREFIX/"
+ln -s "$shared/drive_c" "$WINEPREFIX/drive_c"
+ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
+ln -s / "$WINEPREFIX/dosdevices/z:"
+# Detached, so that CTest does not wait on a server holding its output.
+setsid wineserver -p </dev/null >/dev/null 2>&1 &
 passed=0 failed=0
 check() {   # name, got, want
     if [ "$2" = "$3" ]; then passed=$((passed + 1)); else
@@ -14,7 +31,11 @@ dir=$PWD
 windir="Z:${dir//\//\\}"
 sock=zqvterm$$
 stop_tmux() { tmux -L "$sock" kill-server >/dev/null 2>&1 || true; }
-trap stop_tmux EXIT
+stop_all() {
+    stop_tmux
+    wineserver -k >/dev/null 2>&1 || true
+}
+trap stop_all EXIT
 
 # start NAME COLS ROWS COMMAND [REDIRECTIONS]: COMMAND runs in a new
 # session; NAME.done gets its exit status.
@@ -91,6 +112,6 @@ want='ready
 check "real keys" "$(tr -d '\r' <"$dir/keys.out" 2>/dev/null)" "$want"
 check "real keys: exit status" "$(cat "$dir/keys.done" 2>/dev/null)" 0
 
-stop_tmux
+stop_all
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
