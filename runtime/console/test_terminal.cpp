@@ -415,17 +415,20 @@ void test_terminal_getc_file(void)
 // CONIN$ cannot be opened, so the reader fails at once instead of waiting.
 void test_no_console(void)
 {
+    HANDLE con = CreateFileA("CONIN$", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (con != INVALID_HANDLE_VALUE) {
+        // Started from a terminal by hand: the reader would wait for keys.
+        CloseHandle(con);
+        test_say("a console is present: the no-console cases are skipped\r\n");
+        return;
+    }
     DWORD t0 = GetTickCount();
     errno = 0;
     CHECK_EQ(console_read_key(), -1);
     CHECK(errno != 0 && errno != EINTR);
     CHECK(GetTickCount() - t0 < 2000);
     CHECK(getpass("") == nullptr);
-    CHECK_EQ(set_read_timeout(5), 0);
-    CHECK_EQ(set_read_timeout(-3), 5);
-    CHECK_EQ(set_read_timeout(0), 0);
-    CHECK_EQ(set_read_timeout(2000000000), 0);
-    CHECK_EQ(set_read_timeout(0), 0x7FFFFFFF / 1000);
     // No descriptor of the program's low numbers was taken.
     for (int fd = 3; fd < 10; fd++)
         CHECK(fd_handle(fd) == FD_FREE);
@@ -441,6 +444,11 @@ int main(void)
     test_console_size();
     test_console_window();
     test_terminal_getc_file();
+    CHECK_EQ(set_read_timeout(5), 0);
+    CHECK_EQ(set_read_timeout(-3), 5);
+    CHECK_EQ(set_read_timeout(0), 0);
+    CHECK_EQ(set_read_timeout(2000000000), 0);
+    CHECK_EQ(set_read_timeout(0), 0x7FFFFFFF / 1000);
     test_no_console();
     return check_summary();
 }
