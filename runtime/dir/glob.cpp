@@ -29,11 +29,9 @@ int glob_append(glob_t *g, const char *path)
         g->gl_pathv = v + g->gl_offs;
         g->gl_slots = slots;
     }
-    size_t n = strlen(path);
-    char *copy = (char *)malloc(n + 1);
+    char *copy = strdup(path);
     if (!copy)
         return GLOB_NOSPACE;
-    memcpy(copy, path, n + 1);
     g->gl_pathv[g->gl_pathc++] = copy;
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <rt/signal.h>
 #include <rt/users.h>
 #include <rt/win32.h>
-#include "../users/bind.h"
 #include <windows.h>
 
 enum : unsigned long { EXIT_BY_KILL = 256 + SIGKILL };
@@ -118,7 +117,7 @@ extern "C" int kill(pid_t pid, int sig)
         return -1;
     }
     WindowSearch search = { target, nullptr, nullptr };
-    if (bind_system_library("user32.dll", user32_entries))
+    if (load_dll_entries("user32.dll", user32_entries))
         ((EnumWindowsFn)user32_entries[0].address)(match_window, (LPARAM)&search);
     HWND target_window = search.visible ? search.visible : search.first;
     if (!target_window)

@@ -327,7 +327,9 @@ static BOOL CALLBACK find_window_of(HWND w, LPARAM arg)
     WindowOf *f = (WindowOf *)arg;
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
-    if (owner == f->pid)
+    // The child's own window, once shown: its thread's hidden input-method
+    // window comes first and closes nothing.
+    if (owner == f->pid && IsWindowVisible(w))
         f->found = true;
     return !f->found;
 }

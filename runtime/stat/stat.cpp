@@ -8,8 +8,20 @@
 #include <rt/stat.h>
 #include <rt/users.h>
 #include <rt/win32.h>
-#include "../users/bind.h"
 #include <windows.h>
+
+// The drive number of a full path: 1 for A to 26 for Z, 0 for a UNC path.
+static int full_path_drive(const char *full)
+{
+    char c = full[0];
+    if (full[1] != ':')
+        return 0;
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    return 0;
+}
 
 unsigned stat_options = STAT_OPTIONS_INITIAL;
 
@@ -72,7 +84,7 @@ static DllEntry ntdll_entries[] = {
 
 unsigned file_internal_id(void *handle)
 {
-    if (!bind_system_library("ntdll.dll", ntdll_entries)) {
+    if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
         return 0xFFFF;
     }

@@ -6,7 +6,6 @@
 #include <rt/fd.h>
 #include <rt/users.h>
 #include <rt/win32.h>
-#include "bind.h"
 #include <windows.h>
 #include <lm.h>
 
@@ -21,7 +20,7 @@ static DllEntry netapi_entries[] = {
 
 static bool netapi_bound(void)
 {
-    return bind_system_library("NETAPI32.DLL", netapi_entries) != 0;
+    return load_dll_entries("NETAPI32.DLL", netapi_entries) != 0;
 }
 
 static unsigned long __stdcall bound_net_user_get_info(const wchar_t *server, const wchar_t *user,
@@ -69,7 +68,7 @@ enum { A_LOOKUP_SID, A_LOOKUP_NAME, A_OPEN_TOKEN, A_TOKEN_INFO, A_USER_NAME, A_P
 
 template <typename Fn> static Fn advapi(int which)
 {
-    if (!bind_system_library("advapi32.dll", advapi_entries)) {
+    if (!load_dll_entries("advapi32.dll", advapi_entries)) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -151,7 +150,7 @@ static DllEntry mpr_entries[] = {
 
 static unsigned long __stdcall real_wnet_get_connection(const char *local, char *remote, unsigned long *len)
 {
-    if (!bind_system_library("mpr.dll", mpr_entries))
+    if (!load_dll_entries("mpr.dll", mpr_entries))
         return ERROR_PROC_NOT_FOUND;
     typedef DWORD(WINAPI * Fn)(const char *, char *, DWORD *);
     return ((Fn)mpr_entries[0].address)(local, remote, len);
