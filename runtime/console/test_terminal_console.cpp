@@ -321,6 +321,36 @@ bool is_console(HANDLE h)
     return h != FD_FREE && h != FD_ABSENT && GetConsoleMode(h, &mode);
 }
 
+// terminal_getc on standard input reads keys; with ISIG in the record a
+// Ctrl-C key (raw mode delivers it as a key) also raises SIGINT.
+void test_terminal_getc(void)
+{
+    DWORD original;
+    GetConsoleMode(fd_handle(0), &original);
+    struct termios raw = {}, isig = {};
+    isig.c_lflag = ISIG;
+    CHECK_EQ(tcsetattr(0, TCSANOW, &raw), 0);
+    struct GetcCase {
+        const char *name;
+        const struct termios *t;
+        char ch;
+        int want, sigints;
+    } cases[] = {
+        { "key", &isig, 'a', 'a', 0 },
+        { "Ctrl-C with ISIG", &isig, 3, 3, 1 },
+        { "Ctrl-C without ISIG", &raw, 3, 3, 0 },
+    };
+    for (const GetcCase &c : cases) {
+        test_case(c.name);
+        fresh();
+        type_key(c.ch == 3 ? 'C' : 'A', c.ch, c.ch == 3 ? LCTRL : 0);
+        CHECK_EQ(terminal_getc(stdin, c.t), c.want);
+        CHECK_EQ(sigints, c.sigints);
+    }
+    test_case(nullptr);
+    SetConsoleMode(fd_handle(0), original);
+}
+
 // With standard input not on the console the reader opens CONIN$ above the
 // descriptors that scripts redirect by number, and keeps it there.
 void test_console_descriptor(void)
@@ -512,6 +542,7 @@ int main(int argc, char **argv)
         return check_summary();
     }
     test_keys();
+    test_terminal_getc();
     test_waits();
     test_getpass();
     test_console_descriptor();
