@@ -43,6 +43,11 @@ static void *fork_scratch_block;
 enum : size_t { PAGE = 4096 };
 static const char MISMATCH_TITLE[] = "Korn Shell Error";
 
+// user32 is bound when the box is needed: importing it at load time can move
+// the shell heap off its first address under Wine (see docs/platform.md).
+static DllEntry user32_entries[] = { { "MessageBoxA", nullptr }, { nullptr, nullptr } };
+typedef int(WINAPI *MessageBoxFn)(HWND, const char *, const char *, UINT);
+
 static size_t data_image_size(void)
 {
     return (size_t)(image_data_end - image_data_start) + (size_t)(image_bss_end - image_bss_start);
@@ -320,7 +325,9 @@ static void build_mismatch(const char *date)
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode;
     if (!err || err == INVALID_HANDLE_VALUE || GetConsoleMode(err, &mode))
-        MessageBoxA(nullptr, text, MISMATCH_TITLE, MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+        if (load_dll_entries("user32.dll", user32_entries))
+            ((MessageBoxFn)user32_entries[0].address)(nullptr, text, MISMATCH_TITLE,
+                                                      MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 
 static unsigned long decimal(const char *s)

@@ -20,6 +20,7 @@
 #include <rt/fork.h>
 #include <rt/heap.h>
 #include <rt/proc.h>
+#include <rt/signal.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
 #include <windows.h>
@@ -72,11 +73,11 @@ static void build_state(void)
 // that is not as the parent left it.  A child that crashes where no
 // exception can be dispatched may end with 0 under Wine, so 0 is no verdict.
 enum : unsigned {
-    CHILD_VERDICT = 0x10000,
+    CHILD_VERDICT = 0x100000,
     BAD_LIST = 1, BAD_INIT_GLOBAL = 2, BAD_ZERO_GLOBAL = 4, BAD_ZERO_BLOCK = 8, BAD_HEAP_USE = 16,
     BAD_STACK = 32, BAD_DEEPER = 64, BAD_INHERITED_FD = 128, BAD_PRIVATE_FD = 256,
     BAD_LIBRARY = 512, BAD_FREE_LIST = 1024, BAD_GRANDCHILD = 2048, BAD_PID = 4096,
-    BAD_CHILD_LIST = 8192, BAD_STD = 16384, BAD_RESET = 32768,
+    BAD_CHILD_LIST = 8192, BAD_STD = 16384, BAD_RESET = 32768, BAD_SIGNAL = 0x10000,
 };
 
 // A reset function registered twice: each child runs it once, in itself.
@@ -226,6 +227,9 @@ static unsigned child_checks(int chain)
     bad |= child_descriptors() | child_library();
     if (reset_calls != expected_reset_calls || reset_pid != GetCurrentProcessId())
         bad |= BAD_RESET;
+    // The console control handler was registered in the parent, not here.
+    if (signal_table.handler_installed)
+        bad |= BAD_SIGNAL;
     // The parent's unreaped child is not this one's.
     int status;
     if (child_list || waitpid(-1, &status, WNOHANG) != -1)
@@ -349,7 +353,7 @@ static void test_chained_forks(void)
 // A fault in the child is dispatched along the exception chain that the
 // jump buffer brought back: a handler frame that the parent registered
 // before the fork catches it in the child.
-enum : unsigned { FAULT_CAUGHT = 0x20000 };
+enum : unsigned { FAULT_CAUGHT = 0x200000 };
 struct SehFrame {
     SehFrame *prev;
     void *handler;
@@ -442,6 +446,7 @@ static void test_parent_unchanged(void)
     CHECK_EQ(verify_globals_and_heap(), 0);
     CHECK(psapi_entries[0].address != nullptr);
     CHECK_EQ(reset_calls, 0);
+    CHECK(signal_table.handler_installed);
     CHECK_EQ(write(private_fd, "p", 1), 1);
     CHECK_EQ(write(inheritable_fd, "q", 1), 1);
     test_case(nullptr);
@@ -738,6 +743,9 @@ int main(int argc, char **argv, char **)
     CHECK_EQ(fork_child_reset_add(count_reset), 0);
     CHECK_EQ(fork_child_reset_add(count_reset), 0);
     CHECK_EQ(fork_child_reset_add(nullptr), -1);
+    struct sigaction old;
+    CHECK_EQ(sigaction(SIGTERM, nullptr, &old), 0);
+    CHECK(signal_table.handler_installed);
     test_child_sees_parent();
     test_chained_forks();
     test_child_fault();
