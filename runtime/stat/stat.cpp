@@ -173,10 +173,11 @@ static const unsigned char *descriptor_sid(const void *descriptor, unsigned long
     unsigned long offset;
     memcpy(&control, d + 2, 2);
     memcpy(&offset, d + (owner ? 4 : 8), 4);
-    if (!(control & SELF_RELATIVE) || !offset || offset + 8 > size)
+    // Offsets are compared by subtraction: a sum could wrap past 2^32.
+    if (!(control & SELF_RELATIVE) || !offset || offset > size || size - offset < 8)
         return nullptr;
     const unsigned char *sid = d + offset;
-    if (sid[0] != 1 || sid[1] > 15 || offset + 8 + 4 * sid[1] > size)
+    if (sid[0] != 1 || sid[1] > 15 || size - offset < 8 + 4 * (unsigned long)sid[1])
         return nullptr;
     return sid;
 }
