@@ -13,11 +13,6 @@
 #include <rt/startup.h>
 #include <rt/path.h>
 
-int proc_access(const char *path, int mode)
-{
-    return access(path, mode);
-}
-
 static const char DEFAULT_SEARCH[] = "c:/zqvnt";
 
 int exec_emulation(const char *path, char *const *argv, char *const *envp)

@@ -4,6 +4,7 @@
 //                                   the loop's time in ms on standard error
 //   proctool assoc DOCUMENT ARGS... run DOCUMENT through its file association,
 //                                   wait, and exit with the child's code
+//   proctool raise N                raise signal N (its default action ends us)
 //   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
 //   proctool ppid                   print getppid() and the parent's own id
 //                                   from ZQV_PARENT, "same" when they agree
@@ -12,6 +13,7 @@
 #include <string.h>
 #include <errno.h>
 #include <unistd.h>
+#include <signal.h>
 #include <process.h>
 #include <sys/wait.h>
 #include <sys/times.h>
@@ -57,6 +59,10 @@ int main(int argc, char **argv, char **envp)
         int status = 0;
         waitpid(pid, &status, 0);
         return status >> 8;
+    }
+    if (argc >= 3 && strcmp(argv[1], "raise") == 0) {
+        raise(number(argv[2]));
+        return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "write") == 0)
         return write(1, "x", 1) == 1 ? 0 : 3;
