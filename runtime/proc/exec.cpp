@@ -13,11 +13,6 @@
 #include <rt/startup.h>
 #include <rt/path.h>
 
-int proc_access(const char *path, int mode)
-{
-    return access(path, mode);
-}
-
 static const char DEFAULT_SEARCH[] = "c:/zqvnt";
 
 int exec_emulation(const char *path, char *const *argv, char *const *envp)
@@ -25,9 +20,9 @@ int exec_emulation(const char *path, char *const *argv, char *const *envp)
     pid_t pid = spawnve(path, argv, envp);
     if (pid < 0)
         return -1;
-#ifdef SIG_DFL
+    // A Ctrl-C while waiting ends this process by SIGINT's default action,
+    // so that its parent sees the interrupt.
     signal(SIGINT, SIG_DFL);
-#endif
     int status = 0;
     for (;;) {
         pid_t got = waitpid(pid, &status, 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <process.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <rt/proc.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
@@ -237,5 +238,6 @@ extern "C" int system(const char *command)
     if (command)
         return system_shell(command, nullptr, nullptr);
     const char *path = command_interpreter(nullptr);
-    return proc_access(path, F_OK) == 0 ? 1 : 0;
+    struct stat st;
+    return stat(path, &st) == 0 ? 1 : 0;
 }

@@ -331,7 +331,7 @@ static void test_wait_status(void)
     static const StatusCase cases[] = {
         { "exit 3", { "3" }, 0x300 },
         { "exit 0", { "0" }, 0 },
-        { "SIGTERM's default action", { "-r", "271" }, 271 },
+        { "exit code 271", { "-r", "271" }, 271 },
         { "exit 300 reads as a signal", { "-r", "300" }, 300 },
         { "exit 600", { "-r", "600" }, 600 << 8 },
         { "access violation", { "-crash" }, 11 },
@@ -354,6 +354,22 @@ static void test_wait_status(void)
         { 0xC000008D, 8 }, { 0xC0000094, 8 }, { 0xC0000095, 8 }, { 0xC000013A, 2 },
         { 0xC0000017, 6 }, { 0xFFFFFFFF, 6 },
     };
+    static const struct { const char *name; const char *sig; int status; } raised[] = {
+        { "SIGTERM's default action", "15", 256 + 15 },
+        { "SIGPIPE's default action", "13", 256 + 13 },
+    };
+    for (const auto &r : raised) {
+        test_case(r.name);
+        char *argv[] = { (char *)"proctool", (char *)"raise", (char *)r.sig, nullptr };
+        pid_t pid = spawnve(test_program("proctool"), argv, nullptr);
+        CHECK(pid > 0);
+        if (pid > 0) {
+            int status = wait_for(pid);
+            CHECK_EQ(status, r.status);
+            CHECK(WIFSIGNALED(status));
+        }
+    }
+
     test_case("the status table");
     for (const auto &t : table)
         CHECK_EQ(wait_status(t.code), t.status);

@@ -1,8 +1,10 @@
 // Test and benchmark helper for process creation:
 //   proctool exec PROGRAM ARGS...   exec_emulation of PROGRAM
-//   proctool loop N PROGRAM         spawn and wait for PROGRAM N times
+//   proctool loop N PROGRAM [t]     spawn and wait for PROGRAM N times; with t
+//                                   the loop's time in ms on standard error
 //   proctool assoc DOCUMENT ARGS... run DOCUMENT through its file association,
 //                                   wait, and exit with the child's code
+//   proctool raise N                raise signal N (its default action ends us)
 //   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
 //   proctool ppid                   print getppid() and the parent's own id
 //                                   from ZQV_PARENT, "same" when they agree
@@ -11,8 +13,10 @@
 #include <string.h>
 #include <errno.h>
 #include <unistd.h>
+#include <signal.h>
 #include <process.h>
 #include <sys/wait.h>
+#include <sys/times.h>
 #include <rt/proc.h>
 
 static int number(const char *s)
@@ -33,12 +37,17 @@ int main(int argc, char **argv, char **envp)
     if (argc >= 4 && strcmp(argv[1], "loop") == 0) {
         int n = number(argv[2]);
         char *child[] = { argv[3], nullptr };
+        times(nullptr);
         for (int i = 0; i < n; i++) {
             pid_t pid = spawnve(argv[3], child, envp);
             int status;
             if (pid < 0 || waitpid(pid, &status, 0) != pid)
                 return 1;
         }
+        struct tms t;
+        clock_t elapsed = times(&t);
+        if (argc > 4)
+            fprintf(stderr, "%ld ms\n", (long)elapsed * 10);
         return 0;
     }
     if (argc >= 3 && strcmp(argv[1], "assoc") == 0) {
@@ -50,6 +59,10 @@ int main(int argc, char **argv, char **envp)
         int status = 0;
         waitpid(pid, &status, 0);
         return status >> 8;
+    }
+    if (argc >= 3 && strcmp(argv[1], "raise") == 0) {
+        raise(number(argv[2]));
+        return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "write") == 0)
         return write(1, "x", 1) == 1 ? 0 : 3;

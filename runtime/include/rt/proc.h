@@ -47,7 +47,6 @@ long long filetime_to_ticks(const void *filetime);
 /* Program search along a search path (see exec.cpp); the found name in a
    heap block, or NULL with errno. */
 char *search_program(const char *file, const char *path_list);
-int proc_access(const char *path, int mode);   /* access, as the search sees it */
 int run_association(const char *path, char *const *argv, char *const *envp, int spawn);
 char *expand_association_command(const char *command, const char *path, char *const *argv);
 
