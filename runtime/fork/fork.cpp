@@ -248,6 +248,19 @@ static void restore_data(const ForkRestore *r)
     memcpy(image_bss_start, src + d, (size_t)(image_bss_end - image_bss_start));
 }
 
+// Descriptors 0 to 2 hold the child's own standard handles, duplicates of
+// the parent's that spawn made.  Whether one is inheritable is the child's
+// own; appending is a property of the open file, which the parent's flags
+// record.
+static void take_own_std_descriptors(const ForkRestore *r)
+{
+    for (int fd = 0; fd < 3 && fd < fd_table.count; fd++) {
+        fd_table.slots[fd] = r->std_slots[fd];
+        fd_table.flags[fd] = (unsigned char)((fd_table.flags[fd] & ~FDF_INHERIT) |
+                                             (r->std_flags[fd] & FDF_INHERIT));
+    }
+}
+
 // Runs on the scratch stack; the parent's fork continues from its end.
 static RT_NORETURN void restore_images(void *arg)
 {
@@ -259,10 +272,7 @@ static RT_NORETURN void restore_images(void *arg)
     heap_lock_reset();
     UnmapViewOfFile(r->view);
     CloseHandle(r->map);
-    for (int fd = 0; fd < 3 && fd < fd_table.count; fd++) {
-        fd_table.slots[fd] = r->std_slots[fd];
-        fd_table.flags[fd] = r->std_flags[fd];
-    }
+    take_own_std_descriptors(r);
     fork_scratch_block = (char *)r;
     // longjmp loads no selector; the buffer still says which fs is current.
     unsigned short fs;

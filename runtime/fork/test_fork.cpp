@@ -439,6 +439,55 @@ static void test_fork_while_allocating(void)
     test_case(nullptr);
 }
 
+// Descriptor 1 replaced for one fork, then given back: the child's
+// standard output is a duplicate of what the parent's descriptor 1 held.
+static int saved_stdout = -1;
+
+static void stdout_to(int fd)
+{
+    saved_stdout = dup(1);
+    dup2(fd, 1);
+    close(fd);
+}
+
+static void stdout_back(void)
+{
+    dup2(saved_stdout, 1);
+    close(saved_stdout);
+    std_handles_from_fds();
+}
+
+// Descriptor 1 opened for appending: the child writes at the end as the
+// parent would, wherever the file pointer was.
+enum : unsigned { BAD_APPEND = 1 };
+static const char APPEND_FILE[] = "fork_append.txt";
+
+static void test_std_append(void)
+{
+    test_case("appending standard output");
+    DeleteFileA(APPEND_FILE);
+    int fd = open(APPEND_FILE, O_WRONLY | O_CREAT | O_APPEND, 0666);
+    CHECK(fd >= 3);
+    CHECK_EQ(write(fd, "parent\n", 7), 7);
+    stdout_to(fd);
+    int pid = fork();
+    if (pid == 0) {
+        lseek(1, 0, SEEK_SET);
+        bool ok = fd_get_append(1) && write(1, "child\n", 6) == 6;
+        child_exit(ok ? 0u : (unsigned)BAD_APPEND);
+    }
+    stdout_back();
+    unsigned long code = 0;
+    CHECK(pid > 0);
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, CHILD_VERDICT);
+    size_t len;
+    char *got = test_read_file(APPEND_FILE, &len);
+    CHECK_STR(got, "parent\nchild\n");
+    free(got);
+    test_case(nullptr);
+}
+
 // The children changed their copies only.
 static void test_parent_unchanged(void)
 {
@@ -750,6 +799,7 @@ int main(int argc, char **argv, char **)
     test_chained_forks();
     test_child_fault();
     test_fork_while_allocating();
+    test_std_append();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();
