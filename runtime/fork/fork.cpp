@@ -248,16 +248,39 @@ static void restore_data(const ForkRestore *r)
     memcpy(image_bss_start, src + d, (size_t)(image_bss_end - image_bss_start));
 }
 
+static bool handle_in_table(void *h)
+{
+    for (int fd = 0; fd < fd_table.count; fd++)
+        if (fd_table.slots[fd] == h)
+            return true;
+    return false;
+}
+
 // Descriptors 0 to 2 hold the child's own standard handles, duplicates of
 // the parent's that spawn made.  Whether one is inheritable is the child's
 // own; appending is a property of the open file, which the parent's flags
-// record.
+// record.  The parent's own handles of 0 to 2 that were inheritable came
+// along too, under the same values, with no descriptor left to close them:
+// they are closed here, or a pipe's write end would stay open as long as
+// the child lives.  Start-up may have found one handle in two of them.
 static void take_own_std_descriptors(const ForkRestore *r)
 {
+    void *parent_handles[3] = {};
     for (int fd = 0; fd < 3 && fd < fd_table.count; fd++) {
+        if (fd_table.flags[fd] & FDF_INHERIT)
+            parent_handles[fd] = fd_table.slots[fd];
         fd_table.slots[fd] = r->std_slots[fd];
         fd_table.flags[fd] = (unsigned char)((fd_table.flags[fd] & ~FDF_INHERIT) |
                                              (r->std_flags[fd] & FDF_INHERIT));
+    }
+    for (int fd = 0; fd < 3; fd++) {
+        void *h = parent_handles[fd];
+        if (h == FD_FREE || h == FD_ABSENT || handle_in_table(h))
+            continue;
+        CloseHandle(h);
+        for (int later = fd + 1; later < 3; later++)
+            if (parent_handles[later] == h)
+                parent_handles[later] = FD_FREE;
     }
 }
 

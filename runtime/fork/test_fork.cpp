@@ -488,6 +488,46 @@ static void test_std_append(void)
     test_case(nullptr);
 }
 
+// Descriptor 1 on a pipe's write end: once the child has closed its
+// descriptor 1 and the parent its own, no write end is left and the reader
+// sees the end of the pipe while the child still runs.  A child that kept
+// the parent's handle, which it inherited beside its own standard output,
+// would hold the pipe open.
+static HANDLE child_closed_event, parent_looked_event;
+
+static void test_std_handle_not_kept(void)
+{
+    test_case("standard output on a pipe");
+    int p[2];
+    CHECK_EQ(pipe(p), 0);
+    SECURITY_ATTRIBUTES sa = { sizeof sa, nullptr, TRUE };
+    child_closed_event = CreateEventA(&sa, TRUE, FALSE, nullptr);
+    parent_looked_event = CreateEventA(&sa, TRUE, FALSE, nullptr);
+    stdout_to(p[1]);
+    int pid = fork();
+    if (pid == 0) {
+        close(1);
+        SetEvent(child_closed_event);
+        WaitForSingleObject(parent_looked_event, 10000);
+        child_exit(0);
+    }
+    stdout_back();
+    CHECK(pid > 0);
+    CHECK_EQ(WaitForSingleObject(child_closed_event, 10000), WAIT_OBJECT_0);
+    DWORD avail = 0;
+    BOOL open_still = PeekNamedPipe(fd_handle(p[0]), nullptr, 0, nullptr, &avail, nullptr);
+    CHECK(!open_still);
+    CHECK_EQ(open_still ? 0 : GetLastError(), ERROR_BROKEN_PIPE);
+    SetEvent(parent_looked_event);
+    unsigned long code = 0;
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, CHILD_VERDICT);
+    close(p[0]);
+    CloseHandle(child_closed_event);
+    CloseHandle(parent_looked_event);
+    test_case(nullptr);
+}
+
 // The children changed their copies only.
 static void test_parent_unchanged(void)
 {
@@ -800,6 +840,7 @@ int main(int argc, char **argv, char **)
     test_child_fault();
     test_fork_while_allocating();
     test_std_append();
+    test_std_handle_not_kept();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();
