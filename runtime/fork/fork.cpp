@@ -55,7 +55,7 @@ static size_t data_image_size(void)
 
 static bool is_read_write(const MEMORY_BASIC_INFORMATION &m)
 {
-    if (m.State != MEM_COMMIT || (m.Protect & (PAGE_GUARD | PAGE_NOACCESS)))
+    if (m.State != MEM_COMMIT || (m.Protect & PAGE_GUARD))
         return false;
     DWORD p = m.Protect & 0xFF;
     return p == PAGE_READWRITE || p == PAGE_WRITECOPY || p == PAGE_EXECUTE_READWRITE ||
@@ -127,9 +127,8 @@ extern "C" pid_t fork(void)
     heap_lock();
     ForkImage h;
     RegionExtent e;
-    region_extent(&e, heap_region_base(), 1);
     h.heap_base = (unsigned long)heap_region_base();
-    h.heap_size = e.base == heap_region_base() ? e.size : 0;
+    h.heap_size = region_extent(&e, heap_region_base(), 1);
     // From the page of the saved stack pointer (VirtualQuery reports the
     // region from the queried page on) up to the top of the stack, cut at
     // the thread block's stack base, beyond which another read-write
@@ -183,7 +182,6 @@ struct ForkRestore {
     void *std_slots[3];         // the child's own standard handles
     unsigned char std_flags[3];
     char *stack_limit;          // the child's committed stack bottom
-    char *stack_reserve;        // the bottom of the child's stack reservation
     bool windows_95;
 };
 
@@ -203,7 +201,7 @@ static void restore_heap(const ForkRestore *r)
 {
     char *base = (char *)r->image.heap_base;
     RegionExtent e;
-    if (region_extent(&e, base, 1) && e.base == base)
+    if (region_extent(&e, base, 1))
         VirtualFree(base, e.size, MEM_DECOMMIT);
     if (r->image.heap_size == 0)
         return;
@@ -215,8 +213,9 @@ static void restore_heap(const ForkRestore *r)
 // On Windows NT the stack pages the parent had committed are committed here
 // too, read-write (that also clears the child's guard page when it lies in
 // the range), and when the parent's stack reached deeper than the child's
-// a new guard page goes right below it and the thread block's stack limit
-// follows, so that the system keeps growing the stack on deeper calls (and
+// a new guard page goes right below it (fork_child_resume made sure that
+// it lies above the reservation's bottom page) and the thread block's
+// stack limit follows, so that the system keeps growing the stack on deeper calls (and
 // the exception dispatcher, which ignores handler records outside the
 // stack limits, accepts the copied frames' records).
 // When the child's stack already reaches deeper, its guard page and limit
@@ -232,8 +231,7 @@ static void restore_stack(ForkRestore *r)
             !VirtualProtect(base, size, PAGE_READWRITE, &old))
             restore_failed("Forked child cannot commit the stack");
         if (base < r->stack_limit) {
-            if (base - PAGE >= r->stack_reserve + PAGE)
-                VirtualAlloc(base - PAGE, PAGE, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD);
+            VirtualAlloc(base - PAGE, PAGE, MEM_COMMIT, PAGE_READWRITE | PAGE_GUARD);
             thread_tib()->StackLimit = base;
         }
     }
@@ -463,7 +461,6 @@ extern "C" void fork_child_resume(const char *handle_text, const char *build_dat
         r->std_flags[fd] = fd < fd_table.count ? fd_table.flags[fd] : 0;
     }
     r->stack_limit = (char *)tib->StackLimit;
-    r->stack_reserve = (char *)own.AllocationBase;
     r->windows_95 = (GetVersion() & 0x80000000u) != 0;
     fork_on_stack(scratch + SCRATCH_STACK_SIZE - 16, restore_images, r);
 }
