@@ -528,6 +528,40 @@ static void test_std_handle_not_kept(void)
     test_case(nullptr);
 }
 
+// A system message text that strerror holds was allocated in the parent's
+// process heap, which the child does not have: the child's next strerror
+// must not hand it to LocalFree (under Wine that fails with
+// ERROR_INVALID_HANDLE; on Windows it can free a block of the child's own
+// heap).  The parent runs the same sequence first, for the last error
+// strerror leaves where it frees its own text.
+enum : unsigned { BAD_ERROR_TEXT = 1, BAD_LAST_ERROR = 2 };
+static DWORD strerror_last_error;
+static char denied_text[128];
+
+static void test_strerror_text(void)
+{
+    test_case("system message text");
+    strerror(ERROR_FILE_NOT_FOUND);
+    SetLastError(0);
+    snprintf(denied_text, sizeof denied_text, "%s", strerror(ERROR_ACCESS_DENIED));
+    strerror_last_error = GetLastError();
+    strerror(ERROR_FILE_NOT_FOUND);
+    int pid = fork();
+    if (pid == 0) {
+        SetLastError(0);
+        const char *t = strerror(ERROR_ACCESS_DENIED);
+        unsigned bad = GetLastError() != strerror_last_error ? (unsigned)BAD_LAST_ERROR : 0u;
+        if (strcmp(t, denied_text) != 0)
+            bad |= BAD_ERROR_TEXT;
+        child_exit(bad);
+    }
+    unsigned long code = 0;
+    CHECK(pid > 0);
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, CHILD_VERDICT);
+    test_case(nullptr);
+}
+
 // The children changed their copies only.
 static void test_parent_unchanged(void)
 {
@@ -841,6 +875,7 @@ int main(int argc, char **argv, char **)
     test_fork_while_allocating();
     test_std_append();
     test_std_handle_not_kept();
+    test_strerror_text();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();

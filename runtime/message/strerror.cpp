@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <rt/fork.h>
 #include <rt/message.h>
 #include <rt/win32.h>
 #include <windows.h>
@@ -35,6 +36,10 @@ static const MessageLibrary message_libraries[] = {
 };
 
 static char *system_text;   // allocated by FormatMessage, released at the next call
+
+// A forked child has the parent's pointer, into the parent's process heap:
+// it is dropped, not freed.
+static void strerror_fork_reset(void) { system_text = nullptr; }
 
 static HMODULE message_module(DWORD code)
 {
@@ -80,6 +85,7 @@ extern "C" char *strerror(int code)
         return (char *)"Unknown error";
     }
     system_text = text;
+    fork_child_reset_add(strerror_fork_reset);
     CharToOemA(system_text, system_text);
     return system_text;
 }
