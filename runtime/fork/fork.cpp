@@ -215,9 +215,9 @@ static void restore_heap(const ForkRestore *r)
 // the range), and when the parent's stack reached deeper than the child's
 // a new guard page goes right below it (fork_child_resume made sure that
 // it lies above the reservation's bottom page) and the thread block's
-// stack limit follows, so that the system keeps growing the stack on deeper calls (and
-// the exception dispatcher, which ignores handler records outside the
-// stack limits, accepts the copied frames' records).
+// stack limit follows, so that the system keeps growing the stack on
+// deeper calls (and the exception dispatcher, which ignores handler
+// records outside the stack limits, accepts the copied frames' records).
 // When the child's stack already reaches deeper, its guard page and limit
 // stay valid as they are.  Windows 95 grows stacks on its own; the image is
 // only copied there.
