@@ -1,0 +1,656 @@
+// regcomp: basic and extended regular expressions into a linked program of
+// nodes for the backtracking matcher (regexec.cpp).  The parse is recursive
+// descent; every error at any depth leaves through one jump with its code,
+// and everything allocated so far hangs off the program, so regfree releases
+// a half-built program completely.
+#include "rx_impl.h"
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+struct Frag {
+    RegexNode *head;
+    RegexNode *tail;   // its next is still to be linked
+};
+
+// What an atom was, for the rules on a repetition that follows it.
+enum class Atom { literal, anchor, word_edge, leading_caret, other };
+
+struct Compiler {
+    const unsigned char *pattern;
+    const unsigned char *p;
+    const unsigned char *after_open;   // position right after the last \( or (
+    regex_t *re;
+    RegexBlock *block;
+    int used;
+    bool ext, icase, newline;
+    int depth;
+    unsigned complete;                 // groups 1-9 already closed
+    int error;
+    RX_JMP_BUF;
+};
+
+[[noreturn]] void fail(Compiler *c, int code)
+{
+    c->error = code;
+    RX_LONGJMP(c);
+}
+
+RegexNode *new_node(Compiler *c, int kind)
+{
+    if (!c->block || c->used == RX_BLOCK_NODES) {
+        // Every slot starts as a filler end node, so a block is always a
+        // valid run of nodes whether or not compilation completes.
+        RegexBlock *b = (RegexBlock *)calloc(1, sizeof(RegexBlock));
+        if (!b)
+            fail(c, REG_ESPACE);
+        b->next = (RegexBlock *)c->re->re_blocks;
+        c->re->re_blocks = b;
+        c->block = b;
+        c->used = 0;
+    }
+    RegexNode *n = &c->block->nodes[c->used++];
+    n->kind = kind;
+    n->next = nullptr;
+    n->op.value = 0;
+    return n;
+}
+
+RegexNode *new_node(Compiler *c, int kind, int value)
+{
+    RegexNode *n = new_node(c, kind);
+    n->op.value = value;
+    return n;
+}
+
+Frag single(RegexNode *n) { return Frag{n, n}; }
+
+Frag join(Frag a, Frag b)
+{
+    if (!a.head)
+        return b;
+    a.tail->next = b.head;
+    return Frag{a.head, b.tail};
+}
+
+// ---- bracket expressions
+
+struct ClassRow {
+    const char *name;
+    bool (*test)(int c);
+};
+
+bool cl_alpha(int c) { return rx_alpha(c); }
+bool cl_digit(int c) { return rx_digit(c); }
+bool cl_alnum(int c) { return rx_alpha(c) || rx_digit(c); }
+bool cl_upper(int c) { return rx_upper(c); }
+bool cl_lower(int c) { return rx_lower(c); }
+bool cl_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool cl_blank(int c) { return c == ' ' || c == '\t'; }
+bool cl_cntrl(int c) { return c < 32 || c == 127; }
+bool cl_print(int c) { return c >= 32 && c < 127; }
+bool cl_graph(int c) { return c > 32 && c < 127; }
+bool cl_punct(int c) { return cl_graph(c) && !cl_alnum(c); }
+bool cl_xdigit(int c) { return rx_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+const ClassRow class_rows[] = {
+    {"alpha", cl_alpha}, {"digit", cl_digit}, {"alnum", cl_alnum}, {"upper", cl_upper},
+    {"lower", cl_lower}, {"space", cl_space}, {"blank", cl_blank}, {"cntrl", cl_cntrl},
+    {"print", cl_print}, {"graph", cl_graph}, {"punct", cl_punct}, {"xdigit", cl_xdigit},
+};
+
+void set_bit(unsigned char *set, int ch) { set[(unsigned char)ch >> 3] |= (unsigned char)(1 << (ch & 7)); }
+
+// Reads "[.x.]" or "[=x=]" after the opening "[." or "[=": gives the single
+// collation element named (the POSIX locale has no multi-character ones).
+int bracket_element(Compiler *c, unsigned char delim)
+{
+    const unsigned char *start = c->p;
+    while (*c->p && !(c->p[0] == delim && c->p[1] == ']'))
+        c->p++;
+    if (!*c->p)
+        fail(c, REG_EBRACK);
+    size_t len = (size_t)(c->p - start);
+    c->p += 2;
+    if (len != 1)
+        fail(c, REG_ECOLLATE);
+    return *start;
+}
+
+void bracket_class(Compiler *c, unsigned char *set)
+{
+    const unsigned char *start = c->p;
+    while (*c->p && !(c->p[0] == ':' && c->p[1] == ']'))
+        c->p++;
+    if (!*c->p)
+        fail(c, REG_EBRACK);
+    size_t len = (size_t)(c->p - start);
+    c->p += 2;
+    for (const ClassRow &row : class_rows) {
+        if (strlen(row.name) == len && memcmp(row.name, start, len) == 0) {
+            for (int ch = 1; ch < 256; ch++)
+                if (row.test(ch))
+                    set_bit(set, ch);
+            return;
+        }
+    }
+    fail(c, REG_ECTYPE);
+}
+
+// After '[': one set or non-set node.
+RegexNode *bracket(Compiler *c)
+{
+    bool negate = false;
+    if (*c->p == '^') {
+        negate = true;
+        c->p++;
+    }
+    RegexNode *n = new_node(c, negate ? (c->newline ? RX_NSET_NL : RX_NSET) : RX_SET);
+    n->op.set = (unsigned char *)calloc(1, RX_SET_BYTES);
+    if (!n->op.set)
+        fail(c, REG_ESPACE);
+    unsigned char *set = n->op.set;
+    bool first = true;
+    for (;;) {
+        int ch = *c->p;
+        if (!ch)
+            fail(c, REG_EBRACK);
+        if (ch == ']' && !first) {
+            c->p++;
+            break;
+        }
+        first = false;
+        int lo;
+        if (ch == '[' && c->p[1] == ':') {
+            c->p += 2;
+            bracket_class(c, set);
+            if (*c->p == '-' && c->p[1] != ']')
+                fail(c, REG_ERANGE);
+            continue;
+        }
+        if (ch == '[' && (c->p[1] == '.' || c->p[1] == '=')) {
+            unsigned char delim = c->p[1];
+            c->p += 2;
+            lo = bracket_element(c, delim);
+            if (delim == '=') {
+                set_bit(set, lo);
+                continue;
+            }
+        } else {
+            lo = ch;
+            c->p++;
+        }
+        if (*c->p == '-' && c->p[1] != ']' && c->p[1]) {
+            c->p++;
+            int hi;
+            if (c->p[0] == '[' && c->p[1] == '.') {
+                c->p += 2;
+                hi = bracket_element(c, '.');
+            } else if (c->p[0] == '[' && (c->p[1] == '=' || c->p[1] == ':')) {
+                fail(c, REG_ERANGE);
+            } else {
+                hi = *c->p++;
+            }
+            if (hi < lo)
+                fail(c, REG_ERANGE);
+            for (int x = lo; x <= hi; x++)
+                set_bit(set, x);
+        } else {
+            set_bit(set, lo);
+        }
+    }
+    if (c->icase)
+        for (int ch = 'A'; ch <= 'Z'; ch++)
+            if (rx_bit(set, ch) || rx_bit(set, ch + 32)) {
+                set_bit(set, ch);
+                set_bit(set, ch + 32);
+            }
+    // The NUL ends the subject; no set ever matches it.
+    set[0] &= (unsigned char)~1;
+    return n;
+}
+
+// ---- atoms and repetitions
+
+Frag parse_expr(Compiler *c);
+
+Frag group(Compiler *c)
+{
+    bool empty = c->ext ? *c->p == ')' : (c->p[0] == '\\' && c->p[1] == ')');
+    if (empty)
+        fail(c, REG_BADPAT);
+    int g = (int)++c->re->re_nsub;
+    c->depth++;
+    c->after_open = c->p;
+    RegexNode *save = new_node(c, RX_GROUP_SAVE, g);
+    RegexNode *restore = new_node(c, RX_GROUP_RESTORE, g);
+    RegexNode *clear = new_node(c, RX_GROUP_CLEAR, g);
+    RegexNode *open = new_node(c, RX_GROUP_OPEN, g);
+    Frag f{save, save};
+    f = join(f, single(restore));
+    f = join(f, single(clear));
+    f = join(f, single(open));
+    Frag body = parse_expr(c);
+    if (c->ext ? *c->p != ')' : !(c->p[0] == '\\' && c->p[1] == ')'))
+        fail(c, REG_EPAREN);
+    c->p += c->ext ? 1 : 2;
+    c->depth--;
+    // Groups inside this one are forgotten each time it is entered again.
+    for (int inner = g + 1; inner <= (int)c->re->re_nsub; inner++)
+        f = join(f, single(new_node(c, RX_GROUP_CLEAR, inner)));
+    f = join(f, body);
+    f = join(f, single(new_node(c, RX_GROUP_CLOSE, g)));
+    if (g <= 9)
+        c->complete |= 1u << g;
+    return f;
+}
+
+RegexNode *literal_node(Compiler *c, int ch)
+{
+    if (c->icase && rx_alpha(ch))
+        return new_node(c, RX_ICHAR, (ch & 0xff) | (rx_other_case(ch) << 8));
+    return new_node(c, RX_CHAR, ch);
+}
+
+// One atom.  A plain character comes back in *lit (for merging into string
+// nodes) with no node made.
+Atom atom(Compiler *c, Frag *out, int *lit)
+{
+    const unsigned char *at = c->p;
+    int ch = *c->p++;
+    bool start = at == c->pattern;
+    bool after_caret = !c->ext && at == c->pattern + 1 && c->pattern[0] == '^';
+    if (ch == '\\') {
+        int e = *c->p;
+        if (!e)
+            fail(c, REG_EESCAPE);
+        c->p++;
+        if (!c->ext) {
+            if (e == '(') {
+                *out = group(c);
+                return Atom::other;
+            }
+            if (e == '{' || e == '+' || e == '?') {
+                // A repetition right after a leading '^' is read as its character.
+                if (after_caret || (e == '?' && start)) {
+                    *lit = e;
+                    return Atom::literal;
+                }
+                fail(c, REG_BADRPT);
+            }
+        }
+        if (e >= '1' && e <= '9') {
+            if (!(c->complete & (1u << (e - '0'))))
+                fail(c, REG_ESUBREG);
+            *out = single(new_node(c, RX_BACKREF, e - '0'));
+            return Atom::other;
+        }
+        if (e == '<' || e == '>') {
+            *out = single(new_node(c, RX_WORD_EDGE, e == '>'));
+            return Atom::word_edge;
+        }
+        *lit = e;
+        return Atom::literal;
+    }
+    switch (ch) {
+    case '(':
+        if (!c->ext)
+            break;
+        *out = group(c);
+        return Atom::other;
+    case '^':
+        if (!c->ext && !start)
+            break;
+        *out = single(new_node(c, c->newline ? RX_BOL_NL : RX_BOL));
+        return c->ext ? Atom::anchor : Atom::leading_caret;
+    case '$':
+        if (!c->ext && *c->p)
+            break;
+        *out = single(new_node(c, c->newline ? RX_EOL_NL : RX_EOL));
+        return Atom::anchor;
+    case '.':
+        *out = single(new_node(c, c->newline ? RX_ANY_NL : RX_ANY));
+        return Atom::other;
+    case '[':
+        *out = single(bracket(c));
+        return Atom::other;
+    case '*':
+        if (c->ext || !(start || after_caret || at == c->after_open))
+            fail(c, REG_BADRPT);
+        break;
+    case '+':
+    case '?':
+    case '{':
+        if (c->ext)
+            fail(c, REG_BADRPT);
+        break;
+    }
+    *lit = ch;
+    return Atom::literal;
+}
+
+// Reads a decimal count of a brace; values past the limit stay past it.
+int brace_number(Compiler *c)
+{
+    int v = 0;
+    while (rx_digit(*c->p)) {
+        if (v <= RX_MAX_REPEAT)
+            v = v * 10 + (*c->p - '0');
+        c->p++;
+    }
+    return v;
+}
+
+// A repetition operator at the current position, if any: fills min and max
+// and steps over it.
+bool repetition(Compiler *c, Atom kind, int *min, int *max)
+{
+    const unsigned char *p = c->p;
+    int op;
+    if (c->ext) {
+        op = *p;
+        if (op != '*' && op != '+' && op != '?' && op != '{')
+            return false;
+        if (kind == Atom::anchor || kind == Atom::word_edge)
+            fail(c, REG_BADRPT);
+        c->p++;
+    } else {
+        if (*p == '*')
+            op = '*', c->p++;
+        else if (p[0] == '\\' && (p[1] == '+' || p[1] == '?' || p[1] == '{'))
+            op = p[1], c->p += 2;
+        else
+            return false;
+        if (kind == Atom::leading_caret) {
+            c->p = p;
+            return false;
+        }
+    }
+    switch (op) {
+    case '*': *min = 0, *max = -1; return true;
+    case '+': *min = 1, *max = -1; return true;
+    case '?': *min = 0, *max = 1; return true;
+    }
+    if (!*c->p)
+        fail(c, REG_EBRACE);
+    if (!rx_digit(*c->p))
+        fail(c, REG_BADBR);
+    *min = brace_number(c);
+    *max = *min;
+    if (*c->p == ',') {
+        c->p++;
+        *max = rx_digit(*c->p) ? brace_number(c) : -1;
+    }
+    if (c->ext ? *c->p == '}' : (c->p[0] == '\\' && c->p[1] == '}')) {
+        c->p += c->ext ? 1 : 2;
+    } else {
+        if (!*c->p || (!c->ext && c->p[0] == '\\' && !c->p[1]))
+            fail(c, REG_EBRACE);
+        fail(c, REG_BADBR);
+    }
+    if (*min > RX_MAX_REPEAT || *max > RX_MAX_REPEAT || (*max >= 0 && *max < *min))
+        fail(c, REG_BADBR);
+    return true;
+}
+
+bool single_char_kind(int kind)
+{
+    switch (kind) {
+    case RX_ANY: case RX_ANY_NL: case RX_SET: case RX_NSET: case RX_NSET_NL:
+    case RX_CHAR: case RX_ICHAR:
+        return true;
+    }
+    return false;
+}
+
+// loop -> progress -> counter -> body; the body's list returns to progress.
+Frag repeat(Compiler *c, Frag a, int min, int max)
+{
+    RegexNode *count = new_node(c, RX_LOOP_COUNT);
+    RegexLoop *spec = (RegexLoop *)calloc(1, sizeof(RegexLoop));
+    if (!spec)
+        fail(c, REG_ESPACE);
+    count->op.loop = spec;
+    spec->min = min;
+    spec->max = max;
+    spec->slot = c->re->re_nloops++;
+    spec->simple = a.head == a.tail && single_char_kind(a.head->kind) ? a.head : nullptr;
+    RegexNode *loop = new_node(c, RX_LOOP);
+    RegexNode *progress = new_node(c, RX_LOOP_PROGRESS);
+    RegexNode *body = new_node(c, RX_LOOP_BODY);
+    loop->op.loop = spec;
+    progress->op.loop = spec;
+    body->op.list = a.head;
+    a.tail->next = progress;
+    loop->next = progress;
+    progress->next = count;
+    count->next = body;
+    return Frag{loop, body};
+}
+
+bool at_branch_end(Compiler *c)
+{
+    int ch = *c->p;
+    if (!ch)
+        return true;
+    if (c->ext)
+        return ch == '|' || (ch == ')' && c->depth > 0);
+    return ch == '\\' && c->p[1] == ')';
+}
+
+struct Literals {
+    char buf[256];
+    int len;
+};
+
+Frag flush(Compiler *c, Literals *l, Frag f)
+{
+    if (!l->len)
+        return f;
+    RegexNode *n;
+    if (l->len == 1) {
+        n = new_node(c, RX_CHAR, (unsigned char)l->buf[0]);
+    } else {
+        n = new_node(c, RX_STRING);
+        n->op.str = (char *)malloc((size_t)l->len + 1);
+        if (!n->op.str)
+            fail(c, REG_ESPACE);
+        memcpy(n->op.str, l->buf, (size_t)l->len);
+        n->op.str[l->len] = 0;
+    }
+    l->len = 0;
+    return join(f, single(n));
+}
+
+Frag parse_branch(Compiler *c)
+{
+    Frag f{nullptr, nullptr};
+    Literals lits;
+    lits.len = 0;
+    while (!at_branch_end(c)) {
+        Frag a{nullptr, nullptr};
+        int lit = 0;
+        Atom kind = atom(c, &a, &lit);
+        int min, max;
+        bool rep = repetition(c, kind, &min, &max);
+        if (kind == Atom::literal) {
+            if (!rep && !(c->icase && rx_alpha(lit))) {
+                if (lits.len == RX_MAX_REPEAT)
+                    f = flush(c, &lits, f);
+                lits.buf[lits.len++] = (char)lit;
+                continue;
+            }
+            a = single(literal_node(c, lit));
+        }
+        f = flush(c, &lits, f);
+        f = join(f, rep ? repeat(c, a, min, max) : a);
+    }
+    f = flush(c, &lits, f);
+    if (!f.head)
+        f = single(new_node(c, RX_EMPTY));
+    return f;
+}
+
+// Alternatives: a chain of branch nodes, each holding one alternative's list,
+// a no-more-alternatives node, and the join node they all continue at.
+Frag parse_expr(Compiler *c)
+{
+    Frag first = parse_branch(c);
+    if (!c->ext || *c->p != '|')
+        return first;
+    RegexNode *join_node = new_node(c, RX_EMPTY);
+    RegexNode *head = new_node(c, RX_BRANCH);
+    head->op.list = first.head;
+    first.tail->next = join_node;
+    RegexNode *last = head;
+    while (*c->p == '|') {
+        c->p++;
+        Frag alt = parse_branch(c);
+        alt.tail->next = join_node;
+        RegexNode *b = new_node(c, RX_BRANCH);
+        b->op.list = alt.head;
+        last->next = b;
+        last = b;
+    }
+    RegexNode *nomore = new_node(c, RX_NOMORE);
+    last->next = nomore;
+    nomore->next = join_node;
+    return Frag{head, join_node};
+}
+
+// Single characters as strings, for re_must when the required literal is one
+// character node.
+char one_char[256][2];
+
+void find_required(regex_t *re, RegexNode *list)
+{
+    const char *best = nullptr;
+    size_t best_len = 0;
+    for (RegexNode *n = list; n; n = n->next) {
+        if (n->kind == RX_STRING) {
+            size_t len = strlen(n->op.str);
+            if (len > best_len)
+                best = n->op.str, best_len = len;
+        } else if (n->kind == RX_CHAR && best_len == 0) {
+            unsigned char ch = (unsigned char)n->op.ch;
+            one_char[ch][0] = (char)ch;
+            best = one_char[ch];
+            best_len = 1;
+        }
+    }
+    if (best) {
+        re->re_must = best;
+        re->re_cflags |= REG_MUSTFOUND;
+    }
+}
+
+// A search node whose first consuming node is a known character jumps
+// straight to that character's occurrences.
+void search_for_character(RegexNode *search)
+{
+    RegexNode *n = search->next;
+    while (n && (n->kind == RX_EMPTY || n->kind == RX_WORD_EDGE || n->kind == RX_GROUP_OPEN ||
+                 n->kind == RX_GROUP_SAVE || n->kind == RX_GROUP_RESTORE ||
+                 n->kind == RX_GROUP_CLEAR))
+        n = n->next;
+    if (!n)
+        return;
+    if (n->kind == RX_CHAR)
+        search->op.ch = n->op.ch;
+    else if (n->kind == RX_STRING)
+        search->op.ch = (unsigned char)n->op.str[0];
+    else if (n->kind == RX_EOL)
+        search->op.ch = 0;
+    else
+        return;
+    search->kind = RX_SEARCH_CHAR;
+}
+
+int compile(Compiler *c)
+{
+    regex_t *re = c->re;
+    Frag f = parse_expr(c);
+    if (*c->p) {
+        if (!c->ext && c->p[0] == '\\' && c->p[1] == ')')
+            fail(c, REG_EPAREN);
+        fail(c, REG_BADPAT);
+    }
+    find_required(re, f.head);
+    int first_kind = f.head->kind;
+    Frag prog = single(new_node(c, RX_GROUP_OPEN, 0));
+    prog = join(prog, f);
+    prog = join(prog, single(new_node(c, RX_GROUP_CLOSE, 0)));
+    RegexNode *search = nullptr;
+    if (re->re_cflags & REG_WHOLE) {
+        prog = join(prog, single(new_node(c, c->newline ? RX_EOL_NL : RX_EOL)));
+    } else if (first_kind != RX_BOL) {
+        search = new_node(c, first_kind == RX_BOL_NL ? RX_SEARCH_LINES : RX_SEARCH);
+        prog = join(single(search), prog);
+    }
+    prog = join(prog, single(new_node(c, RX_END, 1)));
+    if (search && search->kind == RX_SEARCH)
+        search_for_character(search);
+    re->re_start = prog.head;
+    return 0;
+}
+
+} // namespace
+
+extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
+{
+    if (!preg)
+        return REG_EINTERNAL;
+    preg->re_cflags = cflags & ~REG_MUSTFOUND;
+    preg->re_nsub = 0;
+    preg->re_blocks = nullptr;
+    preg->re_start = nullptr;
+    preg->re_must = nullptr;
+    preg->re_nloops = 0;
+    if (!pattern)
+        return REG_EINTERNAL;
+    Compiler c;
+    c.pattern = c.p = (const unsigned char *)pattern;
+    c.after_open = nullptr;
+    c.re = preg;
+    c.block = nullptr;
+    c.used = 0;
+    c.ext = (cflags & REG_EXTENDED) != 0;
+    c.icase = (cflags & REG_ICASE) != 0;
+    c.newline = (cflags & REG_NEWLINE) != 0;
+    c.depth = 0;
+    c.complete = 0;
+    c.error = 0;
+    if (RX_SETJMP(&c) == 0)
+        compile(&c);
+    if (c.error) {
+        regfree(preg);
+        preg->re_start = nullptr;
+        preg->re_must = nullptr;
+        preg->re_nsub = 0;
+        return c.error;
+    }
+    return 0;
+}
+
+extern "C" void regfree(regex_t *preg)
+{
+    if (!preg || !preg->re_blocks)
+        return;
+    RegexBlock *b = (RegexBlock *)preg->re_blocks;
+    while (b) {
+        for (RegexNode &n : b->nodes) {
+            switch (n.kind) {
+            case RX_SET: case RX_NSET: case RX_NSET_NL: free(n.op.set); break;
+            case RX_STRING: free(n.op.str); break;
+            case RX_LOOP_COUNT: free(n.op.loop); break;
+            }
+        }
+        RegexBlock *next = b->next;
+        free(b);
+        b = next;
+    }
+    preg->re_blocks = nullptr;
+    preg->re_start = nullptr;
+    preg->re_must = nullptr;
+}

@@ -1,0 +1,459 @@
+// regexec: walks the node program with an explicit backtracking stack.
+// Every change to the per-call state (group positions, loop counters) is
+// trailed on the same stack, so backtracking puts it back exactly; the
+// compiled program is never written.  The stack starts in the call's frame
+// and moves to the heap when a long subject or a deep expression needs more.
+#include "rx_impl.h"
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+enum EntryTag { T_RESUME, T_GROUP, T_LOOP, T_RETREAT };
+
+struct Entry {
+    int tag;
+    int idx;                 // group or loop slot
+    int n;                   // saved loop count
+    const RegexNode *node;   // where to resume
+    const char *a, *b, *c;   // positions: resume position, or saved state
+};
+
+constexpr int LOCAL_ENTRIES = 256;
+constexpr int LOCAL_SLOTS = 16;
+// Real exhaustion: 4M entries are about 112 MB.
+constexpr int MAX_ENTRIES = 1 << 22;
+
+struct Matcher {
+    Entry *stack;
+    int sp;
+    int cap;
+    bool heap;
+    Entry local[LOCAL_ENTRIES];
+};
+
+bool grow(Matcher *m)
+{
+    if (m->cap >= MAX_ENTRIES)
+        return false;
+    int cap = m->cap * 2;
+    Entry *s;
+    if (m->heap) {
+        s = (Entry *)realloc(m->stack, (size_t)cap * sizeof(Entry));
+    } else {
+        s = (Entry *)malloc((size_t)cap * sizeof(Entry));
+        if (s)
+            memcpy(s, m->stack, (size_t)m->sp * sizeof(Entry));
+    }
+    if (!s)
+        return false;
+    m->stack = s;
+    m->cap = cap;
+    m->heap = true;
+    return true;
+}
+
+inline Entry *push(Matcher *m)
+{
+    if (m->sp == m->cap && !grow(m))
+        return nullptr;
+    return &m->stack[m->sp++];
+}
+
+inline bool match_one(const RegexNode *n, int ch)
+{
+    if (!ch)
+        return false;
+    switch (n->kind) {
+    case RX_ANY: return true;
+    case RX_ANY_NL: return ch != '\n';
+    case RX_CHAR: return ch == (unsigned char)n->op.ch;
+    case RX_ICHAR: return ch == (n->op.ch & 0xff) || ch == ((n->op.ch >> 8) & 0xff);
+    case RX_SET: return rx_bit(n->op.set, ch);
+    case RX_NSET: return !rx_bit(n->op.set, ch);
+    case RX_NSET_NL: return ch != '\n' && !rx_bit(n->op.set, ch);
+    }
+    return false;
+}
+
+const char *find_char(const char *s, int ch)
+{
+    if (!ch)
+        return s + strlen(s);
+    const unsigned char *p = (const unsigned char *)s;
+    unsigned char c = (unsigned char)ch;
+    for (;;) {
+        if (p[0] == c) return (const char *)p;
+        if (!p[0]) return nullptr;
+        if (p[1] == c) return (const char *)p + 1;
+        if (!p[1]) return nullptr;
+        if (p[2] == c) return (const char *)p + 2;
+        if (!p[2]) return nullptr;
+        if (p[3] == c) return (const char *)p + 3;
+        if (!p[3]) return nullptr;
+        p += 4;
+    }
+}
+
+bool contains(const char *s, const char *lit)
+{
+    size_t len = strlen(lit);
+    int first = (unsigned char)lit[0];
+    for (;;) {
+        s = find_char(s, first);
+        if (!s)
+            return false;
+        if (strncmp(s, lit, len) == 0)
+            return true;
+        s++;
+    }
+}
+
+bool is_search(int kind)
+{
+    return kind == RX_SEARCH || kind == RX_SEARCH_CHAR || kind == RX_SEARCH_LINES;
+}
+
+void set_unset(regmatch_t *m)
+{
+    m->rm_sp = m->rm_ep = nullptr;
+    m->rm_so = m->rm_eo = -1;
+}
+
+} // namespace
+
+extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, regmatch_t *pmatch,
+                       int eflags)
+{
+    if (!preg || !preg->re_start || !string)
+        return REG_EINTERNAL;
+    bool first_success = (preg->re_cflags & REG_NOSUB) || nmatch == 0;
+    if (!first_success && !pmatch)
+        return REG_EINTERNAL;
+    int ngroups = (int)preg->re_nsub + 1;
+    bool icase = (preg->re_cflags & REG_ICASE) != 0;
+
+    if (preg->re_must && !contains(string, preg->re_must)) {
+        if (!first_success)
+            for (size_t i = 0; i < nmatch; i++)
+                set_unset(&pmatch[i]);
+        return REG_NOMATCH;
+    }
+
+    // Per-call state: open, start and end of each group, the best match's
+    // groups, and the count and iteration start of each repetition.
+    const char *local_groups[LOCAL_SLOTS * 5];
+    int local_counts[LOCAL_SLOTS];
+    const char *local_starts[LOCAL_SLOTS];
+    const char **groups = local_groups;
+    int *counts = local_counts;
+    const char **starts = local_starts;
+    void *heap_state = nullptr;
+    int nloops = preg->re_nloops;
+    if (ngroups > LOCAL_SLOTS || nloops > LOCAL_SLOTS) {
+        size_t bytes = (size_t)ngroups * 5 * sizeof(char *) +
+                       (size_t)nloops * (sizeof(int) + sizeof(char *));
+        heap_state = malloc(bytes);
+        if (!heap_state)
+            return REG_ESTACK;
+        groups = (const char **)heap_state;
+        starts = groups + ngroups * 5;
+        counts = (int *)(starts + nloops);
+    }
+    const char **gopen = groups;
+    const char **gsp = groups + ngroups;
+    const char **gep = groups + ngroups * 2;
+    const char **bsp = groups + ngroups * 3;
+    const char **bep = groups + ngroups * 4;
+    for (int i = 0; i < ngroups * 5; i++)
+        groups[i] = nullptr;
+    for (int i = 0; i < nloops; i++)
+        counts[i] = 0, starts[i] = nullptr;
+
+    Matcher m;
+    m.stack = m.local;
+    m.sp = 0;
+    m.cap = LOCAL_ENTRIES;
+    m.heap = false;
+
+    const RegexNode *node = preg->re_start;
+    const char *pos = string;
+    const char *start = string;
+    long best = -1;
+    int result = REG_NOMATCH;
+    Entry *e;
+
+    for (;;) {
+        int ch = (unsigned char)*pos;
+        switch (node->kind) {
+        case RX_END:
+            if (!node->op.value)
+                goto fail;
+            if (first_success) {
+                result = 0;
+                goto done;
+            }
+            if (pos - start > best) {
+                best = pos - start;
+                for (int i = 0; i < ngroups; i++)
+                    bsp[i] = gsp[i], bep[i] = gep[i];
+            }
+            goto fail;
+        case RX_BOL:
+            if (pos != string || (eflags & REG_NOTBOL))
+                goto fail;
+            break;
+        case RX_BOL_NL:
+            if (pos == string ? (eflags & REG_NOTBOL) != 0 : pos[-1] != '\n')
+                goto fail;
+            break;
+        case RX_EOL:
+            if (ch || (eflags & REG_NOTEOL))
+                goto fail;
+            break;
+        case RX_EOL_NL:
+            if (ch ? ch != '\n' : (eflags & REG_NOTEOL) != 0)
+                goto fail;
+            break;
+        case RX_ANY: case RX_ANY_NL: case RX_SET: case RX_NSET: case RX_NSET_NL:
+        case RX_CHAR: case RX_ICHAR:
+            if (!match_one(node, ch))
+                goto fail;
+            pos++;
+            break;
+        case RX_STRING: {
+            const char *s = node->op.str;
+            const char *q = pos;
+            while (*s && *s == *q)
+                s++, q++;
+            if (*s)
+                goto fail;
+            pos = q;
+            break;
+        }
+        case RX_BRANCH:
+            if (node->next->kind != RX_NOMORE) {
+                if (!(e = push(&m)))
+                    goto overflow;
+                e->tag = T_RESUME, e->node = node->next, e->a = pos;
+            }
+            node = node->op.list;
+            continue;
+        case RX_NOMORE:
+            goto fail;
+        case RX_EMPTY: case RX_GROUP_SAVE: case RX_GROUP_RESTORE:
+            break;
+        case RX_WORD_EDGE: {
+            bool before = pos > string && rx_word((unsigned char)pos[-1]);
+            bool here = rx_word(ch);
+            if (node->op.value == 0) {
+                if (!here || before || (pos == string && (eflags & REG_NOTBOL)))
+                    goto fail;
+            } else if (!before || here) {
+                goto fail;
+            }
+            break;
+        }
+        case RX_GROUP_OPEN:
+        case RX_GROUP_CLOSE:
+        case RX_GROUP_CLEAR: {
+            int g = node->op.group;
+            if (!(e = push(&m)))
+                goto overflow;
+            e->tag = T_GROUP, e->idx = g, e->a = gopen[g], e->b = gsp[g], e->c = gep[g];
+            if (node->kind == RX_GROUP_OPEN) {
+                gopen[g] = pos;
+            } else if (node->kind == RX_GROUP_CLOSE) {
+                gsp[g] = gopen[g];
+                gep[g] = pos;
+            } else {
+                gopen[g] = gsp[g] = gep[g] = nullptr;
+            }
+            break;
+        }
+        case RX_BACKREF: {
+            int g = node->op.group;
+            if (g >= ngroups || !gsp[g])
+                goto fail;
+            const char *s = gsp[g];
+            const char *q = pos;
+            if (icase) {
+                for (; s < gep[g]; s++, q++)
+                    if (!*q || rx_fold((unsigned char)*s) != rx_fold((unsigned char)*q))
+                        goto fail;
+            } else {
+                for (; s < gep[g]; s++, q++)
+                    if (*s != *q)
+                        goto fail;
+            }
+            pos = q;
+            break;
+        }
+        case RX_SEARCH_CHAR: {
+            const char *q = find_char(pos, node->op.ch);
+            if (!q)
+                goto fail;
+            pos = q;
+            ch = (unsigned char)*pos;
+        }
+            [[fallthrough]];
+        case RX_SEARCH:
+            start = pos;
+            if (ch) {
+                if (!(e = push(&m)))
+                    goto overflow;
+                e->tag = T_RESUME, e->node = node, e->a = pos + 1;
+            }
+            break;
+        case RX_SEARCH_LINES: {
+            start = pos;
+            const char *nl = strchr(pos, '\n');
+            if (nl) {
+                if (!(e = push(&m)))
+                    goto overflow;
+                e->tag = T_RESUME, e->node = node, e->a = nl + 1;
+            }
+            break;
+        }
+        case RX_LOOP: {
+            const RegexLoop *l = node->op.loop;
+            if (!(e = push(&m)))
+                goto overflow;
+            e->tag = T_LOOP, e->idx = l->slot, e->n = counts[l->slot], e->a = starts[l->slot];
+            counts[l->slot] = 0;
+            node = node->next->next;
+            continue;
+        }
+        case RX_LOOP_PROGRESS: {
+            const RegexLoop *l = node->op.loop;
+            int s = l->slot;
+            if (!(e = push(&m)))
+                goto overflow;
+            e->tag = T_LOOP, e->idx = s, e->n = counts[s], e->a = starts[s];
+            int done_before = counts[s]++;
+            // An iteration that consumed nothing is kept only while it is
+            // needed for the minimum or is the first one, and then ends the
+            // loop: more of them could only repeat this state.
+            if (pos == starts[s]) {
+                if (done_before > 0 && done_before >= l->min)
+                    goto fail;
+                if (counts[s] >= l->min) {
+                    node = node->next->next->next;
+                    continue;
+                }
+            }
+            node = node->next;
+            continue;
+        }
+        case RX_LOOP_COUNT: {
+            const RegexLoop *l = node->op.loop;
+            const RegexNode *body = node->next;
+            if (l->simple) {
+                int limit = l->max < 0 ? 0x7fffffff : l->max;
+                const char *q = pos;
+                int n = 0;
+                if (l->simple->kind == RX_ANY && l->max < 0) {
+                    q = pos + strlen(pos);
+                    n = (int)(q - pos);
+                } else {
+                    while (n < limit && match_one(l->simple, (unsigned char)*q))
+                        q++, n++;
+                }
+                if (n < l->min)
+                    goto fail;
+                if (n > l->min) {
+                    if (!(e = push(&m)))
+                        goto overflow;
+                    e->tag = T_RETREAT, e->node = body->next, e->a = pos + l->min, e->b = q - 1;
+                }
+                pos = q;
+                node = body->next;
+                continue;
+            }
+            int s = l->slot;
+            int n = counts[s];
+            if (n >= l->min && l->max >= 0 && n >= l->max) {
+                node = body->next;
+                continue;
+            }
+            if (n >= l->min) {
+                if (!(e = push(&m)))
+                    goto overflow;
+                e->tag = T_RESUME, e->node = body->next, e->a = pos;
+            }
+            if (!(e = push(&m)))
+                goto overflow;
+            e->tag = T_LOOP, e->idx = s, e->n = counts[s], e->a = starts[s];
+            starts[s] = pos;
+            node = body->op.list;
+            continue;
+        }
+        case RX_LOOP_BODY:
+            node = node->op.list;
+            continue;
+        default:
+            result = REG_EINTERNAL;
+            goto done;
+        }
+        node = node->next;
+        continue;
+
+    fail:
+        for (;;) {
+            if (m.sp == 0)
+                goto done;
+            e = &m.stack[m.sp - 1];
+            switch (e->tag) {
+            case T_GROUP:
+                gopen[e->idx] = e->a, gsp[e->idx] = e->b, gep[e->idx] = e->c;
+                m.sp--;
+                continue;
+            case T_LOOP:
+                counts[e->idx] = e->n, starts[e->idx] = e->a;
+                m.sp--;
+                continue;
+            case T_RETREAT:
+                pos = e->b;
+                node = e->node;
+                if (e->b > e->a)
+                    e->b--;
+                else
+                    m.sp--;
+                break;
+            default:
+                node = e->node;
+                pos = e->a;
+                m.sp--;
+                // Back at the search: the leftmost start with a match is
+                // found, and the longest match there is the best one.
+                if (best >= 0 && is_search(node->kind))
+                    goto done;
+                break;
+            }
+            break;
+        }
+    }
+
+overflow:
+    result = REG_ESTACK;
+done:
+    if (best >= 0 && result == REG_NOMATCH)
+        result = 0;
+    if (!first_success && result <= REG_NOMATCH) {
+        for (size_t i = 0; i < nmatch; i++) {
+            regmatch_t *r = &pmatch[i];
+            if (result == 0 && (int)i < ngroups && bsp[i]) {
+                r->rm_sp = bsp[i];
+                r->rm_ep = bep[i];
+                r->rm_so = (regoff_t)(bsp[i] - string);
+                r->rm_eo = (regoff_t)(bep[i] - string);
+            } else {
+                set_unset(r);
+            }
+        }
+    }
+    if (m.heap)
+        free(m.stack);
+    free(heap_state);
+    return result;
+}

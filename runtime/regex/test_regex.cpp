@@ -1,0 +1,426 @@
+// Regular expressions: compile errors, matching (leftmost-longest and
+// first-success), substitution, error texts and the yes/no test.
+#include "check.h"
+#include <rt/regex.h>
+#include <stdlib.h>
+#include <string.h>
+
+struct CompileCase {
+    const char *pattern;
+    int cflags;
+    int code;
+};
+
+static const CompileCase compile_cases[] = {
+    {"a{2,1}", REG_EXTENDED, REG_BADBR},
+    {"a{256}", REG_EXTENDED, REG_BADBR},
+    {"a{,3}", REG_EXTENDED, REG_BADBR},
+    {"a{2", REG_EXTENDED, REG_EBRACE},
+    {"a{2x}", REG_EXTENDED, REG_BADBR},
+    {"a{255}", REG_EXTENDED, 0},
+    {"()", REG_EXTENDED, REG_BADPAT},
+    {"(a", REG_EXTENDED, REG_EPAREN},
+    {"a)", REG_EXTENDED, 0},
+    {"[z-a]", REG_EXTENDED, REG_ERANGE},
+    {"[[:nosuch:]]", REG_EXTENDED, REG_ECTYPE},
+    {"[[:alpha:]", REG_EXTENDED, REG_EBRACK},
+    {"[[:alpha", REG_EXTENDED, REG_EBRACK},
+    {"[[.ab.]]", REG_EXTENDED, REG_ECOLLATE},
+    {"[abc", REG_EXTENDED, REG_EBRACK},
+    {"ab\\", REG_EXTENDED, REG_EESCAPE},
+    {"*a", REG_EXTENDED, REG_BADRPT},
+    {"a**", REG_EXTENDED, REG_BADRPT},
+    {"^*", REG_EXTENDED, REG_BADRPT},
+    {"a|+", REG_EXTENDED, REG_BADRPT},
+    {"(a)\\2", REG_EXTENDED, REG_ESUBREG},
+    {"(a\\1)", REG_EXTENDED, REG_ESUBREG},
+    {"\\(a\\)\\2", 0, REG_ESUBREG},
+    {"\\(a", 0, REG_EPAREN},
+    {"a\\)", 0, REG_EPAREN},
+    {"\\(\\)", 0, REG_BADPAT},
+    {"a\\{2", 0, REG_EBRACE},
+    {"a\\{2,1\\}", 0, REG_BADBR},
+    {"\\{2\\}", 0, REG_BADRPT},
+    {"a**", 0, REG_BADRPT},
+    {"*a", 0, 0},
+    {"^*a", 0, 0},
+    {"", 0, 0},
+    {"", REG_EXTENDED, 0},
+};
+
+static void test_compile_errors(void)
+{
+    for (const CompileCase &c : compile_cases) {
+        test_case(c.pattern);
+        regex_t re;
+        int rc = regcomp(&re, c.pattern, c.cflags);
+        CHECK_EQ(rc, c.code);
+        if (rc == 0)
+            regfree(&re);
+        else
+            CHECK(re.re_blocks == nullptr);
+    }
+    test_case("null pattern");
+    regex_t re;
+    CHECK_EQ(regcomp(&re, nullptr, 0), REG_EINTERNAL);
+}
+
+struct MatchCase {
+    const char *pattern;
+    int cflags;
+    const char *subject;
+    int eflags;
+    int nmatch;
+    const char *want;   // "(so,eo)" per entry, or "nomatch"
+};
+
+#define E REG_EXTENDED
+static const MatchCase match_cases[] = {
+    {"a|ab", E, "abc", 0, 1, "(0,2)"},
+    {"a|ab", E, "abc", 0, 0, "match"},
+    {"^a", E, "abc", REG_NOTBOL, 1, "nomatch"},
+    {"^a", E, "abc", 0, 1, "(0,1)"},
+    {"c$", E, "abc", REG_NOTEOL, 1, "nomatch"},
+    {"(a*)*", E, "b", 0, 2, "(0,0)(0,0)"},
+    {"(a*)+", E, "aab", 0, 2, "(0,2)(0,2)"},
+    {"(a|b)*c", E, "xabac", 0, 2, "(1,5)(3,4)"},
+    {"(ab|a)(bc|c)", E, "abc", 0, 3, "(0,3)(0,2)(2,3)"},
+    {"x(a|(b))*y", E, "xbay", 0, 3, "(0,4)(2,3)(-1,-1)"},
+    {"(wee|week)(knights|night)", E, "weeknights", 0, 3, "(0,10)(0,3)(3,10)"},
+    {"a+", E, "baaac", 0, 1, "(1,4)"},
+    {"a{2,3}", E, "aaaa", 0, 1, "(0,3)"},
+    {"a{2}", E, "a", 0, 1, "nomatch"},
+    {"(ab){2}", E, "xababab", 0, 2, "(1,5)(3,5)"},
+    {"(a|ab){0,255}c", E, "ababac", 0, 1, "(0,6)"},
+    {"x{0,3}", E, "xxxxx", 0, 1, "(0,3)"},
+    {"(.)\\1", E, "abccd", 0, 2, "(2,4)(2,3)"},
+    {"\\(a*\\)b\\1", 0, "aabaa", 0, 2, "(0,5)(0,2)"},
+    {"\\(a*\\)b\\1", 0, "aaba", 0, 2, "(1,4)(1,2)"},
+    {"a{2}", 0, "xa{2}", 0, 1, "(1,5)"},
+    {"a\\{2\\}", 0, "aaa", 0, 1, "(0,2)"},
+    {"*a", 0, "b*a", 0, 1, "(1,3)"},
+    {"a|b", 0, "a|b", 0, 1, "(0,3)"},
+    {"a\\+", 0, "baa", 0, 1, "(1,3)"},
+    {"^*", 0, "*x", 0, 1, "(0,1)"},
+    {"a$b", 0, "a$b", 0, 1, "(0,3)"},
+    {"a^b", 0, "a^b", 0, 1, "(0,3)"},
+    {"a)", E, "xa)", 0, 1, "(1,3)"},
+    {"[]a]+", E, "x]a]y", 0, 1, "(1,4)"},
+    {"[a-]+", E, "x-a-y", 0, 1, "(1,4)"},
+    {"[^]a]+", E, "]]bcd", 0, 1, "(2,5)"},
+    {"[[:digit:][:upper:]]+", E, "abC12d", 0, 1, "(2,5)"},
+    {"[[:space:]]", E, "a\tb", 0, 1, "(1,2)"},
+    {"[[.-.]a]+", E, "b-a-", 0, 1, "(1,4)"},
+    {"[[=e=]]", E, "abe", 0, 1, "(2,3)"},
+    {"[a\\]+", E, "x\\a", 0, 1, "(1,3)"},
+    {"[^a]", E, "a\n", 0, 1, "(1,2)"},
+    {"[^a]", E | REG_NEWLINE, "a\n", 0, 1, "nomatch"},
+    {"abc", E | REG_ICASE, "xABC", 0, 1, "(1,4)"},
+    {"[a-c]+", E | REG_ICASE, "xBaC", 0, 1, "(1,4)"},
+    {"(a)\\1", E | REG_ICASE, "aA", 0, 2, "(0,2)(0,1)"},
+    {"a.c", E, "a\nc", 0, 1, "(0,3)"},
+    {"a.c", E | REG_NEWLINE, "a\nc", 0, 1, "nomatch"},
+    {"^b", E | REG_NEWLINE, "a\nb", 0, 1, "(2,3)"},
+    {"^b", E, "a\nb", 0, 1, "nomatch"},
+    {"a$", E | REG_NEWLINE, "a\nb", 0, 1, "(0,1)"},
+    {"a$", E, "a\nb", 0, 1, "nomatch"},
+    {"\\<b", E, "ab b", 0, 1, "(3,4)"},
+    {"a\\>", E, "ab a", 0, 1, "(3,4)"},
+    {"\\<a", E, "a", REG_NOTBOL, 1, "nomatch"},
+    {"", E, "abc", 0, 1, "(0,0)"},
+    {"", 0, "", 0, 1, "(0,0)"},
+    {"x*", E, "abc", 0, 1, "(0,0)"},
+    {"b", E, "abc", 0, 3, "(1,2)(-1,-1)(-1,-1)"},
+    {"z", E, "abc", 0, 2, "nomatch"},
+    {"(a)|b", E, "b", 0, 2, "(0,1)(-1,-1)"},
+    {"a.*b", E, "xaybzb", 0, 1, "(1,6)"},
+    {"a[^b]*b", E, "xaybzb", 0, 1, "(1,4)"},
+    {"(a|b|c)+d", E, "abcabd", 0, 2, "(0,6)(4,5)"},
+    {"hello|help", E, "xhelp", 0, 1, "(1,5)"},
+    {"(foo)?bar", E, "foobar", 0, 2, "(0,6)(0,3)"},
+    {"(foo)?bar", E, "bar", 0, 2, "(0,3)(-1,-1)"},
+};
+#undef E
+
+static void format_match(char *out, int rc, int nmatch, const regmatch_t *m)
+{
+    if (rc == REG_NOMATCH) {
+        strcpy(out, "nomatch");
+        return;
+    }
+    if (rc != 0) {
+        strcpy(out, "error");
+        return;
+    }
+    if (nmatch == 0) {
+        strcpy(out, "match");
+        return;
+    }
+    out[0] = 0;
+    for (int i = 0; i < nmatch; i++) {
+        char *p = out + strlen(out);
+        *p++ = '(';
+        int pair[2] = {m[i].rm_so, m[i].rm_eo};
+        for (int v : pair) {
+            if (v < 0) {
+                *p++ = '-';
+                v = -v;
+            }
+            char d[12];
+            int n = 0;
+            do
+                d[n++] = (char)('0' + v % 10);
+            while ((v /= 10));
+            while (n)
+                *p++ = d[--n];
+            *p++ = ',';
+        }
+        p[-1] = ')';
+        *p = 0;
+    }
+}
+
+static void test_match_table(void)
+{
+    for (const MatchCase &c : match_cases) {
+        test_case(c.pattern);
+        regex_t re;
+        int rc = regcomp(&re, c.pattern, c.cflags);
+        CHECK_EQ(rc, 0);
+        if (rc)
+            continue;
+        regmatch_t m[10];
+        rc = regexec(&re, c.subject, (size_t)c.nmatch, m, c.eflags);
+        char got[200];
+        format_match(got, rc, c.nmatch, m);
+        CHECK_STR(got, c.want);
+        if (rc == 0 && c.nmatch > 0)
+            CHECK(m[0].rm_sp == c.subject + m[0].rm_so && m[0].rm_ep == c.subject + m[0].rm_eo);
+        regfree(&re);
+    }
+}
+
+// A literal run longer than one string node holds.
+static void test_long_literal(void)
+{
+    test_case("300-character literal");
+    char pat[301], subj[310];
+    for (int i = 0; i < 300; i++)
+        pat[i] = (char)('a' + i % 26);
+    pat[300] = 0;
+    strcpy(subj, "xyz");
+    strcat(subj, pat);
+    regex_t re;
+    CHECK_EQ(regcomp(&re, pat, 0), 0);
+    regmatch_t m[1];
+    CHECK_EQ(regexec(&re, subj, 1, m, 0), 0);
+    CHECK_EQ(m[0].rm_so, 3);
+    CHECK_EQ(m[0].rm_eo, 303);
+    subj[200] = '!';
+    CHECK_EQ(regexec(&re, subj, 1, m, 0), REG_NOMATCH);
+    regfree(&re);
+}
+
+// Long subjects: the backtracking stack grows as needed, and real
+// exhaustion is error 18.
+static void test_long_subject(void)
+{
+    const int n = 100000;
+    char *s = (char *)malloc(n + 2);
+    for (int i = 0; i < n; i++)
+        s[i] = (char)('a' + i % 3);
+    s[n] = 'z';
+    s[n + 1] = 0;
+    struct { const char *pattern; int so, eo; } cases[] = {
+        {".*", 0, n + 1},
+        {"(.)*z", 0, n + 1},
+        {"(a|b|c)*z", 0, n + 1},
+        {"(abc)*", 0, n - n % 3},
+        {".*z$", 0, n + 1},
+        {"[^z]*", 0, n},
+    };
+    for (auto &c : cases) {
+        test_case(c.pattern);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
+        regmatch_t m[2];
+        CHECK_EQ(regexec(&re, s, 2, m, 0), 0);
+        CHECK_EQ(m[0].rm_so, c.so);
+        CHECK_EQ(m[0].rm_eo, c.eo);
+        CHECK_EQ(regexec(&re, s, 0, nullptr, 0), 0);
+        regfree(&re);
+    }
+    free(s);
+
+    test_case("exhaustion");
+    const int big = 1000000;
+    s = (char *)malloc(big + 1);
+    memset(s, 'a', big);
+    s[big] = 0;
+    regex_t re;
+    CHECK_EQ(regcomp(&re, "((a|b)(a|b))*(y|z)", REG_EXTENDED), 0);
+    regmatch_t m[1];
+    CHECK_EQ(regexec(&re, s, 1, m, 0), REG_ESTACK);
+    char buf[100];
+    regerror(REG_ESTACK, &re, buf, sizeof buf);
+    CHECK_STR(buf, "backtrack stack overflow: expression generates too many alternatives");
+    regfree(&re);
+    free(s);
+}
+
+// The compiled program is read-only to the matcher.
+static void test_program_unchanged(void)
+{
+    test_case("program unchanged");
+    regex_t re;
+    CHECK_EQ(regcomp(&re, "(a{1,3}b)+(c|d)*x*", REG_EXTENDED), 0);
+    size_t total = 0;
+    for (RegexBlock *b = (RegexBlock *)re.re_blocks; b; b = b->next)
+        total++;
+    RegexBlock *copy = (RegexBlock *)malloc(total * sizeof(RegexBlock));
+    size_t i = 0;
+    for (RegexBlock *b = (RegexBlock *)re.re_blocks; b; b = b->next)
+        copy[i++] = *b;
+    regex_t before = re;
+    regmatch_t m[3];
+    CHECK_EQ(regexec(&re, "zaabaaabcdcxx", 3, m, 0), 0);
+    CHECK_EQ(m[0].rm_so, 1);
+    CHECK_EQ(m[0].rm_eo, 13);
+    CHECK_EQ(regexec(&re, "zzz", 3, m, 0), REG_NOMATCH);
+    i = 0;
+    bool same = memcmp(&before, &re, sizeof re) == 0;
+    for (RegexBlock *b = (RegexBlock *)re.re_blocks; b; b = b->next)
+        same = same && memcmp(&copy[i++], b, sizeof *b) == 0;
+    CHECK(same);
+    free(copy);
+    regfree(&re);
+    CHECK(re.re_blocks == nullptr);
+    regfree(&re);
+}
+
+static void test_required_literal(void)
+{
+    struct { const char *pattern; const char *must; } cases[] = {
+        {"ab(cd|e)*fgh", "fgh"},
+        {"x[0-9]+y", "x"},
+        {"(abc)", "abc"},
+        {"(a|b)*", nullptr},
+        {"a|bcd", nullptr},
+        {".*", nullptr},
+    };
+    for (auto &c : cases) {
+        test_case(c.pattern);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
+        if (c.must) {
+            CHECK(re.re_must && strcmp(re.re_must, c.must) == 0);
+            CHECK(re.re_cflags & REG_MUSTFOUND);
+        } else {
+            CHECK(re.re_must == nullptr);
+        }
+        regfree(&re);
+    }
+}
+
+struct SubCase {
+    const char *pattern;
+    const char *replacement;
+    const char *subject;
+    int which;
+    int rc;
+    int count;
+    const char *want;
+};
+
+static const SubCase sub_cases[] = {
+    {"x", "[&]", "axbxc", 0, 0, 2, "a[x]b[x]c"},
+    {"x", "[&]", "axbxc", 2, 0, 1, "axb[x]c"},
+    {"y", "[&]", "axbxc", 0, 1, 0, "axbxc"},
+    {"b*", "-", "abc", 0, 0, 3, "-a-c-"},
+    {"b*", "-", "ab", 0, 0, 2, "-a-"},
+    {"x*", "-", "", 0, 0, 1, "-"},
+    {"(a)(b)", "\\2\\1\\3\\&\\", "xaby", 0, 0, 1, "xba&\\y"},
+    {"^a", "A", "aaa", 0, 0, 1, "Aaa"},
+    {"a", "bb", "aaaaaaaaaaaaaaaaaaaa", 0, 0, 20, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
+};
+
+static void test_substitute(void)
+{
+    for (const SubCase &c : sub_cases) {
+        test_case(c.pattern);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
+        char *out = nullptr;
+        int count = c.which;
+        CHECK_EQ(regex_substitute(&re, c.replacement, c.subject, &out, 4, &count), c.rc);
+        CHECK_EQ(count, c.count);
+        CHECK_STR(out ? out : "(null)", c.want);
+        free(out);
+        regfree(&re);
+    }
+    test_case("bad arguments");
+    regex_t re;
+    regcomp(&re, "x", 0);
+    char *out = nullptr;
+    int count = 0;
+    CHECK_EQ(regex_substitute(nullptr, "a", "b", &out, 4, &count), REG_EINTERNAL);
+    CHECK_EQ(regex_substitute(&re, nullptr, "b", &out, 4, &count), REG_EINTERNAL);
+    CHECK_EQ(regex_substitute(&re, "a", nullptr, &out, 4, &count), REG_EINTERNAL);
+    CHECK(out == nullptr);
+    regfree(&re);
+}
+
+static void test_regerror(void)
+{
+    test_case("regerror");
+    char buf[100];
+    CHECK_EQ(regerror(1, nullptr, buf, 5), 16);
+    CHECK_STR(buf, "fail");
+    CHECK_EQ(regerror(REG_BADBR, nullptr, buf, sizeof buf), 33);
+    CHECK_STR(buf, "contents of { } or \\{ \\} invalid");
+    CHECK_EQ(regerror(99, nullptr, buf, sizeof buf), 20);
+    CHECK_STR(buf, "unknown regex error");
+    CHECK_EQ(regerror(-1, nullptr, nullptr, 0), 20);
+    memset(buf, 'x', sizeof buf);
+    CHECK_EQ(regerror(0, nullptr, buf, 1), 8);
+    CHECK_EQ(buf[0], 0);
+}
+
+static void test_yes_no(void)
+{
+    struct { const char *answer; int want; } cases[] = {
+        {"Yes", 1}, {"y", 1}, {"no", 0}, {"N", 0}, {"maybe", -1}, {"", -1}, {" yes", -1},
+    };
+    for (auto &c : cases) {
+        test_case(c.answer);
+        CHECK_EQ(match_yes_no(c.answer), c.want);
+    }
+}
+
+static void test_bad_calls(void)
+{
+    test_case("regexec arguments");
+    regex_t re;
+    regcomp(&re, "a", 0);
+    CHECK_EQ(regexec(&re, nullptr, 0, nullptr, 0), REG_EINTERNAL);
+    CHECK_EQ(regexec(&re, "a", 1, nullptr, 0), REG_EINTERNAL);
+    regfree(&re);
+    CHECK_EQ(regcomp(&re, "a", REG_NOSUB), 0);
+    CHECK_EQ(regexec(&re, "a", 1, nullptr, 0), 0);
+    regfree(&re);
+}
+
+int main()
+{
+    test_compile_errors();
+    test_match_table();
+    test_long_literal();
+    test_long_subject();
+    test_program_unchanged();
+    test_required_literal();
+    test_substitute();
+    test_regerror();
+    test_yes_no();
+    test_bad_calls();
+    return check_summary();
+}

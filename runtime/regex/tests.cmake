@@ -1,0 +1,1 @@
+zqv_test(test_regex SOURCES ${RT_GROUP_DIR}/test_regex.cpp)

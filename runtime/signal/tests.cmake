@@ -1,0 +1,2 @@
+zqv_test(test_signal SOURCES ${RT_GROUP_DIR}/test_signal.cpp DEPENDS exitwith)
+zqv_script_test(test_ctrlc ${RT_GROUP_DIR}/test_ctrlc.sh DEPENDS test_signal wl)
