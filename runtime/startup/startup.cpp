@@ -28,13 +28,6 @@ static char *copy_or_die(const char *s, size_t n)
     return p;
 }
 
-// The start-up argument list of the command-line mode.
-struct ArgList {
-    int count;
-    int capacity;
-    char **vector;
-};
-
 extern "C" int argv_append(ArgList *list, char *word)
 {
     if (list->count == list->capacity) {
@@ -49,12 +42,7 @@ extern "C" int argv_append(ArgList *list, char *word)
     return 0;
 }
 
-// Expands an unquoted wildcard word at start-up.  Until directory listing
-// exists the word is kept as it is (as when nothing matches).
-__attribute__((weak)) int startup_glob_word(const char *word, ArgList *list)
-{
-    return argv_append(list, copy_or_die(word, strlen(word)));
-}
+// An unquoted wildcard word is expanded by startup_glob_word (runtime/dir).
 
 static bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -22,6 +22,16 @@ RT_NORETURN void _main(void);
 RT_NORETURN void startup_fatal(const char *message);
 int set_drive_directory(const char *name, const char *value);
 
+/* The start-up argument list of the command-line mode; glob appends to it
+   for an unquoted wildcard word (its vector grows as glob's does). */
+typedef struct ArgList {
+    int count;
+    int capacity;
+    char **vector;
+} ArgList;
+int argv_append(ArgList *list, char *word);
+int startup_glob_word(const char *word, ArgList *list);
+
 /* The program's own main. */
 int main(int argc, char **argv, char **envp);
 RT_END

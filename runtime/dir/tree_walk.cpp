@@ -1,0 +1,251 @@
+// tree_walk: visits a file or a directory tree, files of a directory before
+// its subdirectories, each entry's status taken from the directory search.
+#include "dir_impl.h"
+#include <rt/dir.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include "standins.h"
+
+int tree_walk_follow_reparse;
+
+// The longest path (directory part and name) an entry may have.
+constexpr size_t WALK_PATH_MAX = 258;
+
+struct Walk {
+    TreeWalkCallback callback;
+    char *path;
+    size_t cap;
+};
+
+struct Subdir {
+    char *name;
+    struct stat st;
+    bool reparse;
+};
+
+// The status of the current entry of a directory search.
+static void status_from_find(const WIN32_FIND_DATAA *f, struct stat *st)
+{
+    memset(st, 0, sizeof *st);
+    DWORD a = f->dwFileAttributes;
+    mode_t m = (a & FILE_ATTRIBUTE_DIRECTORY) ? S_IFDIR : S_IFREG;
+    m |= (a & FILE_ATTRIBUTE_READONLY) ? 0555 | 0x10000 : 0777;
+    if (a & FILE_ATTRIBUTE_HIDDEN)
+        m |= 04000;
+    if (a & FILE_ATTRIBUTE_SYSTEM)
+        m |= 02000;
+    if (a & FILE_ATTRIBUTE_ARCHIVE)
+        m |= 01000;
+    if (a & FILE_ATTRIBUTE_OFFLINE)
+        m |= 0x20000;
+    if (a & FILE_ATTRIBUTE_TEMPORARY)
+        m |= 0x40000;
+    if (a & FILE_ATTRIBUTE_COMPRESSED)
+        m |= 0x80000;
+    st->st_mode = m;
+    st->st_ino = 3;
+    st->st_nlink = 1;
+    st->st_size = (off_t)f->nFileSizeLow;
+    const FILETIME *write = &f->ftLastWriteTime;
+    const FILETIME *access = (f->ftLastAccessTime.dwLowDateTime | f->ftLastAccessTime.dwHighDateTime)
+                                 ? &f->ftLastAccessTime : write;
+    const FILETIME *create = (f->ftCreationTime.dwLowDateTime | f->ftCreationTime.dwHighDateTime)
+                                 ? &f->ftCreationTime : write;
+    if (stat_options & 0x4)
+        st->st_atime = filetime_to_time(access);
+    if (stat_options & 0x8)
+        st->st_mtime = filetime_to_time(write);
+    if (stat_options & 0x10)
+        st->st_ctime = filetime_to_time(create);
+}
+
+static bool walk_room(Walk *w, size_t need)
+{
+    if (need <= w->cap)
+        return true;
+    size_t cap = w->cap * 2 > need ? w->cap * 2 : need;
+    char *p = (char *)realloc(w->path, cap);
+    if (!p)
+        return false;
+    w->path = p;
+    w->cap = cap;
+    return true;
+}
+
+// Appends "/name" (no separator after "/", "\" or ":"); the new length, or
+// 0 when the path would be too long (errno -2) or memory ran out (-1 in *abort).
+static size_t walk_append(Walk *w, size_t len, const char *name, bool *abort)
+{
+    bool sep = len > 0 && w->path[len - 1] != '/' && w->path[len - 1] != '\\' &&
+               w->path[len - 1] != ':';
+    size_t n = strlen(name);
+    size_t total = len + sep + n;
+    if (total > WALK_PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    if (!walk_room(w, total + 1)) {
+        *abort = true;
+        return 0;
+    }
+    if (sep)
+        w->path[len] = '/';
+    memcpy(w->path + len + sep, name, n + 1);
+    return total;
+}
+
+static int visit(Walk *w, size_t len, struct stat *st, int depth, bool reparse);
+
+// The answer to a visit that is not WALK_DIR_PRE or WALK_DIR.
+static int plain_answer(int r) { return r == WALK_ABORT ? -1 : r == WALK_FAILED ? 1 : 0; }
+
+static void free_subdirs(Subdir *list, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        free(list[i].name);
+    free(list);
+}
+
+static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
+{
+    int failed = 0;
+    int r = w->callback(w->path, st, WALK_DIR_PRE, depth);
+    if (r == WALK_ABORT)
+        return -1;
+    if (r == WALK_SKIP)
+        return 0;
+    if (r == WALK_SKIP_FAILED)
+        return 1;
+    if (r == WALK_FAILED)
+        failed = 1;
+
+    DIR *d = opendir(w->path);
+    if (!d) {
+        r = plain_answer(w->callback(w->path, st, WALK_DIR_UNREADABLE, depth));
+        return r < 0 ? -1 : (r | failed);
+    }
+    r = w->callback(w->path, st, WALK_DIR, depth);
+    if (r == WALK_ABORT || r == WALK_SKIP || r == WALK_SKIP_FAILED) {
+        closedir(d);
+        return r == WALK_ABORT ? -1 : r == WALK_SKIP ? failed : 1;
+    }
+    if (r == WALK_FAILED)
+        failed = 1;
+
+    struct stat dir_st = *st;
+    Subdir *subs = nullptr;
+    size_t nsubs = 0, capsubs = 0;
+    bool list_ok = true;
+    int result = 0;
+    while (struct dirent *e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        bool abort = false;
+        size_t n = walk_append(w, len, e->d_name, &abort);
+        if (abort) {
+            result = -1;
+            break;
+        }
+        struct stat est;
+        if (!n) {
+            // The path cannot be formed: the entry has no status.
+            w->path[len] = 0;
+            r = w->callback(e->d_name, &est, WALK_NO_STAT, depth + 1);
+            if (r == WALK_ABORT) {
+                result = -1;
+                break;
+            }
+            if (r == WALK_FAILED)
+                failed = 1;
+            continue;
+        }
+        status_from_find(&d->find, &est);
+        bool reparse = (d->find.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (S_ISDIR(est.st_mode) && list_ok) {
+            if (nsubs == capsubs) {
+                size_t cap = capsubs ? capsubs * 2 : 8;
+                Subdir *v = (Subdir *)realloc(subs, cap * sizeof(Subdir));
+                if (v) {
+                    subs = v;
+                    capsubs = cap;
+                }
+            }
+            char *copy = nsubs < capsubs ? (char *)malloc(strlen(e->d_name) + 1) : nullptr;
+            if (copy) {
+                strcpy(copy, e->d_name);
+                subs[nsubs].name = copy;
+                subs[nsubs].st = est;
+                subs[nsubs].reparse = reparse;
+                nsubs++;
+                w->path[len] = 0;
+                continue;
+            }
+            list_ok = false;   // no memory for the list: visit subdirectories at once
+        }
+        r = visit(w, n, &est, depth + 1, reparse);
+        w->path[len] = 0;
+        if (r < 0) {
+            result = -1;
+            break;
+        }
+        failed |= r;
+    }
+    closedir(d);
+    w->path[len] = 0;
+
+    for (size_t i = 0; i < nsubs && result == 0; i++) {
+        bool abort = false;
+        size_t n = walk_append(w, len, subs[i].name, &abort);
+        if (abort || !n) {
+            result = -1;
+            break;
+        }
+        r = visit(w, n, &subs[i].st, depth + 1, subs[i].reparse);
+        w->path[len] = 0;
+        if (r < 0)
+            result = -1;
+        else
+            failed |= r;
+    }
+    free_subdirs(subs, nsubs);
+    if (result < 0)
+        return -1;
+    r = w->callback(w->path, &dir_st, WALK_DIR_POST, depth);
+    if (r == WALK_ABORT)
+        return -1;
+    if (r == WALK_FAILED)
+        failed = 1;
+    return failed;
+}
+
+// A directory that is a reparse point (junction, symbolic link) is visited
+// as a leaf unless following them was asked for: a link to an ancestor
+// cannot loop, and nothing outside the tree is reached.
+static int visit(Walk *w, size_t len, struct stat *st, int depth, bool reparse)
+{
+    if (!S_ISDIR(st->st_mode) || (reparse && !tree_walk_follow_reparse))
+        return plain_answer(w->callback(w->path, st, WALK_FILE, depth));
+    return visit_directory(w, len, st, depth);
+}
+
+int tree_walk(const char *path, TreeWalkCallback callback)
+{
+    Walk w = { callback, nullptr, 0 };
+    size_t len = strlen(path);
+    if (!walk_room(&w, len + 64))
+        return -1;
+    memcpy(w.path, path, len + 1);
+    struct stat st;
+    int r;
+    if (stat(path, &st) != 0) {
+        r = plain_answer(callback(w.path, &st, WALK_NO_STAT, 0));
+    } else {
+        DWORD attr = GetFileAttributesA(path);
+        bool reparse = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_REPARSE_POINT);
+        r = visit(&w, len, &st, 0, reparse);
+    }
+    free(w.path);
+    return r;
+}

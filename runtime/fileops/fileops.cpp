@@ -1,0 +1,338 @@
+// rename, utime, chown and chmod over the Win32 file functions, the stored
+// spelling of a name, and DOS date and time conversion.
+#include <rt/fileops.h>
+#include <rt/dir.h>
+#include <rt/fd.h>
+#include <rt/sysinfo.h>
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <windows.h>
+#include "../dir/standins.h"
+
+// 1980-01-01 00:00:00 UTC: the time stat reports for one it cannot convert.
+constexpr time_t DOS_EPOCH = 315532800;
+
+static bool windows_nt(void) { return (GetVersion() & 0x80000000u) == 0; }
+
+void time_to_dos(time_t t, unsigned short *date, unsigned short *time)
+{
+    if (t == DOS_EPOCH) {
+        *date = 0;
+        *time = 0;
+        return;
+    }
+    if (t < DOS_EPOCH)
+        t = DOS_EPOCH;
+    unsigned long secs = (unsigned long)t;
+    unsigned long days = secs / 86400, rest = secs % 86400;
+    // Civil date from the day count, in 400-year eras starting 0000-03-01.
+    long z = (long)days + 719468;
+    long era = z / 146097;
+    long doe = z - era * 146097;
+    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long mp = (5 * doy + 2) / 153;
+    long day = doy - (153 * mp + 2) / 5 + 1;
+    long month = mp < 10 ? mp + 3 : mp - 9;
+    long year = yoe + era * 400 + (month <= 2);
+    *date = (unsigned short)((year - 1980) << 9 | month << 5 | day);
+    *time = (unsigned short)((rest / 3600) << 11 | (rest / 60 % 60) << 5 | (rest % 60) / 2);
+}
+
+void time_to_filetime(time_t t, FILETIME *f)
+{
+    unsigned short date, time;
+    time_to_dos(t, &date, &time);
+    FILETIME ft;
+    if (DosDateTimeToFileTime(date, time, &ft))
+        *f = ft;
+}
+
+static bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+// Do the two existing paths name the same file (another case, a short-name
+// alias, a hard link)?
+static bool same_file(const char *a, const char *b)
+{
+    HANDLE ha = CreateFileA(a, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (ha == INVALID_HANDLE_VALUE)
+        return false;
+    HANDLE hb = CreateFileA(b, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    bool same = false;
+    if (hb != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION ia, ib;
+        if (GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib))
+            same = ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+                   ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow &&
+                   (ia.nFileIndexHigh | ia.nFileIndexLow) != 0;
+        CloseHandle(hb);
+    }
+    CloseHandle(ha);
+    if (same)
+        return true;
+    // Without file indexes (Windows 95) compare the full long names.
+    char fa[MAX_PATH], fb[MAX_PATH];
+    DWORD na = GetFullPathNameA(a, sizeof fa, fa, nullptr);
+    DWORD nb = GetFullPathNameA(b, sizeof fb, fb, nullptr);
+    if (!na || !nb || na >= sizeof fa || nb >= sizeof fb)
+        return false;
+    GetLongPathNameA(fa, fa, sizeof fa);
+    GetLongPathNameA(fb, fb, sizeof fb);
+    return lstrcmpiA(fa, fb) == 0;
+}
+
+// Windows 95 has no replacing move: the target is moved aside first and
+// removed only once the move has succeeded, else put back.
+static BOOL move_replacing_95(const char *old_path, const char *new_path)
+{
+    size_t n = strlen(new_path);
+    char *aside = (char *)malloc(n + 10);
+    if (!aside) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    memcpy(aside, new_path, n + 1);
+    size_t dir = n;
+    while (dir > 0 && !is_sep(aside[dir - 1]) && aside[dir - 1] != ':')
+        dir--;
+    for (int tries = 0; tries < 100; tries++) {
+        temp_name(aside + dir);
+        if (GetFileAttributesA(aside) == INVALID_FILE_ATTRIBUTES)
+            break;
+    }
+    BOOL ok = MoveFileA(new_path, aside);
+    if (ok) {
+        ok = MoveFileA(old_path, new_path);
+        DWORD err = GetLastError();
+        if (ok) {
+            SetFileAttributesA(aside, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(aside);
+        } else {
+            MoveFileA(aside, new_path);
+            SetLastError(err);
+        }
+    }
+    free(aside);
+    return ok;
+}
+
+int rename(const char *old_path, const char *new_path)
+{
+    if (drive_number(old_path) != drive_number(new_path)) {
+        errno = EXDEV;
+        return -1;
+    }
+    DWORD old_attr = GetFileAttributesA(old_path);
+    if (old_attr == INVALID_FILE_ATTRIBUTES)
+        return errno_from_win32();
+    if (GetFileAttributesA(new_path) != INVALID_FILE_ATTRIBUTES && same_file(old_path, new_path))
+        return 0;
+    BOOL ok;
+    if (windows_nt()) {
+        // One call: the target is replaced only when the move succeeds.
+        ok = MoveFileExA(old_path, new_path,
+                         (old_attr & FILE_ATTRIBUTE_DIRECTORY) ? 0 : MOVEFILE_REPLACE_EXISTING);
+    } else {
+        ok = MoveFileA(old_path, new_path);
+        DWORD err = GetLastError();
+        if (!ok && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS ||
+                    err == ERROR_FILE_NOT_FOUND) &&
+            !(old_attr & FILE_ATTRIBUTE_DIRECTORY) &&
+            GetFileAttributesA(new_path) != INVALID_FILE_ATTRIBUTES)
+            ok = move_replacing_95(old_path, new_path);
+    }
+    return ok ? 0 : errno_from_win32();
+}
+
+static time_t current_time(void)
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    unsigned long long t = ((unsigned long long)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+    return (time_t)(t / 10000000ULL - 11644473600ULL);
+}
+
+static bool filetime_set(const FILETIME *f) { return f->dwLowDateTime | f->dwHighDateTime; }
+
+int utime(const char *path, const struct utimbuf *times)
+{
+    FILETIME access = {}, modified = {};
+    time_t at = times ? times->actime : current_time();
+    time_t mt = times ? times->modtime : current_time();
+    time_to_filetime(at, &access);
+    time_to_filetime(mt, &modified);
+    // A zero time (one that has no DOS form) leaves that time as it is.
+    const FILETIME *pa = filetime_set(&access) ? &access : nullptr;
+    const FILETIME *pm = filetime_set(&modified) ? &modified : nullptr;
+
+    DWORD attr = GetFileAttributesA(path);
+    if (attr == INVALID_FILE_ATTRIBUTES)
+        return errno_from_win32();
+    if (attr & FILE_ATTRIBUTE_DIRECTORY) {
+        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return errno_from_win32();
+        BOOL ok = SetFileTime(h, nullptr, pa, pm);
+        DWORD err = GetLastError();
+        CloseHandle(h);
+        return ok ? 0 : errno_from_code(err);
+    }
+    bool read_only = (attr & FILE_ATTRIBUTE_READONLY) != 0;
+    if (read_only && !SetFileAttributesA(path, attr & ~FILE_ATTRIBUTE_READONLY))
+        return errno_from_win32();
+    int result = 0;
+    int fd = open(path, O_WRONLY);
+    if (fd < 0) {
+        result = -1;
+    } else {
+        if (!SetFileTime((HANDLE)fd_handle(fd), nullptr, pa, pm))
+            result = errno_from_win32();
+        close(fd);
+    }
+    if (read_only) {
+        int saved = errno;
+        SetFileAttributesA(path, attr);
+        errno = saved;
+    }
+    return result;
+}
+
+// The owner and group as they stand, for chown to compare with.
+static PSECURITY_DESCRIPTOR current_security(const char *path)
+{
+    DWORD need = 0;
+    SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION;
+    GetFileSecurityA(path, what, nullptr, 0, &need);
+    if (!need)
+        return nullptr;
+    PSECURITY_DESCRIPTOR sd = malloc(need);
+    if (sd && !GetFileSecurityA(path, what, sd, need, &need)) {
+        free(sd);
+        sd = nullptr;
+    }
+    return sd;
+}
+
+int chown(const char *path, uid_t uid, gid_t gid)
+{
+    // Id 0 is the null SID, which is never written: that part stays as it is.
+    PSID owner = uid ? (PSID)sid_table_sid(uid) : nullptr;
+    PSID group = gid ? (PSID)sid_table_sid(gid) : nullptr;
+    if ((uid && !owner) || (gid && !group))
+        return -1;
+    PSECURITY_DESCRIPTOR now = current_security(path);
+    if (now) {
+        PSID cur;
+        BOOL defaulted;
+        if (owner && GetSecurityDescriptorOwner(now, &cur, &defaulted) && cur && EqualSid(cur, owner))
+            owner = nullptr;
+        if (group && GetSecurityDescriptorGroup(now, &cur, &defaulted) && cur && EqualSid(cur, group))
+            group = nullptr;
+        free(now);
+    }
+    if (!owner && !group)
+        return 0;
+    SECURITY_DESCRIPTOR sd;
+    SECURITY_INFORMATION what = 0;
+    InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+    if (owner) {
+        SetSecurityDescriptorOwner(&sd, owner, FALSE);
+        what |= OWNER_SECURITY_INFORMATION;
+    }
+    if (group) {
+        SetSecurityDescriptorGroup(&sd, group, FALSE);
+        what |= GROUP_SECURITY_INFORMATION;
+    }
+    set_privilege("SeTakeOwnershipPrivilege", 1);
+    BOOL ok = SetFileSecurityA(path, what, &sd);
+    DWORD err = GetLastError();
+    set_privilege("SeTakeOwnershipPrivilege", 0);
+    return ok ? 0 : errno_from_code(err);
+}
+
+// The attributes a mode stands for.
+static DWORD attributes_of_mode(mode_t mode)
+{
+    DWORD a = 0;
+    if (!(mode & 0222))
+        a |= FILE_ATTRIBUTE_READONLY;
+    if (mode & 04000)
+        a |= FILE_ATTRIBUTE_HIDDEN;
+    if (mode & 02000)
+        a |= FILE_ATTRIBUTE_SYSTEM;
+    if (mode & 01000)
+        a |= FILE_ATTRIBUTE_ARCHIVE;
+    if (mode & 0x20000)
+        a |= FILE_ATTRIBUTE_OFFLINE;
+    if (mode & 0x40000)
+        a |= FILE_ATTRIBUTE_TEMPORARY;
+    if (mode & 0x80000)
+        a |= FILE_ATTRIBUTE_COMPRESSED;
+    return a;
+}
+
+int chmod(const char *path, mode_t mode)
+{
+    DWORD old = GetFileAttributesA(path);
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return errno_from_win32();
+    DWORD now = attributes_of_mode(mode);
+    DWORD settable = now & ~FILE_ATTRIBUTE_COMPRESSED;
+    if (!SetFileAttributesA(path, settable ? settable : FILE_ATTRIBUTE_NORMAL))
+        return errno_from_win32();
+    if ((old ^ now) & FILE_ATTRIBUTE_COMPRESSED) {
+        HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return errno_from_win32();
+        USHORT format = (now & FILE_ATTRIBUTE_COMPRESSED) ? COMPRESSION_FORMAT_DEFAULT
+                                                          : COMPRESSION_FORMAT_NONE;
+        DWORD got;
+        BOOL ok = DeviceIoControl(h, FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
+                                  &got, nullptr);
+        DWORD err = GetLastError();
+        CloseHandle(h);
+        if (!ok)
+            return errno_from_code(err);
+    }
+    return 0;
+}
+
+char *on_disk_name(char *path)
+{
+    if (volume_case_fold(path) == VOLUME_FOLDS_CASE) {
+        for (char *p = path; *p; p++)
+            *p = (char)tolower_table[(unsigned char)*p];
+        return nullptr;
+    }
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(path, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    FindClose(h);
+    size_t len = strlen(path), start = len;
+    while (start > 0 && !is_sep(path[start - 1]) && path[start - 1] != ':')
+        start--;
+    size_t stored = strlen(fd.cFileName);
+    if (stored <= len - start) {
+        memcpy(path + start, fd.cFileName, stored + 1);
+        return nullptr;
+    }
+    char *r = (char *)malloc(start + stored + 1);
+    if (!r)
+        return nullptr;
+    memcpy(r, path, start);
+    memcpy(r + start, fd.cFileName, stored + 1);
+    return r;
+}

@@ -1,0 +1,210 @@
+// rename, utime, chmod, chown, on_disk_name and the DOS time conversion.
+#include "check.h"
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+#include <rt/fileops.h>
+#include <windows.h>
+
+static char *contents(const char *path)
+{
+    static char buf[64];
+    size_t n;
+    char *d = test_read_file(path, &n);
+    strcpy(buf, d ? d : "<missing>");
+    free(d);
+    return buf;
+}
+
+static bool exists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+static void test_rename(void)
+{
+    test_case("rename over an existing file");
+    test_write_file("src", "new", 3);
+    test_write_file("dst", "old", 3);
+    CHECK_EQ(rename("src", "dst"), 0);
+    CHECK(!exists("src"));
+    CHECK_STR(contents("dst"), "new");
+
+    test_case("rename to a new name");
+    CHECK_EQ(rename("dst", "moved"), 0);
+    CHECK_STR(contents("moved"), "new");
+
+    test_case("rename across drives");
+    errno = 0;
+    CHECK_EQ(rename("a:x", "c:y"), -1);
+    CHECK_EQ(errno, 17);
+    CHECK_EQ(rename("moved", "a:moved"), -1);
+    CHECK_EQ(errno, 17);
+    CHECK(exists("moved"));
+
+    test_case("rename onto itself changes nothing");
+    CHECK_EQ(rename("moved", "moved"), 0);
+    CHECK_STR(contents("moved"), "new");
+    CHECK_EQ(rename("moved", "MOVED"), 0);
+    CHECK_STR(contents("moved"), "new");
+    CHECK_EQ(rename("moved", "./moved"), 0);
+    CHECK_STR(contents("moved"), "new");
+    DeleteFileA("alias");
+    if (CreateHardLinkA("alias", "moved", nullptr)) {
+        CHECK_EQ(rename("alias", "moved"), 0);
+        CHECK(exists("alias"));
+        CHECK_STR(contents("moved"), "new");
+    }
+
+    test_case("rename errors");
+    errno = 0;
+    CHECK_EQ(rename("nosuch", "other"), -1);
+    CHECK_EQ(errno, 2);
+    CreateDirectoryA("dir1", nullptr);
+    CreateDirectoryA("dir2", nullptr);
+    errno = 0;
+    CHECK_EQ(rename("dir1", "dir2"), -1);
+    CHECK(errno != 0);
+    CHECK(exists("dir1") && exists("dir2"));
+    CHECK_EQ(rename("dir1", "dir3"), 0);
+    CHECK(exists("dir3"));
+    RemoveDirectoryA("dir3");
+    RemoveDirectoryA("dir2");
+}
+
+static time_t mtime_of(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? st.st_mtime : -1;
+}
+
+static void test_utime(void)
+{
+    test_case("utime rounds to even seconds");
+    test_write_file("timed", "x", 1);
+    struct utimbuf t = { 1000000001, 1000000001 };
+    CHECK_EQ(utime("timed", &t), 0);
+    CHECK_EQ(mtime_of("timed"), 1000000000);
+    t.modtime = 1200000000;
+    CHECK_EQ(utime("timed", &t), 0);
+    CHECK_EQ(mtime_of("timed"), 1200000000);
+
+    test_case("utime keeps a file read-only");
+    SetFileAttributesA("timed", FILE_ATTRIBUTE_READONLY);
+    t.modtime = 1100000000;
+    CHECK_EQ(utime("timed", &t), 0);
+    CHECK_EQ(mtime_of("timed"), 1100000000);
+    CHECK((GetFileAttributesA("timed") & FILE_ATTRIBUTE_READONLY) != 0);
+    SetFileAttributesA("timed", FILE_ATTRIBUTE_NORMAL);
+
+    test_case("utime with the DOS epoch leaves the time");
+    t.modtime = 315532800;
+    CHECK_EQ(utime("timed", &t), 0);
+    CHECK_EQ(mtime_of("timed"), 1100000000);
+
+    test_case("utime with no times takes the current time");
+    CHECK_EQ(utime("timed", nullptr), 0);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    long long secs = (long long)((((unsigned long long)now.dwHighDateTime << 32) | now.dwLowDateTime) /
+                                 10000000ULL) - 11644473600LL;
+    long long got = mtime_of("timed");
+    CHECK(got <= secs && got >= secs - 10);
+
+    test_case("utime on a directory");
+    CreateDirectoryA("tdir", nullptr);
+    t.modtime = 1000000000;
+    CHECK_EQ(utime("tdir", &t), 0);
+    CHECK_EQ(mtime_of("tdir"), 1000000000);
+
+    test_case("utime errors");
+    errno = 0;
+    CHECK_EQ(utime("nosuch", &t), -1);
+    CHECK_EQ(errno, 2);
+}
+
+static void test_chmod_chown(void)
+{
+    test_write_file("moded", "x", 1);
+    struct Case {
+        const char *name;
+        mode_t mode;
+        DWORD on, off;
+    };
+    static const Case cases[] = {
+        { "0444 is read-only", 0444, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN },
+        { "0644 is writable", 0644, 0, FILE_ATTRIBUTE_READONLY },
+        { "h is hidden", 0644 | 04000, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_READONLY },
+        { "a is archive", 0644 | 01000, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_HIDDEN },
+        { "back to plain", 0666, 0, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        CHECK_EQ(chmod("moded", c.mode), 0);
+        DWORD a = GetFileAttributesA("moded");
+        CHECK_EQ(a & c.on, c.on);
+        CHECK_EQ(a & c.off, 0);
+    }
+    test_case("chmod errors");
+    errno = 0;
+    CHECK_EQ(chmod("nosuch", 0444), -1);
+    CHECK_EQ(errno, 2);
+
+    test_case("chown with an id outside the table keeps errno");
+    errno = 12345;
+    CHECK_EQ(chown("moded", 999, 0), -1);
+    CHECK_EQ(errno, 12345);
+    CHECK_EQ(chown("moded", 0, 999), -1);
+    CHECK_EQ(errno, 12345);
+    test_case("chown to the null ids writes nothing");
+    CHECK_EQ(chown("moded", 0, 0), 0);
+}
+
+static void test_names_and_times(void)
+{
+    test_case("on_disk_name");
+    test_write_file("Stored.Name", "x", 1);
+    char path[] = "./stored.NAME";
+    CHECK(on_disk_name(path) == nullptr);
+    CHECK_STR(path, "./Stored.Name");
+    char missing[] = "./nosuch.file";
+    CHECK(on_disk_name(missing) == nullptr);
+    CHECK_STR(missing, "./nosuch.file");
+
+    struct Case {
+        time_t t;
+        unsigned date, time;
+    };
+    static const Case cases[] = {
+        { 315532800, 0, 0 },                 // the epoch stat uses for "unknown"
+        { 0, 33, 0 },                        // before 1980: 1980-01-01 00:00:00
+        { 315532801, 33, 0 },
+        { 1000000001, (21 << 9) | (9 << 5) | 9, (1 << 11) | (46 << 5) | 20 },
+        { 951782400, (20 << 9) | (2 << 5) | 29, 0 },   // 2000-02-29
+        { 2147483647, (58 << 9) | (1 << 5) | 19, (3 << 11) | (14 << 5) | 3 },
+    };
+    for (const Case &c : cases) {
+        test_case("time_to_dos");
+        unsigned short date, time;
+        time_to_dos(c.t, &date, &time);
+        CHECK_EQ(date, c.date);
+        CHECK_EQ(time, c.time);
+    }
+    test_case("time_to_filetime leaves the epoch alone");
+    FILETIME f = {};
+    time_to_filetime(315532800, &f);
+    CHECK(f.dwLowDateTime == 0 && f.dwHighDateTime == 0);
+    time_to_filetime(1000000000, &f);
+    unsigned long long v = ((unsigned long long)f.dwHighDateTime << 32) | f.dwLowDateTime;
+    CHECK_EQ((long long)(v / 10000000ULL) - 11644473600LL, 1000000000);
+}
+
+int main(int, char **, char **)
+{
+    test_rename();
+    test_utime();
+    test_chmod_chown();
+    test_names_and_times();
+    return check_summary();
+}

@@ -1,0 +1,1 @@
+zqv_test(test_fileops SOURCES ${RT_GROUP_DIR}/test_fileops.cpp)

@@ -1,0 +1,21 @@
+/* File operations beside the standard ones: on-disk name spelling and DOS times. */
+#ifndef RT_FILEOPS_H
+#define RT_FILEOPS_H
+
+#include <sys/types.h>
+#include <rt/cdefs.h>
+
+struct _FILETIME;
+
+RT_BEGIN
+/* Gives the last component of path its stored spelling (in place), or
+   returns a new string when the stored name is longer (a short name was
+   used); null otherwise.  On a volume that folds case the path is lower-cased. */
+char *on_disk_name(char *path);
+/* DOS date and time of t read as UTC; before 1980 gives 1980-01-01. */
+void time_to_dos(time_t t, unsigned short *date, unsigned short *time);
+/* time_to_dos, then DosDateTimeToFileTime; f is left as it is when that fails. */
+void time_to_filetime(time_t t, struct _FILETIME *f);
+RT_END
+
+#endif
