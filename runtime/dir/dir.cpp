@@ -1,6 +1,7 @@
 // Directory streams over FindFirstFile and FindNextFile.
 #include "dir_impl.h"
 #include <rt/dir.h>
+#include <rt/path.h>
 #include <rt/fd.h>
 #include <ctype.h>
 #include <errno.h>
@@ -9,43 +10,6 @@
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// Stand-in until path mapping provides it (delete it then): "x:\" for a
-// drive path, the share and a backslash for a UNC path, else the current
-// drive's root.
-extern "C" char *volume_root(const char *path)
-{
-    char *r;
-    if (path && is_sep(path[0]) && is_sep(path[1])) {
-        const char *p = path + 2;
-        while (*p && !is_sep(*p))
-            p++;
-        if (!*p)
-            return nullptr;
-        p++;
-        while (*p && !is_sep(*p))
-            p++;
-        size_t n = (size_t)(p - path);
-        r = (char *)malloc(n + 2);
-        if (!r)
-            return nullptr;
-        memcpy(r, path, n);
-        r[n] = '\\';
-        r[n + 1] = 0;
-        return r;
-    }
-    r = (char *)malloc(4);
-    if (!r)
-        return nullptr;
-    if (path && path[0] && path[1] == ':') {
-        r[0] = path[0];
-    } else {
-        char cwd[MAX_PATH + 1];
-        DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
-        r[0] = (n >= 2 && n < sizeof cwd && cwd[1] == ':') ? cwd[0] : 'c';
-    }
-    memcpy(r + 1, ":\\", 3);
-    return r;
-}
 
 static int volume_verdict(const char *root);
 
@@ -90,7 +54,7 @@ static int volume_verdict(const char *root)
 static void lower_in_place(char *s)
 {
     for (; *s; s++)
-        *s = (char)tolower_table[(unsigned char)*s];
+        *s = (char)(unsigned char)tolower((unsigned char)*s);
 }
 
 static void slashes(char *s)

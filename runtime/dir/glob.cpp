@@ -11,9 +11,6 @@
 #include <rt/startup.h>
 #include "standins.h"
 
-// Links the stand-ins of modules still being built (standins.cpp).
-extern "C" const int dir_standins_anchor;
-__attribute__((used)) static const int *const pull_standins = &dir_standins_anchor;
 
 // Internal flag of the walk: more components follow this one.
 constexpr int GLOB_MORE = 0x80;

@@ -7,10 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Links the ASCII stand-in tables until the locale module provides them.
-extern "C" const int pattern_ctype_anchor;
-__attribute__((used)) static const int *const pull_ctype = &pattern_ctype_anchor;
-
 namespace {
 
 // Internal result: the match went deeper than PATTERN_MAX_DEPTH.  It ends
@@ -43,7 +39,7 @@ inline void restore(PatternState *s, const CaptureSnapshot *snap)
 
 inline unsigned char fold(unsigned char c, int flags)
 {
-    return (flags & FNM_CASEFOLD) ? tolower_table[c] : c;
+    return (flags & FNM_CASEFOLD) ? (unsigned char)tolower(c) : c;
 }
 
 inline bool is_group_char(char c)
@@ -176,7 +172,7 @@ Bracket bracket(const char *p, const char *pend, unsigned char c, int flags, con
 {
     bool folding = (flags & FNM_CASEFOLD) != 0;
     c = fold(c, flags);
-    unsigned char cu = folding ? toupper_table[c] : c;
+    unsigned char cu = folding ? (unsigned char)toupper(c) : c;
     p++;
     bool negate = false;
     if (p < pend && *p == '!') {

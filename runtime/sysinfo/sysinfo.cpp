@@ -80,7 +80,7 @@ char *tempnam(const char *directory, const char *prefix)
 static bool same_ignoring_case(const char *a, const char *b, size_t n)
 {
     for (size_t i = 0; i < n; i++)
-        if (tolower_table[(unsigned char)a[i]] != tolower_table[(unsigned char)b[i]])
+        if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i]))
             return false;
     return true;
 }
