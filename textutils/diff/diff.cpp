@@ -52,7 +52,7 @@ static void message(const char *tagged, ...)
 
 [[noreturn]] static void usage(void)
 {
-    message(prog.usage);
+    fputs(message_text(prog.usage), stderr);
     exit(2);
 }
 

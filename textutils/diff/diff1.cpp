@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 extern const StatusTable status_generic_table;
@@ -23,12 +24,37 @@ void *diff_alloc(DiffContext *ctx, void *old, size_t size)
 
 // ---- Line reader ----------------------------------------------------------
 
+// The inputs are read through buffers of their own over the descriptors:
+// every line is read at least twice, by position.
 void diff_seek(DiffContext *ctx, int side, long position)
 {
     DiffFile *f = &ctx->file[side];
-    fseek(f->stream, position, SEEK_SET);
+    if (position >= f->buf_start && position <= f->buf_start + f->buf_len) {
+        f->buf_pos = (int)(position - f->buf_start);
+    } else {
+        lseek(f->fd, position, SEEK_SET);
+        f->buf_start = position;
+        f->buf_len = f->buf_pos = 0;
+    }
     f->offset = position;
     f->loaded = 0;
+}
+
+static int file_getc(DiffFile *f)
+{
+    if (f->buf_pos < f->buf_len)
+        return (unsigned char)f->buf[f->buf_pos++];
+    f->buf_start += f->buf_len;
+    f->buf_pos = 0;
+    int n = (int)read(f->fd, f->buf, sizeof f->buf);
+    if (n <= 0) {
+        f->buf_len = 0;
+        if (n < 0)
+            f->read_error = errno ? errno : 5;
+        return EOF;
+    }
+    f->buf_len = n;
+    return (unsigned char)f->buf[f->buf_pos++];
 }
 
 // A CR LF pair reads as LF, as text mode would have it, but positions stay
@@ -44,19 +70,18 @@ int diff_read_line(DiffContext *ctx, int side)
     f->line_start = f->offset;
     if (f->binary && f->line_start >= f->binary_at)
         return f->ended = READ_END;
-    FILE *s = f->stream;
     int n = 0, c;
     long used = 0;
     char *b = f->line;
-    while ((c = getc(s)) != EOF) {
+    while ((c = file_getc(f)) != EOF) {
         used++;
         if (c == '\r') {
-            int d = getc(s);
+            int d = file_getc(f);
             if (d == '\n') {
                 used++;
                 c = '\n';
             } else if (d != EOF) {
-                ungetc(d, s);
+                f->buf_pos--;
             }
         }
         if (c == 0 || n >= DIFF_LINE_MAX - 2) {
@@ -70,7 +95,7 @@ int diff_read_line(DiffContext *ctx, int side)
         if (c == '\n')
             break;
     }
-    if (c == EOF && ferror(s)) {
+    if (c == EOF && f->read_error) {
         ctx->read_status[side] = READ_BINARY;
         f->binary = 1;
         f->binary_at = f->line_start;
@@ -159,68 +184,61 @@ static int line_compare(DiffContext *ctx, const char *a, const char *b)
 static Status *open_input(DiffContext *ctx, int side, const char *name)
 {
     DiffFile *f = &ctx->file[side];
-    FILE *s;
+    int fd;
     if (strcmp(name, "-") == 0) {
         f->name = "STDIN";
-        s = stdin;
+        f->is_stdin = 1;
+        fd = 0;
     } else {
         f->name = name;
-        s = fopen(name, "rb");
-        if (!s)
+        fd = open(name, O_RDONLY | O_BINARY);
+        if (fd < 0)
             return status_new(&status_generic_table, nullptr, ST_CANT_OPEN, errno, "ss", name,
                               strerror(errno));
     }
-    fstat(fileno(s), &f->status);
+    f->fd = fd;
+    fstat(fd, &f->status);
     unsigned type = f->status.st_mode & S_IFMT;
-    if (type != S_IFREG && type != 0x6000) {
-        // Every later step seeks, so a pipe or a device is copied first.
-        char *tmp = tempnam(nullptr, "diff");
-        if (!tmp) {
-            if (s != stdin)
-                fclose(s);
-            return status_new(&status_generic_table, nullptr, ST_NO_TEMP_NAME, errno, "");
-        }
-        FILE *copy = fopen(tmp, "w+b");
-        if (!copy) {
-            int e = errno;
-            Status *st = status_new(&status_generic_table, nullptr, ST_CANT_OPEN, e, "ss", tmp,
-                                    strerror(e));
-            free(tmp);
-            if (s != stdin)
-                fclose(s);
-            return st;
-        }
-        f->spool_name = tmp;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, s)) > 0)
-            fwrite(buf, 1, n, copy);
-        int read_failed = ferror(s), e = errno;
-        if (s != stdin)
-            fclose(s);
-        f->stream = copy;
-        if (read_failed)
-            return status_new(&status_generic_table, nullptr, ST_READ_ERROR, e, "ss", f->name,
-                              strerror(e));
-        if (fflush(copy) != 0)
-            return status_new(&status_generic_table, nullptr, ST_WRITE_ERROR, errno, "ss", tmp,
-                              strerror(errno));
-        rewind(copy);
-        // The copy stands for the input: keep the input's times for headers.
-        struct stat cs;
-        if (fstat(fileno(copy), &cs) == 0)
-            f->status.st_size = cs.st_size;
+    if (type == S_IFREG || type == 0x6000)
         return nullptr;
+    // Every later step seeks, so a pipe or a device is copied first.
+    char *tmp = tempnam(nullptr, "diff");
+    if (!tmp)
+        return status_new(&status_generic_table, nullptr, ST_NO_TEMP_NAME, errno, "");
+    int copy = open(tmp, O_RDWR | O_CREAT | O_TRUNC | O_BINARY, 0600);
+    if (copy < 0) {
+        int e = errno;
+        Status *st = status_new(&status_generic_table, nullptr, ST_CANT_OPEN, e, "ss", tmp,
+                                strerror(e));
+        free(tmp);
+        return st;
     }
-    f->stream = s;
+    f->spool_name = tmp;
+    int n;
+    while ((n = (int)read(fd, f->buf, sizeof f->buf)) > 0)
+        if (write(copy, f->buf, (size_t)n) != n) {
+            int e = errno;
+            close(copy);
+            return status_new(&status_generic_table, nullptr, ST_WRITE_ERROR, e, "ss", tmp,
+                              strerror(e));
+        }
+    int e = errno;
+    if (!f->is_stdin)
+        close(fd);
+    f->is_stdin = 0;
+    f->fd = copy;
+    if (n < 0)
+        return status_new(&status_generic_table, nullptr, ST_READ_ERROR, e, "ss", f->name,
+                          strerror(e));
+    lseek(copy, 0, SEEK_SET);
     return nullptr;
 }
 
 static void close_input(DiffFile *f)
 {
-    if (f->stream && f->stream != stdin)
-        fclose(f->stream);
-    f->stream = nullptr;
+    if (f->fd >= 0 && !f->is_stdin)
+        close(f->fd);
+    f->fd = -1;
     if (f->spool_name) {
         remove(f->spool_name);
         free(f->spool_name);
@@ -250,13 +268,12 @@ int diff_skip_common(DiffContext *ctx)
 
 static int quick_differ(DiffContext *ctx)
 {
-    FILE *a = ctx->file[0].stream, *b = ctx->file[1].stream;
-    char x[4096], y[4096];
+    DiffFile *a = &ctx->file[0], *b = &ctx->file[1];
     for (;;) {
-        size_t n = fread(x, 1, sizeof x, a), m = fread(y, 1, sizeof y, b);
-        if (n != m || memcmp(x, y, n) != 0)
+        int c = file_getc(a), d = file_getc(b);
+        if (c != d)
             return 1;
-        if (n == 0)
+        if (c == EOF)
             return 0;
     }
 }
@@ -580,6 +597,7 @@ Status *bdiff_files(unsigned flags, int context, long segment, const char *ifdef
     ctx->mark_text = mark ? mark : ".mc \\(br\n";
     ctx->header = header;
     ctx->output_path = output;
+    ctx->file[0].fd = ctx->file[1].fd = -1;
     Status *st = run_driver(ctx, name1, name2);
     free(ctx);
     return st;

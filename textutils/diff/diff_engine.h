@@ -38,7 +38,8 @@ enum : int { READ_LINE = 0, READ_END = 1, READ_BINARY = 2 };
 struct DiffFile {
     const char *name;      // as given, or "STDIN"
     struct stat status;
-    FILE *stream;
+    int fd;                // -1 while closed
+    int is_stdin;
     char *spool_name;      // the temporary copy of a pipe or device, or NULL
     long offset;           // byte position of the next unread byte
     long line_start;       // byte position of the line in the buffer
@@ -47,6 +48,11 @@ struct DiffFile {
     int binary;            // a NUL byte or an over-long line was met ...
     long binary_at;        // ... at this line, which reads as the end
     char line[DIFF_LINE_MAX];
+    // The read buffer: bytes buf_start .. buf_start + buf_len of the input.
+    long buf_start;
+    int buf_len, buf_pos;
+    int read_error;
+    char buf[16384];
 };
 
 // One change as the walk found it: the deleted lines first1..last1 of file 1

@@ -251,8 +251,12 @@ static void save_files(DiffContext *ctx, DiffFile *saved, long *offsets)
 static void restore_files(DiffContext *ctx, DiffFile *saved, long *offsets)
 {
     for (int s = 0; s < 2; s++) {
-        fseek(saved[s].stream, saved[s].offset, SEEK_SET);
-        ctx->file[s] = saved[s];
+        diff_seek(ctx, s, saved[s].offset);
+        DiffFile *f = &ctx->file[s];
+        f->loaded = saved[s].loaded;
+        f->ended = saved[s].ended;
+        f->line_start = saved[s].line_start;
+        memcpy(f->line, saved[s].line, sizeof f->line);
         ctx->line_offset[s] = offsets[s];
     }
 }
