@@ -84,7 +84,7 @@ int diff_read_line(DiffContext *ctx, int side)
                 f->buf_pos--;
             }
         }
-        if (c == 0 || n >= DIFF_LINE_MAX - 2) {
+        if (c == 0 || n >= DIFF_LINE_MAX - 1) {
             ctx->read_status[side] = READ_BINARY;
             f->binary = 1;
             f->binary_at = f->line_start;
@@ -202,10 +202,18 @@ static Status *open_input(DiffContext *ctx, int side, const char *name)
     if (type == S_IFREG || type == 0x6000)
         return nullptr;
     // Every later step seeks, so a pipe or a device is copied first.
-    char *tmp = tempnam(nullptr, "diff");
-    if (!tmp)
-        return status_new(&status_generic_table, nullptr, ST_NO_TEMP_NAME, errno, "");
-    int copy = open(tmp, O_RDWR | O_CREAT | O_TRUNC | O_BINARY, 0600);
+    char *tmp = nullptr;
+    int copy = -1;
+    // tempnam proposes a free name; another process may take it first.
+    for (int tries = 0; copy < 0 && tries < 100; tries++) {
+        free(tmp);
+        tmp = tempnam(nullptr, "diff");
+        if (!tmp)
+            return status_new(&status_generic_table, nullptr, ST_NO_TEMP_NAME, errno, "");
+        copy = open(tmp, O_RDWR | O_CREAT | O_EXCL | O_BINARY, 0600);
+        if (copy < 0 && errno != EEXIST)
+            break;
+    }
     if (copy < 0) {
         int e = errno;
         Status *st = status_new(&status_generic_table, nullptr, ST_CANT_OPEN, e, "ss", tmp,

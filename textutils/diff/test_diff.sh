@@ -182,6 +182,14 @@ check "NUL byte message" "$err" "diff: File zero.txt is binary"
 run "$D" fx/base long.txt
 check "long line status" "$st" 0x00000004
 check "long line message" "$err" "diff: File long.txt is binary"
+# 2049 bytes with the newline is the longest line; one more is binary.
+for n in 2048 2049; do
+    { head -c $n /dev/zero | tr '\0' y; echo; } > edge$n.txt
+done
+run "$D" fx/base edge2048.txt
+check "longest line" "$st/$(printf '%s' "$out" | sed -n 15p | wc -c)" "0x00000001/2051"
+run "$D" edge2049.txt fx/base
+check "one byte more is binary" "$st/$err" "0x00000004/diff: File edge2049.txt is binary"
 
 # CR LF compares equal to LF.
 printf 'one\r\ntwo\r\n' > crlf.txt
