@@ -70,9 +70,29 @@ int diff_read_line(DiffContext *ctx, int side)
     f->line_start = f->offset;
     if (f->binary && f->line_start >= f->binary_at)
         return f->ended = READ_END;
+    char *b = f->line;
+    {
+        // Fast path: the whole line, without CR or NUL, is in the buffer.
+        const char *p = f->buf + f->buf_pos, *q = p;
+        long room = f->buf_len - f->buf_pos;
+        const char *limit = p + (room < DIFF_LINE_MAX - 1 ? room : DIFF_LINE_MAX - 1);
+        char *o = b;
+        while (q < limit) {
+            char ch = *q++;
+            if (ch == '\r' || ch == 0)
+                break;
+            *o++ = ch;
+            if (ch == '\n') {
+                int n = (int)(q - p);
+                b[n] = 0;
+                f->buf_pos += n;
+                f->offset += n;
+                return f->ended = READ_LINE;
+            }
+        }
+    }
     int n = 0, c;
     long used = 0;
-    char *b = f->line;
     while ((c = file_getc(f)) != EOF) {
         used++;
         if (c == '\r') {
@@ -150,20 +170,40 @@ static int normal_byte(unsigned flags, const unsigned char **pp)
     }
 }
 
+// The low 16 bits are the line's CRC-16; the high 16 bits, a second hash
+// of the same bytes, keep different lines with equal CRCs apart, so that
+// they rarely become false matches that then show as extra changes.
+static uint16_t crc_table[256];
+static bool crc_table_ready;
+
+// The CRC-16 step of crc16_update, inline: entry b is the step of b from 0.
+static void make_crc_table(void)
+{
+    for (int b = 0; b < 256; b++) {
+        uint16_t h = 0;
+        crc_table[b] = (uint16_t)crc16_update(&h, b);
+    }
+    crc_table_ready = true;
+}
+
 static unsigned line_hash(DiffContext *ctx, const char *line)
 {
-    uint16_t h = 0;
+    unsigned h = 0, g = 0;
     unsigned flags = ctx->flags & (DIFF_WHITE | DIFF_BLANKS | DIFF_FOLD);
     const unsigned char *p = (const unsigned char *)line;
     if (!flags) {
-        while (*p)
-            crc16_update(&h, *p++);
-        return h;
+        for (; *p; p++) {
+            h = crc_table[(h ^ *p) & 0xFF] ^ (h >> 8);
+            g = g * 31 + *p;
+        }
+    } else {
+        int c;
+        while ((c = normal_byte(flags, &p)) != 0) {
+            h = crc_table[(h ^ (unsigned)c) & 0xFF] ^ (h >> 8);
+            g = g * 31 + (unsigned)c;
+        }
     }
-    int c;
-    while ((c = normal_byte(flags, &p)) != 0)
-        crc16_update(&h, c);
-    return h;
+    return (h & 0xFFFF) | ((g ^ (g >> 16)) << 16);
 }
 
 static int line_compare(DiffContext *ctx, const char *a, const char *b)
@@ -366,6 +406,16 @@ static long new_candidate(DiffContext *ctx, Pass *p, long i, long y, long previo
     return p->cand_fill++;
 }
 
+static const unsigned *sort_hashes;
+
+static int by_hash_then_line(const void *a, const void *b)
+{
+    long x = *(const long *)a, y = *(const long *)b;
+    if (sort_hashes[x] != sort_hashes[y])
+        return sort_hashes[x] < sort_hashes[y] ? -1 : 1;
+    return x < y ? -1 : x > y;
+}
+
 // Finds the longest common subsequence of the hashes of lines 1..r1 and
 // 1..r2.  k_line[l] is the smallest file-2 line at which a common
 // subsequence of length l can end; each file-1 line walks the file-2 lines
@@ -388,6 +438,27 @@ static void match_lines(DiffContext *ctx, Pass *p)
             p->sorted[fill[p->hash2[j] & 0xFFFF]++] = j;
         free(fill);
     }
+    // Within a bucket of equal CRCs, order by the whole hash, then by line
+    // (insertion sort: buckets are small, and a bucket of equal lines is
+    // already in order).
+    for (long h = 0; h < 65536; h++) {
+        long lo = p->bucket[h], hi = p->bucket[h + 1];
+        if (hi - lo > 32) {
+            sort_hashes = p->hash2;
+            qsort(p->sorted + lo, (size_t)(hi - lo), sizeof(long), by_hash_then_line);
+            continue;
+        }
+        for (long m = lo + 1; m < hi; m++) {
+            long y = p->sorted[m];
+            unsigned key = p->hash2[y];
+            long k = m;
+            while (k > lo && p->hash2[p->sorted[k - 1]] > key) {
+                p->sorted[k] = p->sorted[k - 1];
+                k--;
+            }
+            p->sorted[k] = y;
+        }
+    }
     long lim = (r1 < r2 ? r1 : r2) + 2;
     p->k_cand = (long *)diff_alloc(ctx, nullptr, (size_t)lim * sizeof(long));
     p->k_line = (long *)diff_alloc(ctx, nullptr, (size_t)lim * sizeof(long));
@@ -395,8 +466,27 @@ static void match_lines(DiffContext *ctx, Pass *p)
     p->k_cand[0] = -1;
     p->k_line[0] = 0;
     for (long i = 1; i <= r1; i++) {
-        unsigned h = p->hash1[i] & 0xFFFF;
-        long lo = p->bucket[h], hi = p->bucket[h + 1];
+        unsigned key = p->hash1[i];
+        long lo = p->bucket[key & 0xFFFF], hi = p->bucket[(key & 0xFFFF) + 1];
+        // The run of the whole hash inside the bucket.
+        long a0 = lo, b0 = hi;
+        while (a0 < b0) {
+            long mid = (a0 + b0) / 2;
+            if (p->hash2[p->sorted[mid]] < key)
+                a0 = mid + 1;
+            else
+                b0 = mid;
+        }
+        lo = a0;
+        b0 = hi;
+        while (a0 < b0) {
+            long mid = (a0 + b0) / 2;
+            if (p->hash2[p->sorted[mid]] <= key)
+                a0 = mid + 1;
+            else
+                b0 = mid;
+        }
+        hi = a0;
         for (long m = hi - 1; m >= lo; m--) {
             long y = p->sorted[m];
             // Smallest l in 1..k+1 with k_line[l] >= y.
@@ -526,6 +616,8 @@ static Status *run_driver(DiffContext *ctx, const char *name1, const char *name2
     }
     ctx->compare = line_compare;
     ctx->hash = line_hash;
+    if (!crc_table_ready)
+        make_crc_table();
     ctx->forward_numbering = 1;
     if (ctx->flags & DIFF_FORWARD)
         ctx->flags |= DIFF_ED;
