@@ -9,8 +9,21 @@ if [ "${1:-}" != "--inner" ]; then
     bash "$ROOT/scripts/setup.sh"
     if [ "$(id -u)" = 0 ]; then
         id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest 2>/dev/null || id zqvtest >/dev/null
+        # A checkout the test user cannot reach (under /root, say) is copied
+        # to a place it can, and the suite runs there.
+        if ! runuser -u zqvtest -- test -r "$ROOT/CMakeLists.txt" -a -x "$ROOT/scripts"; then
+            copy=/tmp/zqv-suite-$(id -u zqvtest)
+            rm -rf "$copy"
+            mkdir -p "$copy"
+            tar -C "$ROOT" --exclude=./build -cf - . | tar -C "$copy" -xf -
+            chown -R zqvtest: "$copy"
+            ROOT=$copy
+        fi
         mkdir -p "$ROOT/build"
-        chown -R zqvtest: "$ROOT/build"
+        # The build tree becomes the test user's; Wine prefixes stay with
+        # their owners (Wine refuses a prefix that is not the user's own).
+        chown zqvtest: "$ROOT/build"
+        find "$ROOT/build" -mindepth 1 -maxdepth 1 ! -name 'wineprefix-*' -exec chown -R zqvtest: {} +
         exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$ROOT/scripts/test.sh" --inner "$@"
     fi
 else

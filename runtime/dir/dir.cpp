@@ -1,7 +1,6 @@
 // Directory streams over FindFirstFile and FindNextFile.
 #include "dir_impl.h"
 #include <rt/dir.h>
-#include <rt/path.h>
 #include <rt/fd.h>
 #include <ctype.h>
 #include <errno.h>
@@ -10,8 +9,50 @@
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-
 static int volume_verdict(const char *root);
+
+// The root of the volume holding path as GetVolumeInformation takes it:
+// "x:\" for a drive path, the share and a backslash for a UNC path, else the
+// current drive's root.  Formed here rather than through the path module,
+// whose reporting would come into every program with start-up globbing.
+static char *case_root(const char *path)
+{
+    char *r;
+    if (path && is_sep(path[0]) && is_sep(path[1])) {
+        const char *p = path + 2;
+        while (*p && !is_sep(*p))
+            p++;
+        if (!*p)
+            return nullptr;
+        p++;
+        while (*p && !is_sep(*p))
+            p++;
+        size_t n = (size_t)(p - path);
+        r = (char *)malloc(n + 2);
+        if (!r)
+            return nullptr;
+        memcpy(r, path, n);
+        r[n] = '\\';
+        r[n + 1] = 0;
+        return r;
+    }
+    r = (char *)malloc(4);
+    if (!r)
+        return nullptr;
+    if (path && path[0] && path[1] == ':') {
+        r[0] = path[0];
+    } else {
+        char cwd[MAX_PATH + 1];
+        DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
+        if (n < 2 || n >= sizeof cwd || cwd[1] != ':') {
+            free(r);
+            return nullptr;
+        }
+        r[0] = cwd[0];
+    }
+    memcpy(r + 1, ":\\", 3);
+    return r;
+}
 
 // The verdict for the last volume asked about: every directory read asks,
 // and GetVolumeInformation is slow on network drives.
@@ -20,7 +61,7 @@ static int last_verdict;
 
 int volume_case_fold(const char *path)
 {
-    char *root = volume_root(path);
+    char *root = case_root(path);
     if (!root)
         return VOLUME_FOLDS_CASE;
     if (last_root[0] && lstrcmpiA(root, last_root) == 0) {
@@ -54,7 +95,7 @@ static int volume_verdict(const char *root)
 static void lower_in_place(char *s)
 {
     for (; *s; s++)
-        *s = (char)(unsigned char)tolower((unsigned char)*s);
+        *s = (char)tolower((unsigned char)*s);
 }
 
 static void slashes(char *s)

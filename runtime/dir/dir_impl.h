@@ -22,8 +22,4 @@ struct DIR {
     int dir_length;            // length of the directory part of search
 };
 
-// The root of the volume holding path, as GetVolumeInformation takes it, in
-// newly allocated memory.  Path mapping owns it; dir.cpp has a stand-in.
-extern "C" char *volume_root(const char *path);
-
 #endif

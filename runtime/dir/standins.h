@@ -1,5 +1,5 @@
-// Interfaces of modules that are still being built elsewhere (path mapping,
-// file status, users and groups).  runtime/dir/standins.cpp holds
+// Interfaces of modules that are still being built elsewhere (file status,
+// users and groups).  runtime/dir/standins.cpp holds
 // stand-ins for them so that this group links and runs now; each is to be
 // deleted when the real definition lands.
 #ifndef RT_DIR_STANDINS_H
@@ -7,12 +7,11 @@
 
 #include <sys/types.h>
 #include <rt/cdefs.h>
+#include <rt/path.h>
 
 struct _FILETIME;
 
 RT_BEGIN
-char *rootdir_path(const char *path);            // "/x" under ROOTDIR; others unchanged
-int drive_number(const char *path);              // 1 for A:, the current drive when none
 time_t filetime_to_time(const struct _FILETIME *t);
 time_t dos_to_time(unsigned date, unsigned time);
 extern unsigned stat_options;                    // which costly items stat fills

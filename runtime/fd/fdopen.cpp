@@ -89,10 +89,11 @@ extern "C" int open(const char *path, int flags, ...)
     default: access = GENERIC_READ | GENERIC_WRITE; break;
     }
 
-    // Devices always open existing: "x:", "//...", "./..." forms and the console.
+    // Devices always open existing: "x:" names, the device name space
+    // ("\\.\" with either slash) and the console.
     size_t len = strlen(name);
-    bool device = (len && name[len - 1] == ':') || (is_sep(name[0]) && is_sep(name[1])) ||
-                  (name[0] == '.' && is_sep(name[1]));
+    bool device = (len && name[len - 1] == ':') ||
+                  (is_sep(name[0]) && is_sep(name[1]) && name[2] == '.' && is_sep(name[3]));
     if (lstrcmpiA(name, "/dev/con") == 0 || lstrcmpiA(name, "con") == 0) {
         device = true;
         if ((flags & O_ACCMODE) == O_RDWR)
@@ -124,8 +125,12 @@ extern "C" int open(const char *path, int flags, ...)
         CloseHandle(h);
         return -1;
     }
-    if (flags & O_APPEND)
+    if (flags & O_APPEND) {
+        // Every write seeks to the end again (see write), so that several
+        // writers of one file lose nothing.
         fd_set_append(fd, 1);
+        SetFilePointer(h, 0, nullptr, FILE_END);
+    }
     return fd;
 }
 
@@ -157,8 +162,9 @@ extern "C" off_t lseek(int fd, off_t offset, int whence)
     return (off_t)pos;
 }
 
-// An inheritable duplicate with the same access; the placeholder stays itself.
-static HANDLE duplicate(HANDLE h, bool inherit)
+// A duplicate with the same access; the placeholder stays itself.  FD_FREE
+// with errno set when the system refuses.
+void *fd_duplicate(void *h, int inherit)
 {
     if (h == FD_ABSENT)
         return h;
@@ -175,14 +181,17 @@ extern "C" int dup(int fd)
     HANDLE h = usable_handle(fd);
     if (h == FD_FREE)
         return -1;
-    HANDLE copy = duplicate(h, true);
+    HANDLE copy = fd_duplicate(h, 1);
     if (copy == FD_FREE)
         return -1;
     int nfd = fd_alloc(copy);
-    if (nfd < 0 && copy != FD_ABSENT)
-        CloseHandle(copy);
-    if (nfd >= 0)
-        fd_set_append(nfd, fd_get_append(fd));
+    if (nfd < 0) {
+        if (copy != FD_ABSENT)
+            CloseHandle(copy);
+        return -1;
+    }
+    fd_set_append(nfd, fd_get_append(fd));
+    fd_set_inherit(nfd, copy != FD_ABSENT);
     return nfd;
 }
 
@@ -195,7 +204,7 @@ extern "C" int dup2(int fd, int fd2)
         errno = ERROR_INVALID_HANDLE;
         return -1;
     }
-    HANDLE copy = duplicate(h, true);
+    HANDLE copy = fd_duplicate(h, 1);
     if (copy == FD_FREE)
         return -1;
     int append = fd_get_append(fd);
@@ -205,6 +214,7 @@ extern "C" int dup2(int fd, int fd2)
         return -1;
     }
     fd_set_append(fd2, append);
+    fd_set_inherit(fd2, copy != FD_ABSENT);
     return fd2;
 }
 

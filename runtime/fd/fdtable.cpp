@@ -22,7 +22,28 @@ int fdtable_init(void)
     fd_table.slots[0] = GetStdHandle(STD_INPUT_HANDLE);
     fd_table.slots[1] = GetStdHandle(STD_OUTPUT_HANDLE);
     fd_table.slots[2] = GetStdHandle(STD_ERROR_HANDLE);
+    for (int fd = 0; fd < 3; fd++) {
+        DWORD info;
+        void *h = fd_table.slots[fd];
+        if (h != FD_FREE && h != FD_ABSENT && GetHandleInformation(h, &info) &&
+            (info & HANDLE_FLAG_INHERIT))
+            fd_table.flags[fd] = FDF_INHERIT;
+    }
     return 0;
+}
+
+void fd_close_all(void)
+{
+    for (int fd = 3; fd < fd_table.count; fd++) {
+        void *h = fd_table.slots[fd];
+        if (h != FD_FREE && h != FD_ABSENT)
+            CloseHandle(h);
+    }
+    free(fd_table.slots);
+    free(fd_table.flags);
+    fd_table.slots = nullptr;
+    fd_table.flags = nullptr;
+    fd_table.count = 0;
 }
 
 static bool fd_grow(int count)

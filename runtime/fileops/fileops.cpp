@@ -313,7 +313,7 @@ char *on_disk_name(char *path)
 {
     if (volume_case_fold(path) == VOLUME_FOLDS_CASE) {
         for (char *p = path; *p; p++)
-            *p = (char)(unsigned char)tolower((unsigned char)*p);
+            *p = (char)tolower((unsigned char)*p);
         return nullptr;
     }
     WIN32_FIND_DATAA fd;

@@ -73,6 +73,56 @@ static void test_rename(void)
     RemoveDirectoryA("dir2");
 }
 
+// Windows 95 has no replacing move: the helper runs there (Wine's version
+// setting for renameto.exe) and must replace the target, never lose it.
+static void test_rename_95(void)
+{
+    const char *key = "HKCU\\Software\\Wine\\AppDefaults\\renameto.exe";
+    char cmd[600];
+    ChildResult r;
+    strcpy(cmd, "reg add ");
+    strcat(cmd, key);
+    strcat(cmd, " /v Version /d win95 /f");
+    CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+    child_result_free(&r);
+
+    struct Case {
+        const char *name, *args, *out;
+        const char *target;   // contents of the target afterwards
+    };
+    static const Case cases[] = {
+        { "95: over an existing file", "w95a w95b", "0\n", "from a" },
+        { "95: onto itself", "w95b W95B", "0\n", "from a" },
+        { "95: missing source keeps the target", "w95none w95b", "-1 2\n", "from a" },
+        { "95: a directory onto a file keeps both", "w95dir w95b", nullptr, "from a" },
+    };
+    CreateDirectoryA("w95dir", nullptr);
+    test_write_file("w95a", "from a", 6);
+    test_write_file("w95b", "from b", 6);
+    for (const Case &c : cases) {
+        test_case(c.name);
+        strcpy(cmd, "\"");
+        strcat(cmd, test_program("renameto"));
+        strcat(cmd, "\" ");
+        strcat(cmd, c.args);
+        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        if (c.out)
+            CHECK_STR(r.out ? r.out : "", c.out);
+        else
+            CHECK(r.out && strncmp(r.out, "-1 ", 3) == 0);
+        CHECK_STR(contents("w95b"), c.target);
+        child_result_free(&r);
+    }
+    CHECK(!exists("w95a"));
+    CHECK(exists("w95dir"));
+    RemoveDirectoryA("w95dir");
+    strcpy(cmd, "reg delete ");
+    strcat(cmd, key);
+    strcat(cmd, " /f");
+    CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+    child_result_free(&r);
+}
+
 static time_t mtime_of(const char *path)
 {
     struct stat st;
@@ -117,6 +167,14 @@ static void test_utime(void)
     t.modtime = 1000000000;
     CHECK_EQ(utime("tdir", &t), 0);
     CHECK_EQ(mtime_of("tdir"), 1000000000);
+
+    // The build made "locked" a directory this user cannot open.
+    if (exists("locked")) {
+        test_case("utime on a directory that cannot be opened");
+        errno = 0;
+        CHECK_EQ(utime("locked", &t), -1);
+        CHECK_EQ(errno, 5);
+    }
 
     test_case("utime errors");
     errno = 0;
@@ -203,6 +261,7 @@ static void test_names_and_times(void)
 int main(int, char **, char **)
 {
     test_rename();
+    test_rename_95();
     test_utime();
     test_chmod_chown();
     test_names_and_times();

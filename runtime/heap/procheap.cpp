@@ -1,28 +1,80 @@
 // The process-heap allocator of every program but the shell: thin wrappers
 // over the Win32 process heap.  New memory reads as zeros.
 #include <stdlib.h>
+#include <string.h>
 #include <errno.h>
 #include <rt/heap.h>
 #include <windows.h>
 
+// The name messages carry, owned by the error reporters.  Referenced weakly:
+// a program that links no reporter has no name, and its messages no prefix.
+extern "C" char *program_name __attribute__((weak));
+
+static const char *message_prefix(void)
+{
+    return &program_name ? program_name : nullptr;
+}
+
 static HANDLE process_heap;
 
-// Reports a heap failure on the standard error handle.  Kept free of the
-// streams so that the heap can fail while the streams are half set up.
+// Heap messages go to the standard error handle with WriteFile: the heap
+// may fail while the streams are half set up, or before they exist.  The
+// form is "NAME: WHATfailed: WHY[system text]", ended by CR LF as a
+// text-mode stream would.
 static void heap_message(const char *what, const char *why, DWORD err)
 {
-    HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+    char text[512];
+    size_t k = 0;
+    auto put = [&](const char *s) {
+        while (*s && k < sizeof text - 3)
+            text[k++] = *s++;
+    };
+    if (const char *name = message_prefix()) {
+        put(name);
+        put(": ");
+    }
+    put(what);
+    put(" failed: ");
+    put(why);
+    if (err) {
+        char sys[256];
+        DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                 err, 0, sys, sizeof sys, nullptr);
+        while (n && (sys[n - 1] == '\r' || sys[n - 1] == '\n' || sys[n - 1] == ' '))
+            n--;
+        sys[n] = 0;
+        if (n)
+            put(sys);
+        else {
+            char num[16];
+            int i = sizeof num - 1;
+            num[i] = 0;
+            do
+                num[--i] = (char)('0' + err % 10);
+            while ((err /= 10));
+            put("error ");
+            put(num + i);
+        }
+    }
+    text[k++] = '\r';
+    text[k++] = '\n';
     DWORD w;
-    char text[256];
-    DWORD n = 0;
-    if (err)
-        n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, err,
-                           0, text, sizeof text, nullptr);
-    WriteFile(h, what, lstrlenA(what), &w, nullptr);
-    WriteFile(h, why, lstrlenA(why), &w, nullptr);
-    if (n)
-        WriteFile(h, text, n, &w, nullptr);
-    WriteFile(h, "\r\n", 2, &w, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, (DWORD)k, &w, nullptr);
+}
+
+// "free(0x...)" with the pointer in lower-case hexadecimal.
+static void free_what(char *out, const void *p)
+{
+    static const char hex[] = "0123456789abcdef";
+    strcpy(out, "free(0x");
+    char *d = out + 7;
+    unsigned long v = (unsigned long)p;
+    int shift = 28;
+    while (shift > 0 && ((v >> shift) & 15) == 0)
+        shift -= 4;
+    for (; shift >= 0; shift -= 4)
+        *d++ = hex[(v >> shift) & 15];
+    strcpy(d, ")");
 }
 
 static bool heap_init(const char *what)
@@ -33,7 +85,7 @@ static bool heap_init(const char *what)
     if (process_heap)
         return true;
     DWORD err = GetLastError();
-    heap_message(what, " failed: GetProcessHeap() failed: ", err);
+    heap_message(what, "GetProcessHeap() failed: ", err);
     errno = (int)err;
     return false;
 }
@@ -41,7 +93,7 @@ static bool heap_init(const char *what)
 static void *heap_failed(void)
 {
     DWORD err = GetLastError();
-    errno = err ? (int)err : ERROR_NOT_ENOUGH_MEMORY;
+    errno = err ? (int)err : ENOMEM;
     return nullptr;
 }
 
@@ -54,7 +106,7 @@ extern "C" void *malloc(size_t n)
     if (!heap_init("malloc()"))
         return nullptr;
     if (n > LARGEST_REQUEST) {
-        errno = ERROR_NOT_ENOUGH_MEMORY;
+        errno = ENOMEM;
         return nullptr;
     }
     void *p = HeapAlloc(process_heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, n);
@@ -68,7 +120,7 @@ extern "C" void *realloc(void *p, size_t n)
     if (!heap_init("realloc()"))
         return nullptr;
     if (n > LARGEST_REQUEST) {
-        errno = ERROR_NOT_ENOUGH_MEMORY;
+        errno = ENOMEM;
         return nullptr;
     }
     void *q = HeapReAlloc(process_heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, p, n);
@@ -77,23 +129,35 @@ extern "C" void *realloc(void *p, size_t n)
 
 extern "C" void free(void *p)
 {
-    if (!process_heap) {
-        heap_message("free()", " failed: heap not initialized", 0);
-        return;
-    }
     if (!p)
         return;
-    if (!HeapFree(process_heap, 0, p))
-        heap_message("free()", " failed: HeapFree() failed: ", GetLastError());
+    char what[24];
+    if (!process_heap) {
+        free_what(what, p);
+        heap_message(what, "heap not initialized", 0);
+        return;
+    }
+    if (!HeapFree(process_heap, 0, p)) {
+        free_what(what, p);
+        heap_message(what, "HeapFree() failed: ", GetLastError());
+    }
 }
 
 extern "C" void *calloc(size_t count, size_t size)
 {
     if (size && count > (size_t)-1 / size) {
-        errno = ERROR_NOT_ENOUGH_MEMORY;
+        errno = ENOMEM;
         return nullptr;
     }
     return malloc(count * size);   // already zero-filled
 }
 
+// The process heap has no region of its own and no lock to take.
 int heap_reserve(void) { return 0; }
+char *heap_region_base(void) { return nullptr; }
+char *heap_region_end(void) { return nullptr; }
+char *heap_current_break(void) { return nullptr; }
+HeapBlock *heap_free_list(void) { return nullptr; }
+void heap_lock(void) {}
+void heap_unlock(void) {}
+void heap_lock_reset(void) {}

@@ -12,6 +12,11 @@
 #define W_OK 2
 #define X_OK 1
 #define F_OK 0
+#ifndef SEEK_SET
+#define SEEK_SET 0
+#define SEEK_CUR 1
+#define SEEK_END 2
+#endif
 
 RT_BEGIN
 ssize_t read(int fd, void *buf, size_t n);

@@ -4,6 +4,7 @@
 // markers and \1 to \9 as back-references.
 #include <rt/pattern.h>
 #include <ctype.h>
+#include <rt/locale.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,9 +38,17 @@ inline void restore(PatternState *s, const CaptureSnapshot *snap)
     memcpy(s->cap, snap->cap, sizeof s->cap);
 }
 
+// Folding maps what the locale's class table calls upper case to its
+// lower-case partner.
 inline unsigned char fold(unsigned char c, int flags)
 {
-    return (flags & FNM_CASEFOLD) ? (unsigned char)tolower(c) : c;
+    return ((flags & FNM_CASEFOLD) && (ctype_table[c + 1] & CT_UPPER)) ? case_table[c] : c;
+}
+
+// The upper-case partner of a folded character (itself when it has none).
+inline unsigned char unfold(unsigned char c)
+{
+    return (ctype_table[c + 1] & CT_LOWER) ? case_table[c] : c;
 }
 
 inline bool is_group_char(char c)
@@ -94,61 +103,38 @@ int close_number(const PatternState *s, const char *close)
 
 void number_groups(PatternState *s, const char *p, const char *pend)
 {
-    int stack[64], top = 0, next = 0;
+    // Only the numbers of open groups up to the ninth matter; deeper ones
+    // are counted so that every ")" still closes its own "(".
+    int stack[PATTERN_CAPTURES], top = 0, deeper = 0, next = 0;
     for (; p < pend; p++) {
         if (*p == '(') {
             int n = next++;
-            if (n < PATTERN_CAPTURES)
+            if (n < PATTERN_CAPTURES) {
                 s->open[n] = p;
-            if (top < 64)
-                stack[top++] = n;
-        } else if (*p == ')' && top > 0) {
-            int n = stack[--top];
-            if (n < PATTERN_CAPTURES)
-                s->close[n] = p;
+                if (deeper == 0) {
+                    stack[top++] = n;
+                    continue;
+                }
+            }
+            deeper++;
+        } else if (*p == ')') {
+            if (deeper > 0)
+                deeper--;
+            else if (top > 0)
+                s->close[stack[--top]] = p;
         }
     }
 }
 
-bool class_has(const char *name, size_t len, unsigned char c)
+// The locale's class number of a "[:name:]" name of len bytes; 0 when unknown.
+int class_of(const char *name, size_t len)
 {
-    struct ClassRow {
-        const char *name;
-        unsigned bits;
-    };
-    static const ClassRow classes[] = {
-        { "alnum", CT_UPPER | CT_LOWER | CT_DIGIT },
-        { "alpha", CT_UPPER | CT_LOWER },
-        { "blank", CT_BLANK },
-        { "cntrl", CT_CNTRL },
-        { "digit", CT_DIGIT },
-        { "graph", CT_UPPER | CT_LOWER | CT_DIGIT | CT_PUNCT },
-        { "lower", CT_LOWER },
-        { "print", CT_UPPER | CT_LOWER | CT_DIGIT | CT_PUNCT },
-        { "punct", CT_PUNCT },
-        { "space", CT_SPACE },
-        { "upper", CT_UPPER },
-        { "xdigit", CT_XDIGIT },
-    };
-    for (const ClassRow &row : classes)
-        if (strlen(row.name) == len && memcmp(row.name, name, len) == 0) {
-            if (c == ' ' && len == 5 && memcmp(name, "print", 5) == 0)
-                return true;   // print is graph plus the blank
-            return (ctype_table[c + 1] & row.bits) != 0;
-        }
-    return false;
-}
-
-bool known_class(const char *name, size_t len)
-{
-    static const char names[] = "alnum alpha blank cntrl digit graph lower print punct space upper xdigit ";
-    for (const char *n = names; *n;) {
-        const char *e = strchr(n, ' ');
-        if ((size_t)(e - n) == len && memcmp(n, name, len) == 0)
-            return true;
-        n = e + 1;
-    }
-    return false;
+    char buf[16];
+    if (len >= sizeof buf)
+        return 0;
+    memcpy(buf, name, len);
+    buf[len] = 0;
+    return class_number(buf);
 }
 
 // The "[x.]" / "[:name:]" / "[=x=]" forms: p points at the inner delimiter.
@@ -172,7 +158,7 @@ Bracket bracket(const char *p, const char *pend, unsigned char c, int flags, con
 {
     bool folding = (flags & FNM_CASEFOLD) != 0;
     c = fold(c, flags);
-    unsigned char cu = folding ? (unsigned char)toupper(c) : c;
+    unsigned char cu = folding ? unfold(c) : c;
     p++;
     bool negate = false;
     if (p < pend && *p == '!') {
@@ -194,9 +180,10 @@ Bracket bracket(const char *p, const char *pend, unsigned char c, int flags, con
                 size_t len = (size_t)(end - name);
                 p = end + 2;
                 if (end[0] == ':') {
-                    if (!known_class(name, len))
+                    int k = class_of(name, len);
+                    if (!k)
                         return Bracket::Invalid;
-                    if (class_has(name, len, c) || class_has(name, len, cu))
+                    if (class_test(c, k) || class_test(cu, k))
                         matched = true;
                     if (p < pend && *p == '-' && p + 1 < pend && p[1] != ']')
                         return Bracket::Invalid;   // a range needs a start character
@@ -508,9 +495,11 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
 {
     if (!pattern || !text)
         return FNM_ERROR;
-    PatternState *s = (PatternState *)calloc(1, sizeof(PatternState));
-    if (!s)
-        return FNM_ERROR;
+    // The state is small and lives for one match: it sits on the stack, so
+    // matching allocates nothing.
+    PatternState state;
+    memset(&state, 0, sizeof state);
+    PatternState *s = &state;
     if (!getenv("DUALCASE"))
         flags |= FNM_CASEFOLD;
     const char *pend = pattern + strlen(pattern);
@@ -521,7 +510,6 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
         r = FNM_NOMATCH;
     if (captures)
         memcpy(captures, s->cap, sizeof s->cap);
-    free(s);
     return r;
 }
 

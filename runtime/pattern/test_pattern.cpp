@@ -150,6 +150,9 @@ static const MatchCase match_cases[] = {
     { "(A)\\1", "aA", 0, false, 0 },
     { "\\1", "1", 0, true, 0 },
     { "(x)\\1", "x\\1", NE, true, 0 },
+    { "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)\\9", "abcdefghiji", 0, true, 0 },
+    { "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)\\9", "abcdefghijj", 0, true, 1 },
+    { "((((((((((x))))))))))-\\1", "x-x", 0, true, 0 },
 };
 
 static void test_match_table(void)

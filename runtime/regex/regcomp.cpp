@@ -28,13 +28,13 @@ struct Compiler {
     int depth;
     unsigned complete;                 // groups 1-9 already closed
     int error;
-    RX_JMP_BUF;
+    jmp_buf error_exit;
 };
 
 [[noreturn]] void fail(Compiler *c, int code)
 {
     c->error = code;
-    RX_LONGJMP(c);
+    longjmp(c->error_exit, code);
 }
 
 RegexNode *new_node(Compiler *c, int kind)
@@ -567,6 +567,77 @@ void search_for_character(RegexNode *search)
     search->kind = RX_SEARCH_CHAR;
 }
 
+// Collects the characters a match can start with, walking from n to stop.
+// Gives 0 when every path consumes a character of the set first, 1 when a
+// path reaches stop without consuming, -1 when no useful set exists (a path
+// can match empty text or starts with an anchor or back reference).
+int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
+{
+    // Nullable alternatives each walk on; the budget bounds that.
+    if (--*budget < 0)
+        return -1;
+    while (n != stop) {
+        switch (n->kind) {
+        case RX_CHAR:
+            set_bit(set, n->op.ch);
+            return 0;
+        case RX_ICHAR:
+            set_bit(set, n->op.ch & 0xff);
+            set_bit(set, (n->op.ch >> 8) & 0xff);
+            return 0;
+        case RX_STRING:
+            set_bit(set, (unsigned char)n->op.str[0]);
+            return 0;
+        case RX_ANY:
+        case RX_NSET:
+        case RX_NSET_NL:
+        case RX_ANY_NL:
+            // Nearly every character: a set would not skip anything.
+            return -1;
+        case RX_SET:
+            for (int i = 0; i < RX_SET_BYTES; i++)
+                set[i] |= n->op.set[i];
+            return 0;
+        case RX_EOL:
+            set_bit(set, 0);
+            return 0;
+        case RX_EOL_NL:
+            set_bit(set, 0);
+            set_bit(set, '\n');
+            return 0;
+        case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+        case RX_GROUP_RESTORE: case RX_GROUP_CLEAR: case RX_WORD_EDGE:
+            n = n->next;
+            continue;
+        case RX_BRANCH: {
+            int result = 0;
+            for (RegexNode *b = n; b->kind == RX_BRANCH; b = b->next) {
+                int r = first_chars(b->op.list, stop, set, budget);
+                if (r < 0)
+                    return -1;
+                if (r == 1)
+                    result = 1;
+            }
+            return result;
+        }
+        case RX_LOOP: {
+            RegexNode *progress = n->next;
+            RegexNode *body = progress->next->next;
+            int r = first_chars(body->op.list, progress, set, budget);
+            if (r < 0)
+                return -1;
+            if (r == 0 && n->op.loop->min > 0)
+                return 0;
+            n = body->next;
+            continue;
+        }
+        default:
+            return -1;
+        }
+    }
+    return 1;
+}
+
 int compile(Compiler *c)
 {
     regex_t *re = c->re;
@@ -591,6 +662,18 @@ int compile(Compiler *c)
     prog = join(prog, single(new_node(c, RX_END, 1)));
     if (search && search->kind == RX_SEARCH)
         search_for_character(search);
+    if (search && search->kind == RX_SEARCH) {
+        // Not in the node table: a plain search may carry the set of
+        // characters a match can start with, to skip hopeless positions.
+        unsigned char set[RX_SET_BYTES] = {};
+        int budget = 1000;
+        if (first_chars(search->next, nullptr, set, &budget) == 0) {
+            search->op.set = (unsigned char *)malloc(RX_SET_BYTES);
+            if (!search->op.set)
+                fail(c, REG_ESPACE);
+            memcpy(search->op.set, set, RX_SET_BYTES);
+        }
+    }
     re->re_start = prog.head;
     return 0;
 }
@@ -621,7 +704,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     c.depth = 0;
     c.complete = 0;
     c.error = 0;
-    if (RX_SETJMP(&c) == 0)
+    if (setjmp(c.error_exit) == 0)
         compile(&c);
     if (c.error) {
         regfree(preg);
@@ -641,7 +724,7 @@ extern "C" void regfree(regex_t *preg)
     while (b) {
         for (RegexNode &n : b->nodes) {
             switch (n.kind) {
-            case RX_SET: case RX_NSET: case RX_NSET_NL: free(n.op.set); break;
+            case RX_SET: case RX_NSET: case RX_NSET_NL: case RX_SEARCH: free(n.op.set); break;
             case RX_STRING: free(n.op.str); break;
             case RX_LOOP_COUNT: free(n.op.loop); break;
             }

@@ -5,6 +5,7 @@
 // and moves to the heap when a long subject or a deep expression needs more.
 #include "rx_impl.h"
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -76,36 +77,90 @@ inline bool match_one(const RegexNode *n, int ch)
     return false;
 }
 
-const char *find_char(const char *s, int ch)
+// The next occurrence of ch (or the terminating NUL for ch 0), null when
+// none; tests four bytes at a time once aligned.  An aligned word never
+// crosses a page, so reading past the NUL within it is harmless.
+__attribute__((no_sanitize_address)) const char *find_char(const char *s, int ch)
 {
-    if (!ch)
-        return s + strlen(s);
     const unsigned char *p = (const unsigned char *)s;
     unsigned char c = (unsigned char)ch;
+    while ((__UINTPTR_TYPE__)p & 3) {
+        if (*p == c)
+            return (const char *)p;
+        if (!*p)
+            return nullptr;
+        p++;
+    }
+    const uint32_t ones = 0x01010101u, highs = 0x80808080u;
+    const uint32_t pattern = c * ones;
     for (;;) {
-        if (p[0] == c) return (const char *)p;
-        if (!p[0]) return nullptr;
-        if (p[1] == c) return (const char *)p + 1;
-        if (!p[1]) return nullptr;
-        if (p[2] == c) return (const char *)p + 2;
-        if (!p[2]) return nullptr;
-        if (p[3] == c) return (const char *)p + 3;
-        if (!p[3]) return nullptr;
+        uint32_t w = *(const uint32_t *)p;
+        uint32_t x = w ^ pattern;
+        if (((w - ones) & ~w & highs) | ((x - ones) & ~x & highs))
+            break;
         p += 4;
     }
+    for (;; p++) {
+        if (*p == c)
+            return (const char *)p;
+        if (!*p)
+            return nullptr;
+    }
+}
+
+// The next position whose character is in set (the NUL only when the set
+// holds it), null when none.
+const char *find_in_set(const char *s, const unsigned char *set)
+{
+    const unsigned char *p = (const unsigned char *)s;
+    while (*p && !rx_bit(set, *p))
+        p++;
+    if (!*p && !rx_bit(set, 0))
+        return nullptr;
+    return (const char *)p;
+}
+
+// How common a byte is in ordinary text, roughly: the required literal is
+// searched for by its least common character.
+int commonness(unsigned char c)
+{
+    static const char by_frequency[] = "etaoinsrhldcumfpgwybvkxjqz";
+    if (c == ' ')
+        return 100;
+    if (c >= 'a' && c <= 'z') {
+        int i = 0;
+        while (by_frequency[i] != (char)c)
+            i++;
+        return 90 - i;
+    }
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return 40;
+    return 20;
 }
 
 bool contains(const char *s, const char *lit)
 {
-    size_t len = strlen(lit);
-    int first = (unsigned char)lit[0];
-    for (;;) {
-        s = find_char(s, first);
-        if (!s)
+    size_t len = 0, pick = 0;
+    int best = 1000;
+    for (; lit[len]; len++) {
+        int score = commonness((unsigned char)lit[len]);
+        if (score < best)
+            best = score, pick = len;
+    }
+    int key = (unsigned char)lit[pick];
+    const char *q = s + pick;
+    // The key can only stand at offset pick or later.
+    for (const char *p = s; p < q; p++)
+        if (!*p)
             return false;
-        if (strncmp(s, lit, len) == 0)
+    for (;;) {
+        q = find_char(q, key);
+        if (!q)
+            return false;
+        const char *at = q - pick;
+        if (at[0] == lit[0] && strncmp(at, lit, len) == 0)
             return true;
-        s++;
+        q++;
     }
 }
 
@@ -289,15 +344,23 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
             pos = q;
             break;
         }
+        case RX_SEARCH:
+            if (node->op.set) {
+                const char *q = find_in_set(pos, node->op.set);
+                if (!q)
+                    goto fail;
+                pos = q;
+                ch = (unsigned char)*pos;
+            }
+            goto search;
         case RX_SEARCH_CHAR: {
-            const char *q = find_char(pos, node->op.ch);
+            const char *q = node->op.ch ? find_char(pos, node->op.ch) : pos + strlen(pos);
             if (!q)
                 goto fail;
             pos = q;
             ch = (unsigned char)*pos;
         }
-            [[fallthrough]];
-        case RX_SEARCH:
+        search:
             start = pos;
             if (ch) {
                 if (!(e = push(&m)))

@@ -1,6 +1,7 @@
 // regerror, regex_substitute and the yes/no test over the locale's answer
 // expressions.
 #include "rx_impl.h"
+#include <rt/message.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,7 +19,7 @@ const RegexMessage messages[] = {
     {648, "invalid collation element"},
     {649, "trailing \\ in pattern"},
     {650, "newline found before end of pattern"},
-    {0, ""},
+    {651, ""},
     {652, "number in \\[0-9] invalid"},
     {653, "[ ] imbalance or syntax error"},
     {654, "( ) or \\( \\) imbalance"},
@@ -89,10 +90,11 @@ extern "C" size_t regerror(int errcode, const regex_t *, char *errbuf, size_t er
     const RegexMessage *msg = errcode >= 0 && errcode < (int)(sizeof messages / sizeof messages[0])
                                   ? &messages[errcode]
                                   : &unknown_message;
-    size_t len = strlen(msg->text);
+    const char *text = catalog_text(msg->number, msg->text, nullptr);
+    size_t len = strlen(text);
     if (errbuf && errbuf_size) {
         size_t n = len < errbuf_size - 1 ? len : errbuf_size - 1;
-        memcpy(errbuf, msg->text, n);
+        memcpy(errbuf, text, n);
         errbuf[n] = 0;
     }
     return len + 1;

@@ -1,15 +1,11 @@
 // Private helpers of the regex module: character classes of the POSIX
-// locale (the only locale the runtime carries) and the compiler's error jump.
+// locale (the only locale the runtime carries), kept here so the matcher's
+// inner loops need no table lookups through the locale.
 #ifndef RX_IMPL_H
 #define RX_IMPL_H
 
 #include <rt/regex.h>
-
-// setjmp/longjmp of the runtime are not available to this module yet; the
-// compiler's error exit uses the compiler's own pair until they are.
-#define RX_JMP_BUF void *rx_jmp[5]
-#define RX_SETJMP(c) __builtin_setjmp((c)->rx_jmp)
-#define RX_LONGJMP(c) __builtin_longjmp((c)->rx_jmp, 1)
+#include <setjmp.h>
 
 static inline bool rx_upper(int c) { return c >= 'A' && c <= 'Z'; }
 static inline bool rx_lower(int c) { return c >= 'a' && c <= 'z'; }

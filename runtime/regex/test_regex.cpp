@@ -139,6 +139,16 @@ static const MatchCase match_cases[] = {
     {"hello|help", E, "xhelp", 0, 1, "(1,5)"},
     {"(foo)?bar", E, "foobar", 0, 2, "(0,6)(0,3)"},
     {"(foo)?bar", E, "bar", 0, 2, "(0,3)(-1,-1)"},
+    {"(x?)b", E, "ab", 0, 2, "(1,2)(1,1)"},
+    {"a*b|c", E, "xxc", 0, 1, "(2,3)"},
+    {"(a|b?)c", E, "xc", 0, 2, "(1,2)(1,1)"},
+    {"x{0}y", E, "zy", 0, 1, "(1,2)"},
+    {"[0-9]{3}-[0-9]{4}", E, "call 12-3 555-1234", 0, 1, "(10,18)"},
+    {"(ab|cd)+e$", E, "abe cdabe", 0, 2, "(4,9)(6,8)"},
+    {"q$", E | REG_NEWLINE, "aq\nq", 0, 1, "(1,2)"},
+    {"ab", E | REG_WHOLE, "abc", 0, 1, "nomatch"},
+    {"ab", E | REG_WHOLE, "xab", 0, 1, "nomatch"},
+    {"a|ab", E | REG_WHOLE, "ab", 0, 1, "(0,2)"},
 };
 #undef E
 

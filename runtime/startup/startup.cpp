@@ -28,7 +28,7 @@ static char *copy_or_die(const char *s, size_t n)
     return p;
 }
 
-extern "C" int argv_append(ArgList *list, char *word)
+int argv_append(ArgList *list, char *word)
 {
     if (list->count == list->capacity) {
         int cap = list->capacity ? list->capacity * 2 : 8;
@@ -42,7 +42,9 @@ extern "C" int argv_append(ArgList *list, char *word)
     return 0;
 }
 
-// An unquoted wildcard word is expanded by startup_glob_word (runtime/dir).
+// An unquoted wildcard word is expanded by startup_glob_word (runtime/dir:
+// glob in append mode, keeping the word when nothing matches).  No weak
+// fallback here: the linker would never pull the real one in beside it.
 
 static bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

@@ -89,19 +89,20 @@ static void test_tempnam(void)
     CHECK(a && strncmp(a, "tmpdir/x", 8) == 0);
     free(a);
 
-    test_case("/tmp under ROOTDIR, then the current directory");
+    test_case("the current directory, then /tmp under ROOTDIR");
+    // ROOTDIR is read once per process: the same value serves both cases.
     CreateDirectoryA("root", nullptr);
-    CreateDirectoryA("root/tmp", nullptr);
+    RemoveDirectoryA("root/tmp");
     // Wine keeps no read-only attribute on a directory: a plain file stands
     // for a TMPDIR that cannot take the file.
     test_write_file("rofile", "x", 1);
     set_env("TMPDIR=rofile", "ROOTDIR=root");
-    a = tempnam(nullptr, "x");
-    CHECK(a && strncmp(a, "root/tmp/x", 10) == 0);
-    free(a);
-    set_env("TMPDIR=rofile", "ROOTDIR=nosuchroot");
     a = tempnam("rofile", "x");
     CHECK(a && strncmp(a, "./x", 3) == 0);
+    free(a);
+    CreateDirectoryA("root/tmp", nullptr);
+    a = tempnam(nullptr, "x");
+    CHECK(a && strncmp(a, "root/tmp/x", 10) == 0);
     free(a);
     set_env("X=1");
 }

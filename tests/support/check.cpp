@@ -219,6 +219,50 @@ static HANDLE inheritable_file(const char *path, bool write)
 bool run_child(const char *cmdline, const char *env_block, const char *input, size_t input_len,
                ChildResult *r)
 {
+    return run_child_prepared(cmdline, env_block, input, input_len, nullptr, nullptr, r);
+}
+
+const char *test_env_block(const char *const *entries)
+{
+    static char block[8192];
+    size_t k = 0;
+    for (; *entries; entries++) {
+        size_t n = strlen(*entries);
+        if (k + n + 2 > sizeof block)
+            break;
+        memcpy(block + k, *entries, n + 1);
+        k += n + 1;
+    }
+    block[k++] = 0;
+    block[k] = 0;
+    return block;
+}
+
+bool test_contains(const char *text, const char *needle)
+{
+    size_t n = strlen(needle);
+    for (; text && *text; text++)
+        if (strncmp(text, needle, n) == 0)
+            return true;
+    return n == 0;
+}
+
+const char *test_command(const char *program, const char *args)
+{
+    static char cmd[4096];
+    strcpy(cmd, "\"");
+    strcat(cmd, test_program(program));
+    strcat(cmd, "\"");
+    if (args && *args && strlen(cmd) + strlen(args) + 2 < sizeof cmd) {
+        strcat(cmd, " ");
+        strcat(cmd, args);
+    }
+    return cmd;
+}
+
+bool run_child_prepared(const char *cmdline, const char *env_block, const char *input,
+                        size_t input_len, ChildPrepare prepare, void *context, ChildResult *r)
+{
     static int serial;
     char out_name[64] = "child_out_", err_name[64] = "child_err_", in_name[64] = "child_in_";
     char num[16];
@@ -246,8 +290,12 @@ bool run_child(const char *cmdline, const char *env_block, const char *input, si
     size_t len = strlen(cmdline);
     char *line = (char *)malloc(len + 1);
     memcpy(line, cmdline, len + 1);
-    BOOL ok = CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, (void *)env_block, nullptr,
-                             &si, &pi);
+    BOOL ok = CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, prepare ? CREATE_SUSPENDED : 0,
+                             (void *)env_block, nullptr, &si, &pi);
+    if (ok && prepare) {
+        prepare(&pi, context);
+        ResumeThread(pi.hThread);
+    }
     free(line);
     CloseHandle(in);
     CloseHandle(out);

@@ -37,6 +37,23 @@ struct ChildResult {
 };
 bool run_child(const char *cmdline, const char *env_block, const char *input, size_t input_len,
                ChildResult *result);
+
+// As run_child, but the child is created suspended and prepare runs with
+// its PROCESS_INFORMATION before it is resumed (to write into the child's
+// memory, or into a block that names it).
+typedef void (*ChildPrepare)(void *process_information, void *context);
+bool run_child_prepared(const char *cmdline, const char *env_block, const char *input,
+                        size_t input_len, ChildPrepare prepare, void *context, ChildResult *result);
+
+// Builds an environment block from a null-terminated list of entries, in
+// a static buffer (NUL after each entry, one more at the end).
+const char *test_env_block(const char *const *entries);
+
+// True when text holds needle (the runtime's strstr may not exist yet).
+bool test_contains(const char *text, const char *needle);
+
+// "\"<full path of program>\" args" in a static buffer.
+const char *test_command(const char *program, const char *args);
 void child_result_free(ChildResult *result);
 
 // Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer.

@@ -11,7 +11,7 @@ RT_BEGIN
 
 /* Per-descriptor flags beside the handle. */
 #define FDF_APPEND 0x01    /* every write goes to the end of the file */
-#define FDF_INHERIT 0x02   /* the handle is inheritable */
+#define FDF_INHERIT 0x02   /* the handle is inheritable (dup, dup2, F_DUPFD, F_SETFD) */
 
 typedef struct FdTable {
     int count;
@@ -27,6 +27,7 @@ int fd_alloc(void *handle);
 int fd_install(int fd, void *handle);
 int fd_release(int fd);
 void *fd_handle(int fd);                /* the slot's value, or FD_FREE for a bad descriptor */
+void *fd_duplicate(void *handle, int inherit);   /* same access; FD_FREE and errno on failure */
 void std_handles_from_fds(void);
 void fd_close_all(void);
 void fd_set_append(int fd, int on);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Times fnmatch over a large list of names with a dozen typical patterns:
+# the host C library's fnmatch, our matcher compiled natively, and our
+# matcher in the Windows build under Wine.  Usage: bash bench/fnmatch.sh
+# (after scripts/build.sh).  Needs hyperfine, g++ and python3.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$ROOT/scripts/wine-env.sh"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# 100000 names in the shapes of a source tree.
+python3 - "$WORK/names.txt" <<'PY'
+import random, sys
+random.seed(7)
+exts = ['c', 'h', 'o', 'txt', 'cpp', 'tar.gz', 'md', 'so.1', 'C', 'H']
+dirs = ['src', 'include', 'lib', 'doc', 'tests', 'build/obj']
+with open(sys.argv[1], 'w') as f:
+    for i in range(100000):
+        r = random.random()
+        if r < 0.05:
+            name = '.' + random.choice(['profile', 'cache', 'x.c', 'git'])
+        elif r < 0.10:
+            name = 'README' + random.choice(['', '.md', '.txt'])
+        else:
+            stem = ''.join(random.choice('abcdefghijklmnopqrstuvwxyz_0123456789')
+                           for _ in range(random.randint(1, 12)))
+            name = stem + '.' + random.choice(exts)
+        if random.random() < 0.3:
+            name = random.choice(dirs) + '/' + name
+        f.write(name + '\n')
+PY
+
+PATTERNS=('*.c' '*.[ch]' '*.@(c|h)' 'a*' '*test*' '[a-m]*.txt' '?????' '*.tar.gz'
+          '*[0-9]*' '!(*.o)' '*/include/*' 'README*')
+REPS=${REPS:-5}
+
+# Our headers for the native build of the matcher, beside the host's own.
+mkdir -p "$WORK/inc/rt"
+cp "$ROOT/runtime/include/ctype.h" "$ROOT/runtime/include/fnmatch.h" \
+   "$ROOT/runtime/include/locale.h" "$WORK/inc/"
+cp "$ROOT/runtime/include/rt/cdefs.h" "$ROOT/runtime/include/rt/pattern.h" \
+   "$ROOT/runtime/include/rt/locale.h" "$WORK/inc/rt/"
+g++ -O2 -o "$WORK/host_glibc" -x c++ "$ROOT/bench/fnmatch_driver.cpp" -D_GNU_SOURCE
+g++ -O2 -std=c++17 -I "$WORK/inc" -o "$WORK/host_ours" "$ROOT/bench/fnmatch_driver.cpp" \
+    "$ROOT/runtime/pattern/pattern_match.cpp" "$ROOT/runtime/locale/ctype.cpp" \
+    "$ROOT/runtime/locale/classes.cpp"
+WIN_EXE="$ZQV_BUILD/bin/fnmatchbench.exe"
+
+# The three must agree on every count (our matcher folds case unless DUALCASE is set).
+export DUALCASE=1
+"$WORK/host_glibc" "$WORK/names.txt" 1 "${PATTERNS[@]}" > "$WORK/glibc.out"
+"$WORK/host_ours" "$WORK/names.txt" 1 "${PATTERNS[@]}" > "$WORK/ours.out"
+# Windows programs expand unquoted wildcard words at start-up: the patterns
+# go to the Windows build in single quotes.
+WPATTERNS=()
+for p in "${PATTERNS[@]}"; do WPATTERNS+=("'$p'"); done
+wine "$WIN_EXE" "$(winepath -w "$WORK/names.txt")" 1 "${WPATTERNS[@]}" | tr -d '\r' > "$WORK/win.out"
+paste "$WORK/glibc.out" "$WORK/ours.out" "$WORK/win.out"
+if ! cmp -s "$WORK/glibc.out" "$WORK/ours.out" || ! cmp -s "$WORK/ours.out" "$WORK/win.out"; then
+    echo "fnmatch.sh: the matchers disagree" >&2
+fi
+
+q() { printf "'%s' " "$@"; }
+qw() { printf "\"'%s'\" " "$@"; }
+WNAMES=$(winepath -w "$WORK/names.txt")
+hyperfine -N --warmup 1 --runs "${RUNS:-5}" \
+    -n glibc "$WORK/host_glibc $WORK/names.txt $REPS $(q "${PATTERNS[@]}")" \
+    -n ours-native "$WORK/host_ours $WORK/names.txt $REPS $(q "${PATTERNS[@]}")" \
+    -n ours-wine "wine $WIN_EXE '$WNAMES' $REPS $(qw "${PATTERNS[@]}")"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Descriptors on the console: fdprobe runs in a detached tmux session, whose
+# pane gives Wine a console; its report goes to a file.
+set -uo pipefail
+source "$ZQV_SRC/scripts/wine-env.sh"
+passed=0 failed=0
+check() {   # name, got, want
+    if [ "$2" = "$3" ]; then passed=$((passed + 1)); else
+        failed=$((failed + 1)); printf 'FAIL %s:\n--- got\n%s\n--- want\n%s\n' "$1" "$2" "$3"; fi
+}
+dir=$PWD
+sock=zqvcon$$
+rm -f "$dir/out" "$dir/done"
+tmux -L "$sock" new-session -d -x 100 -y 30 \
+    "wine '$ZQV_BIN/fdprobe.exe' console >'$dir/out' 2>&1; echo \$? >'$dir/done'"
+for _ in $(seq 1 600); do [ -s "$dir/done" ] && break; sleep 0.1; done
+tmux -L "$sock" kill-server >/dev/null 2>&1
+# "/dev/tty" is a read-write console input handle and "con" a read-only
+# one: neither writes; "conout$" is the console's screen.
+want='stdin tty
+/dev/tty: opened, tty, does not write
+con: opened, tty, does not write
+CONIN$: opened, tty, does not write
+conout$: opened, tty, writes'
+check "console cases" "$(tr -d '\r' <"$dir/out" 2>/dev/null | grep -v '^/dev/con:')" "$want"
+check "exit status" "$(cat "$dir/done" 2>/dev/null)" "0"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
