@@ -71,6 +71,37 @@ for f in $FIXTURES; do
     check "$f ed rebuilds file 2" "$(cmp edited fx/$f.2 2>&1 && echo same)" same
 done
 
+# Different lines with equal hashes are still changes.  w51706 and w59365
+# have the same CRC-16 and the same second hash; w405 and w800 share only
+# the CRC-16 (both pairs found by a search over such names).
+for pair in "w51706 w59365" "w405 w800"; do
+    set -- $pair
+    printf 'a\n%s\nb\n' $1 > coll.1
+    printf 'a\n%s\nb\n' $2 > coll.2
+    printf '%s\n' $1 > first.1
+    printf '%s\n' $2 > first.2
+    for opt in "" -h; do
+        run "$D" $opt coll.1 coll.2
+        check "collision $1 $2 $opt" "$st/$out" "0x00000001/2c2
+< $1
+---
+> $2
+"
+        run "$D" $opt first.1 first.2
+        check "collision as the only line $1 $2 $opt" "$st/$out" "0x00000001/1c1
+< $1
+---
+> $2
+"
+    done
+    printf 'x\n%s\ny\nc\n' $1 > coll.1
+    printf 'p\n%s\nq\nc\n' $2 > coll.2
+    run "$D" -e coll.1 coll.2
+    cp coll.1 edited
+    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    check "collision among changes, ed rebuilds file 2" "$(cmp edited coll.2 2>&1 && echo same)" same
+done
+
 # -b, -w and -i on fixtures that differ in blanks and case.
 printf 'alpha beta\ngamma  delta\t\nEpsilon\nzeta\n' > ws.1
 printf 'alpha  beta\ngamma delta\nepsilon\nzeta eta\n' > ws.2
