@@ -54,11 +54,11 @@ static void status_from_find(const WIN32_FIND_DATAA *f, struct stat *st)
     const FILETIME *create = (f->ftCreationTime.dwLowDateTime | f->ftCreationTime.dwHighDateTime)
                                  ? &f->ftCreationTime : write;
     if (stat_options & 0x4)
-        st->st_atime = filetime_to_time(access);
+        st->st_atime = filetime_to_time(access->dwLowDateTime, access->dwHighDateTime);
     if (stat_options & 0x8)
-        st->st_mtime = filetime_to_time(write);
+        st->st_mtime = filetime_to_time(write->dwLowDateTime, write->dwHighDateTime);
     if (stat_options & 0x10)
-        st->st_ctime = filetime_to_time(create);
+        st->st_ctime = filetime_to_time(create->dwLowDateTime, create->dwHighDateTime);
 }
 
 static bool walk_room(Walk *w, size_t need)

@@ -2,6 +2,8 @@
 # asciify and deasciify as users run them, against Debian's base64.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
 pass=0 fail=0
 check() {   # name got want
     if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi

@@ -3,6 +3,8 @@
 # Debian's cksum and sum, names, totals, usage, and a missing file.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
 pass=0 fail=0
 check() {   # name got want
     if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi

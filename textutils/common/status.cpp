@@ -1,6 +1,6 @@
 // Status objects: see status.h.
 #include "status.h"
-#include "tu_runtime.h"
+#include <rt/message.h>
 #include <stdlib.h>
 #include <string.h>
 

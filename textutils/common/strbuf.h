@@ -38,6 +38,8 @@ unsigned crc16_update(uint16_t *crc, int byte);
 unsigned crc16_ccitt_update(uint16_t *crc, int byte);
 // Initial value, length and final inversion belong to the caller.
 void crc32_update(Crc32State *state, const void *bytes, size_t count);
+// The same without the carry-less multiply path (for comparing the two).
+void crc32_update_tables(Crc32State *state, const void *bytes, size_t count);
 // gzip's CRC-32: pass 0 to start; the inversions are done inside.
 uint32_t crc32_gzip(uint32_t crc, const void *bytes, size_t count);
 

@@ -158,6 +158,26 @@ static void test_crc(void)
             bad++;
     }
     CHECK_EQ(bad, 0);
+
+    test_case("crc folding path");
+    // Long pieces take the carry-less multiply path where the processor
+    // has it; it must agree with the tables at every length and alignment.
+    static unsigned char big[5000];
+    for (int i = 0; i < 5000; i++)
+        big[i] = (unsigned char)(i * 2654435761u >> 13);
+    bad = 0;
+    for (int len = 0; len < 700; len += 3)
+        for (int off = 0; off < 16; off += 5) {
+            Crc32State a = { (uint32_t)(len * 40503u) }, b = a;
+            crc32_update(&a, big + off, (size_t)len);
+            crc32_update_tables(&b, big + off, (size_t)len);
+            bad += a.crc != b.crc;
+        }
+    Crc32State a = { 0 }, b = { 0 };
+    crc32_update(&a, big, 5000);
+    crc32_update_tables(&b, big, 5000);
+    CHECK_EQ(a.crc, b.crc);
+    CHECK_EQ(bad, 0);
 }
 
 // --- base64 -----------------------------------------------------------------

@@ -82,7 +82,8 @@ static int fuzz(int count, unsigned long seed, int nfiles, char **files)
         CHECK(orig != nullptr);
         if (!orig)
             continue;
-        unsigned char *m = (unsigned char *)malloc(len * 2 + 16);
+        // Room for up to four repeated pieces of 64 bytes.
+        unsigned char *m = (unsigned char *)malloc(len + 4 * 64 + 16);
         int ends = 0, errors = 0, bad = 0;
         for (int i = 0; i < count; i++) {
             size_t n = len;

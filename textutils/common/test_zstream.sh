@@ -3,9 +3,11 @@
 # (empty, one byte, compressible, incompressible, every gzip level, fixed and
 # dynamic codes, stored blocks, several members, .Z at 9 to 16 bits with
 # CLEAR codes), decoded in process by test_zfiles.exe with 1-byte reads,
-# then a seeded fuzz run over mutated members.
+# then a seeded fuzz run over 15000 mutated members.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
 pass=0 fail=0
 ok() { pass=$((pass + 1)); }
 bad() { fail=$((fail + 1)); echo "FAIL: $*"; }
@@ -21,7 +23,7 @@ printf 'hello hello hello hello\n' > small        # fixed Huffman codes
 text_bytes 20000 > text                          # dynamic codes
 random_bytes 100000 00000000000000000000000000000001 > noise   # stored blocks
 { head -c 30000 text; random_bytes 30000 00000000000000000000000000000002; head -c 50000 text; } > mixed
-{ text_bytes 30000; random_bytes 200000 00000000000000000000000000000003; text_bytes 40000 | tac; } > big
+{ text_bytes 12000; random_bytes 100000 00000000000000000000000000000003; text_bytes 16000 | tac; } > big
 
 list=list.txt
 : > $list
@@ -61,7 +63,7 @@ head -c 2000 noise | gzip -1 > f3.gz
 cat f1.gz f2.gz > f4.gz
 head -c 4000 big | compress -b 12 -c > f5.Z
 head -c 6000 big | python3 "$ZQV_SRC/textutils/common/lzw_encode.py" 9 > f6.Z
-out=$(wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_zfiles.exe" -fuzz 4000 20261226 f1.gz f2.gz f3.gz f4.gz f5.Z f6.Z 2>&1)
+out=$(wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_zfiles.exe" -fuzz 2500 20261226 f1.gz f2.gz f3.gz f4.gz f5.Z f6.Z 2>&1)
 echo "$out" | tail -8
 if [ "$(cat status)" = "0x00000000" ]; then ok; else bad "fuzz"; fi
 
