@@ -6,8 +6,7 @@ target_link_libraries(diff_engine PUBLIC textutils_common)
 
 # One program under four names: the name chooses the variant.
 foreach(name diff bdiff diffh dircmp)
-  zqv_program(${name} SOURCES ${TU_DIR}/diff.cpp)
-  target_link_libraries(${name} PRIVATE diff_engine)
-  zqv_textutils_link(${name})
+  # The libraries go before the runtime on the link line.
+  zqv_program(${name} SOURCES ${TU_DIR}/diff.cpp LIBS diff_engine textutils_common)
 endforeach()
 zqv_script_test(test_diff ${TU_DIR}/test_diff.sh DEPENDS diff bdiff diffh dircmp wl)

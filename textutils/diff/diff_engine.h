@@ -106,6 +106,7 @@ struct DiffContext {
     long hunk_first[2];        // first line shown on each side
     long hunk_pos[2];
     long hunks;
+    char saved_line[2][DIFF_LINE_MAX];   // the current lines while a hunk is printed
 };
 
 Status *diff_files(unsigned flags, int context, const char *ifdef_name, const char *mark,

@@ -240,15 +240,26 @@ void out_change_end(DiffContext *ctx)
 
 // ---- Context form -------------------------------------------------------------------
 
-static void save_files(DiffContext *ctx, DiffFile *saved, long *offsets)
+// The read state of both inputs, kept while a hunk re-reads its lines.
+struct SavedRead {
+    long offset, line_start, line_offset;
+    int loaded, ended;
+};
+
+static void save_files(DiffContext *ctx, SavedRead *saved)
 {
     for (int s = 0; s < 2; s++) {
-        saved[s] = ctx->file[s];
-        offsets[s] = ctx->line_offset[s];
+        DiffFile *f = &ctx->file[s];
+        saved[s].offset = f->offset;
+        saved[s].line_start = f->line_start;
+        saved[s].line_offset = ctx->line_offset[s];
+        saved[s].loaded = f->loaded;
+        saved[s].ended = f->ended;
+        memcpy(ctx->saved_line[s], f->line, sizeof f->line);
     }
 }
 
-static void restore_files(DiffContext *ctx, DiffFile *saved, long *offsets)
+static void restore_files(DiffContext *ctx, const SavedRead *saved)
 {
     for (int s = 0; s < 2; s++) {
         diff_seek(ctx, s, saved[s].offset);
@@ -256,8 +267,8 @@ static void restore_files(DiffContext *ctx, DiffFile *saved, long *offsets)
         f->loaded = saved[s].loaded;
         f->ended = saved[s].ended;
         f->line_start = saved[s].line_start;
-        memcpy(f->line, saved[s].line, sizeof f->line);
-        ctx->line_offset[s] = offsets[s];
+        ctx->line_offset[s] = saved[s].line_offset;
+        memcpy(f->line, ctx->saved_line[s], sizeof f->line);
     }
 }
 
@@ -298,8 +309,7 @@ static void print_side(DiffContext *ctx, int side, long first, long last, bool s
 
 static void print_hunk(DiffContext *ctx, long trailing)
 {
-    DiffFile saved[2];
-    long offsets[2];
+    SavedRead saved[2];
     FILE *o = ctx->out;
     print_header(ctx);
     if (ctx->hunks++ == 0) {
@@ -309,7 +319,7 @@ static void print_hunk(DiffContext *ctx, long trailing)
         }
     }
     fputs("***************\n", o);
-    save_files(ctx, saved, offsets);
+    save_files(ctx, saved);
     const DiffChange *last = &ctx->changes[ctx->change_fill - 1];
     bool del = false, add = false;
     for (long i = 0; i < ctx->change_fill; i++) {
@@ -318,7 +328,7 @@ static void print_hunk(DiffContext *ctx, long trailing)
     }
     print_side(ctx, 0, ctx->hunk_first[0], last->last1 + trailing, del);
     print_side(ctx, 1, ctx->hunk_first[1], last->last2 + trailing, add);
-    restore_files(ctx, saved, offsets);
+    restore_files(ctx, saved);
     ctx->change_fill = 0;
 }
 
