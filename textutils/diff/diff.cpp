@@ -356,7 +356,10 @@ static int parse_options(int argc, char **argv)
 static int dircmp_options(int argc, char **argv)
 {
     int c;
+    opterr = 0;
     while ((c = getopt(argc, argv, "ds")) != -1) {
+        char word[2] = { (char)c, 0 };
+        add_option_text(word);
         if (c == 'd')
             prog.flags |= DIFF_QUICK_FULL;
         else if (c == 's')

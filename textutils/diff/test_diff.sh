@@ -233,8 +233,12 @@ input=fx/several.1 run "$D" - fx/several.2
 check "stdin pipe" "$out" "$(diff fx/several.1 fx/several.2)
 "
 check "stdin pipe status" "$st" 0x00000001
-cat fx/several.2 | wine "$ZQV_BIN/wl.exe" -s status "$D" -c fx/several.1 - 2>/dev/null | tr -d '\r' > piped
+mkdir -p tmpd
+printf 'TMPDIR=tmpd\n' > envf
+cat fx/several.2 | wine "$ZQV_BIN/wl.exe" -s status -E -e envf "$D" -c fx/several.1 - 2>/dev/null | tr -d '\r' > piped
 check "stdin named STDIN" "$(sed -n 2p piped | cut -d' ' -f1-2)" "--- STDIN"
+check "stdin context body" "$(tail -n +3 piped)" "$(diff -c fx/several.1 fx/several.2 | tail -n +3)"
+check "spool file removed" "$(ls tmpd)" ""
 input=/dev/null
 
 # The variants: bdiff in segments, diffh.
@@ -275,6 +279,13 @@ want=$(diff -rs t1 t2 | sed -n 's/^Files \([^ ]*\) and .*/\1/p; s/^diff -rs \([^
 check "dircmp lists the files of diff -r" "$listed" "$want"
 check "dircmp exits 0 on differences" "$st" 0x00000000
 check "dircmp says differ" "$(printf '%s' "$out" | grep -c ' differ$')" 2
+check "dircmp says identical" "$(printf '%s' "$out" | grep ' identical$')" "Files t1/a and t2/a are identical
+Files t1/same/s and t2/same/s are identical"
+run "$ZQV_BIN/dircmp.exe" -s t1 t2
+check "dircmp -s drops identical" "$(printf '%s' "$out" | grep -c ' identical$')" 0
+run "$ZQV_BIN/dircmp.exe" -d t1 t2
+check "dircmp -d prints the differences" "$(printf '%s' "$out" | grep -c ' differ$')/$(printf '%s' "$out" | grep -c '^dircmp -d t1/b t2/b$')" "0/1"
+check "dircmp -d body" "$(printf '%s' "$out" | sed -n '/^dircmp -d t1\/b t2\/b$/,/^dircmp\|^Only\|^Files\|^File /p' | sed '1d;$d')" "$(diff t1/b t2/b)"
 
 # File against a directory, several files against a directory.
 run "$D" fx/several.1 t2/sub
