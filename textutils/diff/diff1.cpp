@@ -561,6 +561,8 @@ static Status *hunt_mcilroy(DiffContext *ctx)
     for (;;) {
         Pass p;
         memset(&p, 0, sizeof p);
+        ctx->pass_line[0] = ctx->line_offset[0];
+        ctx->pass_line[1] = ctx->line_offset[1];
         p.p1 = read_hashes(ctx, 0, &p.hash1, &p, &st);
         int more1 = p.more;
         p.more = 0;
@@ -594,22 +596,28 @@ static Status *hunt_mcilroy(DiffContext *ctx)
 
 static Status *run_driver(DiffContext *ctx, const char *name1, const char *name2)
 {
-    Status *st = nullptr;
+    // Set again after a longjmp to the escape below.
+    Status *volatile st = nullptr;
     int escaped = setjmp(ctx->escape);
     if (escaped) {
         st = status_new(&status_generic_table, nullptr,
                         escaped == ESCAPE_NO_MEMORY ? ST_NO_MEMORY : ST_INTERNAL, 0, "");
-        if (escaped == ESCAPE_NO_MEMORY && (ctx->flags & DIFF_HALF_FALLBACK) && !ctx->collect) {
+        if (escaped == ESCAPE_NO_MEMORY && (ctx->flags & DIFF_HALF_FALLBACK) &&
+            !(ctx->flags & DIFF_HALF)) {
             // Too big for memory: start again from the first difference
             // with the method that keeps only the pending lines.
             status_free(st);
             st = nullptr;
             ctx->flags |= DIFF_HALF;
-            diff_seek(ctx, 0, ctx->pass_start[0]);
-            diff_seek(ctx, 1, ctx->pass_start[1]);
-            if (!setjmp(ctx->escape))
+            for (int side = 0; side < 2; side++) {
+                diff_seek(ctx, side, ctx->pass_start[side]);
+                ctx->line_offset[side] = ctx->pass_line[side];
+            }
+            if (!setjmp(ctx->escape)) {
                 st = diff_half(ctx);
-            else
+                if (!st)
+                    out_finish(ctx);
+            } else
                 st = status_new(&status_generic_table, nullptr, ST_NO_MEMORY, 0, "");
         }
         goto done;

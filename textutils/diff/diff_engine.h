@@ -77,6 +77,7 @@ struct DiffContext {
     FILE *out;
     long line_offset[2];       // lines consumed before the current pass
     long pass_start[2];
+    long pass_line[2];         // line offsets at the start of the pass
     long next_pass[2];
     int read_status[2];
     long segment;              // lines per pass
@@ -96,7 +97,6 @@ struct DiffContext {
     // of the context form.
     DiffChange *changes;
     long change_fill, change_cap;
-    int collect;
 
     // Context form: positions of the last n unchanged lines, the lines
     // unchanged since the last change, the number of hunks printed.
