@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include "standins.h"
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 int tree_walk_follow_reparse;
 
@@ -54,11 +56,11 @@ static void status_from_find(const WIN32_FIND_DATAA *f, struct stat *st)
     const FILETIME *create = (f->ftCreationTime.dwLowDateTime | f->ftCreationTime.dwHighDateTime)
                                  ? &f->ftCreationTime : write;
     if (stat_options & 0x4)
-        st->st_atime = filetime_to_time(access->dwLowDateTime, access->dwHighDateTime);
+        st->st_atime = filetime_to_time(access);
     if (stat_options & 0x8)
-        st->st_mtime = filetime_to_time(write->dwLowDateTime, write->dwHighDateTime);
+        st->st_mtime = filetime_to_time(write);
     if (stat_options & 0x10)
-        st->st_ctime = filetime_to_time(create->dwLowDateTime, create->dwHighDateTime);
+        st->st_ctime = filetime_to_time(create);
 }
 
 static bool walk_room(Walk *w, size_t need)
@@ -172,9 +174,8 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
                     capsubs = cap;
                 }
             }
-            char *copy = nsubs < capsubs ? (char *)malloc(strlen(e->d_name) + 1) : nullptr;
+            char *copy = nsubs < capsubs ? strdup(e->d_name) : nullptr;
             if (copy) {
-                strcpy(copy, e->d_name);
                 subs[nsubs].name = copy;
                 subs[nsubs].st = est;
                 subs[nsubs].reparse = reparse;

@@ -78,6 +78,49 @@ static void test_procmask(void)
     sigprocmask(SIG_SETMASK, &s, nullptr);
 }
 
+// Two threads change different bits of the blocked set at once, as the
+// console control thread and the main thread do: no update may be lost.
+static volatile LONG stress_stop;
+
+static DWORD WINAPI toggle_usr2(void *)
+{
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGUSR2);
+    while (!stress_stop) {
+        sigprocmask(SIG_BLOCK, &s, nullptr);
+        sigprocmask(SIG_UNBLOCK, &s, nullptr);
+    }
+    return 0;
+}
+
+static void test_concurrent_sets(void)
+{
+    sigset_t none, hup, got;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigemptyset(&hup);
+    sigaddset(&hup, SIGHUP);
+    stress_stop = 0;
+    HANDLE t = CreateThread(nullptr, 0, toggle_usr2, nullptr, 0, nullptr);
+    int lost = 0;
+    for (int i = 0; i < 200000; i++) {
+        sigprocmask(SIG_BLOCK, &hup, nullptr);
+        sigprocmask(SIG_BLOCK, nullptr, &got);
+        if (!(got & (1ul << SIGHUP)))
+            lost++;
+        sigprocmask(SIG_UNBLOCK, &hup, nullptr);
+        sigprocmask(SIG_BLOCK, nullptr, &got);
+        if (got & (1ul << SIGHUP))
+            lost++;
+    }
+    stress_stop = 1;
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    CHECK_EQ(lost, 0);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 static int calls[NSIG];
 static sigset_t mask_seen;
 static int order[8], order_n;
@@ -156,6 +199,8 @@ static void test_delivery(void)
     CHECK_EQ(kill((pid_t)GetCurrentProcessId(), SIGUSR1), 0);
     CHECK_EQ(kill(0, SIGUSR1), 0);
     CHECK_EQ(calls[SIGUSR1], 2);
+    CHECK_EQ(kill(0, 0), 0);   // exists, and nothing is delivered
+    CHECK_EQ(kill((pid_t)GetCurrentProcessId(), 0), 0);
     errno = 0;
     CHECK_EQ(kill(-1, SIGTERM), -1);
     CHECK_EQ(errno, EINVAL);
@@ -242,8 +287,82 @@ static void test_kill_others(void)
     CHECK(after <= before + 1);
 }
 
+static LRESULT CALLBACK close_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_CLOSE) {
+        DestroyWindow(w);
+        PostQuitMessage(33);
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+// A process with a top-level window: kill's SIGHUP and SIGTERM ask it to
+// close.  Windows need a display: a script runs this case under Xvfb.
+static void window_child(void)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = close_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "zqv-kill-test";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowA("zqv-kill-test", "kill test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+    if (!w)
+        _exit(98);
+    ShowWindow(w, SW_SHOWNOACTIVATE);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0)
+        DispatchMessageA(&m);
+    _exit((int)m.wParam);
+}
+
+struct WindowOf {
+    DWORD pid;
+    bool found;
+};
+
+static BOOL CALLBACK find_window_of(HWND w, LPARAM arg)
+{
+    WindowOf *f = (WindowOf *)arg;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    // The child's own window, once shown: its thread's hidden input-method
+    // window comes first and closes nothing.
+    if (owner == f->pid && IsWindowVisible(w))
+        f->found = true;
+    return !f->found;
+}
+
+static void test_kill_window(void)
+{
+    char cmd[600] = "\"";
+    strcat(cmd, test_program("test_signal"));
+    strcat(cmd, "\" window");
+    STARTUPINFOA si = { sizeof si };
+    PROCESS_INFORMATION pi;
+    if (!CHECK(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))
+        return;
+    WindowOf f = { pi.dwProcessId, false };
+    for (int i = 0; i < 500 && !f.found && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; i++) {
+        Sleep(10);
+        EnumWindows(find_window_of, (LPARAM)&f);
+    }
+    CHECK(f.found);
+    CHECK_EQ(kill((pid_t)pi.dwProcessId, SIGHUP), 0);
+    if (!CHECK_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0))
+        TerminateProcess(pi.hProcess, 1);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CHECK_EQ(code, 33);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
 static void child(const char *mode)
 {
+    if (strcmp(mode, "window") == 0)
+        window_child();
     if (strcmp(mode, "raise-term") == 0)
         raise(SIGTERM);
     else if (strcmp(mode, "raise-int") == 0) {
@@ -337,7 +456,8 @@ static int ctrl_c_parent(void)
         PROCESS_INFORMATION pi;
         if (!CHECK(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))
             continue;
-        CHECK_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+        if (!CHECK_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0))
+            TerminateProcess(pi.hProcess, 1);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
         CHECK_EQ(code, c.code);
@@ -353,12 +473,17 @@ int main(int argc, char **argv)
     if (argc > 1) {
         if (strcmp(argv[1], "ctrlc-parent") == 0)
             return ctrl_c_parent();
+        if (strcmp(argv[1], "window-parent") == 0) {
+            test_kill_window();
+            return check_summary();
+        }
         if (strncmp(argv[1], "ctrlc", 5) == 0)
             return ctrl_c(argv[1]);
         child(argv[1]);
     }
     test_sets();
     test_procmask();
+    test_concurrent_sets();
     test_delivery();
     test_default_actions();
     test_kill_others();

@@ -7,8 +7,23 @@
 #include <rt/fd.h>
 #include <rt/stat.h>
 #include <rt/users.h>
-#include "../users/users_impl.h"
+#include <rt/win32.h>
 #include <windows.h>
+
+// The drive number of a full path: 1 for A to 26 for Z, 0 for a UNC path.
+// Not drive_number: its module imports user32, which would move the shell
+// heap off its first address in every program that calls stat.
+static int full_path_drive(const char *full)
+{
+    char c = full[0];
+    if (full[1] != ':')
+        return 0;
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 1;
+    return 0;
+}
 
 unsigned stat_options = STAT_OPTIONS_INITIAL;
 
@@ -42,7 +57,7 @@ int path_exists(const char *path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-time_t dos_to_time(unsigned short date, unsigned short time)
+time_t dos_to_time(unsigned date, unsigned time)
 {
     static const short days_before[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
     int year = 1980 + (date >> 9), month = (date >> 5) & 15, day = date & 31;
@@ -54,11 +69,10 @@ time_t dos_to_time(unsigned short date, unsigned short time)
     return ((days * 24 + hours) * 60 + minutes) * 60 + 2 * halves;
 }
 
-time_t filetime_to_time(unsigned long low, unsigned long high)
+time_t filetime_to_time(const FILETIME *ft)
 {
-    FILETIME ft = { low, high };
     WORD date, time;
-    if (!FileTimeToDosDateTime(&ft, &date, &time)) {
+    if (!FileTimeToDosDateTime(ft, &date, &time)) {
         date = (0 << 9) | (1 << 5) | 1;   // 1980-01-01
         time = 0;
     }
@@ -72,7 +86,7 @@ static DllEntry ntdll_entries[] = {
 
 unsigned file_internal_id(void *handle)
 {
-    if (!users_load_dll_entries("ntdll.dll", ntdll_entries)) {
+    if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
         return 0xFFFF;
     }
@@ -146,6 +160,28 @@ const char *path_server(const char *path)
 
 // --- owner and group ids
 
+// The owner or group SID of a self-relative security descriptor, as
+// GetFileSecurity returns it: revision, padding, 16-bit control, then the
+// offsets of owner, group, SACL and DACL.  NULL when absent or malformed.
+static const unsigned char *descriptor_sid(const void *descriptor, unsigned long size, bool owner)
+{
+    enum { SELF_RELATIVE = 0x8000, HEADER = 20 };
+    const unsigned char *d = (const unsigned char *)descriptor;
+    if (size < HEADER || d[0] != 1)
+        return nullptr;
+    unsigned short control;
+    unsigned long offset;
+    memcpy(&control, d + 2, 2);
+    memcpy(&offset, d + (owner ? 4 : 8), 4);
+    // Offsets are compared by subtraction: a sum could wrap past 2^32.
+    if (!(control & SELF_RELATIVE) || !offset || offset > size || size - offset < 8)
+        return nullptr;
+    const unsigned char *sid = d + offset;
+    if (sid[0] != 1 || sid[1] > 15 || size - offset < 8 + 4 * (unsigned long)sid[1])
+        return nullptr;
+    return sid;
+}
+
 static void *descriptor_buf;
 static unsigned long descriptor_size;
 
@@ -160,12 +196,8 @@ static bool owner_ids(const char *path, unsigned options, struct stat *st)
     if (options & STAT_GID)
         what |= GROUP_SECURITY_INFORMATION;
     unsigned long need = 0;
-    if (!descriptor_buf || !security_calls.get_file_security(path, what, descriptor_buf, descriptor_size, &need)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER && descriptor_buf)
-            return true;
-        if (!descriptor_buf)
-            security_calls.get_file_security(path, what, nullptr, 0, &need);
-        if (!need || need <= descriptor_size)
+    if (!security_calls.get_file_security(path, what, descriptor_buf, descriptor_size, &need)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || need <= descriptor_size)
             return true;
         void *grown = realloc(descriptor_buf, need);
         if (!grown)
@@ -186,14 +218,9 @@ static bool owner_ids(const char *path, unsigned options, struct stat *st)
     for (Part &p : parts) {
         if (!(options & p.bit))
             continue;
-        PSID sid = nullptr;
-        BOOL defaulted;
-        BOOL ok = p.bit == STAT_UID ? GetSecurityDescriptorOwner(descriptor_buf, &sid, &defaulted)
-                                    : GetSecurityDescriptorGroup(descriptor_buf, &sid, &defaulted);
-        if (!ok || !sid || !IsValidSid(sid))
-            continue;
-        static SID_IDENTIFIER_AUTHORITY null_authority = { SECURITY_NULL_SID_AUTHORITY };
-        if (memcmp(GetSidIdentifierAuthority(sid), &null_authority, sizeof null_authority) == 0)
+        const unsigned char *sid = descriptor_sid(descriptor_buf, descriptor_size, p.bit == STAT_UID);
+        // No owner, or the null SID (authority 0), keeps id 0.
+        if (!sid || memcmp(sid + 2, "\0\0\0\0\0\0", 6) == 0)
             continue;
         int id = sid_table_lookup_sid(server ? server_copy : nullptr, sid);
         if (id < 0)
@@ -213,15 +240,62 @@ static bool links_off(void)
     return off != 0;
 }
 
-static void fill_times(struct stat *st, unsigned options, FILETIME access, FILETIME write, FILETIME create)
+// Everything but the owner, group and device, which only stat fills.
+static void fill_status(struct stat *st, const BY_HANDLE_FILE_INFORMATION *info, unsigned short ino,
+                        unsigned options)
 {
+    memset(st, 0, sizeof *st);
+    st->st_ino = ino;
+    st->st_mode = mode_from_attributes(info->dwFileAttributes);
+    st->st_nlink = (unsigned short)info->nNumberOfLinks;
+    if (!st->st_nlink)
+        st->st_nlink = 1;
+    st->st_size = info->nFileSizeLow;
+    FILETIME access = info->ftLastAccessTime, write = info->ftLastWriteTime, create = info->ftCreationTime;
     if (!access.dwLowDateTime && !access.dwHighDateTime)
         access = write;
     if (!create.dwLowDateTime && !create.dwHighDateTime)
         create = write;
-    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(access.dwLowDateTime, access.dwHighDateTime) : 0;
-    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(write.dwLowDateTime, write.dwHighDateTime) : 0;
-    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(create.dwLowDateTime, create.dwHighDateTime) : 0;
+    st->st_atime = (options & STAT_ATIME) ? filetime_to_time(&access) : 0;
+    st->st_mtime = (options & STAT_MTIME) ? filetime_to_time(&write) : 0;
+    st->st_ctime = (options & STAT_CTIME) ? filetime_to_time(&create) : 0;
+}
+
+static size_t name_length(const char *s)
+{
+    size_t n = 0;
+    while (s[n] && !is_sep(s[n]))
+        n++;
+    return n;
+}
+
+// The forms of a directory path for which Windows 95's FindFirstFile lists
+// the directory's first entry: "//server/share[/]", "x:/[name[/]]", "/" and
+// "/name/".
+static bool win95_root_form(const char *p)
+{
+    const char *s;
+    if (is_sep(p[0]) && is_sep(p[1])) {
+        size_t server = name_length(p + 2);
+        s = p + 2 + server;
+        if (!server || !is_sep(*s))
+            return false;
+        size_t share = name_length(s + 1);
+        s += 1 + share;
+        if (!share)
+            return false;
+        return !*s || (is_sep(*s) && !s[1]);
+    }
+    if (p[0] && p[1] == ':' && is_sep(p[2])) {
+        s = p + 3 + name_length(p + 3);
+        return !*s || (is_sep(*s) && !s[1]);
+    }
+    if (!is_sep(p[0]))
+        return false;
+    if (!p[1])
+        return true;
+    size_t name = name_length(p + 1);
+    return name && is_sep(p[1 + name]) && !p[2 + name];
 }
 
 static HANDLE open_for_information(const char *path)
@@ -250,6 +324,12 @@ extern "C" int stat(const char *path, struct stat *st)
         errno = ENAMETOOLONG;
         return -1;
     }
+    // Windows 95 puts a drive before a UNC name ("c://srv/share").
+    bool nt = system_is_nt();
+    if (!nt && is_sep(path[0]) && is_sep(path[1]) && full[1] == ':' && is_sep(full[2]) && is_sep(full[3])) {
+        memmove(full, full + 2, n - 1);
+        n -= 2;
+    }
     while (n > 3 && is_sep(full[n - 1]))
         full[--n] = 0;
     if (strchr(full, '?') || strchr(full, '*')) {
@@ -261,8 +341,14 @@ extern "C" int stat(const char *path, struct stat *st)
     BY_HANDLE_FILE_INFORMATION info = {};
     unsigned short ino = INO_FILE;
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(full, &fd);
-    if (find != INVALID_HANDLE_VALUE) {
+    DWORD attrs95 = nt ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(full);
+    HANDLE find = INVALID_HANDLE_VALUE;
+    if (attrs95 != INVALID_FILE_ATTRIBUTES && (attrs95 & FILE_ATTRIBUTE_DIRECTORY) && win95_root_form(full)) {
+        // FindFirstFile would list the root's first entry instead.
+        info.dwFileAttributes = attrs95;
+        info.nNumberOfLinks = 1;
+        ino = INO_ROOT;
+    } else if ((find = FindFirstFileA(full, &fd)) != INVALID_HANDLE_VALUE) {
         FindClose(find);
         info.dwFileAttributes = fd.dwFileAttributes;
         info.ftCreationTime = fd.ftCreationTime;
@@ -280,7 +366,7 @@ extern "C" int stat(const char *path, struct stat *st)
         info.dwFileAttributes = attrs;
         info.nNumberOfLinks = 1;
         ino = INO_ROOT;
-        if (system_is_nt()) {
+        if (nt) {
             HANDLE h = open_for_information(full);
             if (h != INVALID_HANDLE_VALUE) {
                 BY_HANDLE_FILE_INFORMATION whole;
@@ -291,7 +377,7 @@ extern "C" int stat(const char *path, struct stat *st)
         }
     }
 
-    if (system_is_nt() && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
+    if (nt && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
         HANDLE h = open_for_information(full);
         if (h != INVALID_HANDLE_VALUE) {
             BY_HANDLE_FILE_INFORMATION whole;
@@ -303,18 +389,11 @@ extern "C" int stat(const char *path, struct stat *st)
         }
     }
 
-    memset(st, 0, sizeof *st);
-    st->st_ino = ino;
-    st->st_mode = mode_from_attributes(info.dwFileAttributes);
-    st->st_nlink = (unsigned short)info.nNumberOfLinks;
-    if (!st->st_nlink)
-        st->st_nlink = 1;
-    st->st_size = info.nFileSizeLow;
-    fill_times(st, options, info.ftLastAccessTime, info.ftLastWriteTime, info.ftCreationTime);
+    fill_status(st, &info, ino, options);
     if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
         return -1;
     if (options & STAT_DEV)
-        st->st_dev = (unsigned long)users_drive_number(full);
+        st->st_dev = (unsigned long)full_path_drive(full);
     return 0;
 }
 
@@ -328,14 +407,7 @@ extern "C" int fstat(int fd, struct stat *st)
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(h, &info))
         return errno_from_win32();
-    memset(st, 0, sizeof *st);
-    st->st_ino = INO_FILE;
-    st->st_mode = mode_from_attributes(info.dwFileAttributes);
-    st->st_nlink = (unsigned short)info.nNumberOfLinks;
-    if (!st->st_nlink)
-        st->st_nlink = 1;
-    st->st_size = info.nFileSizeLow;
-    fill_times(st, stat_options, info.ftLastAccessTime, info.ftLastWriteTime, info.ftCreationTime);
+    fill_status(st, &info, INO_FILE, stat_options);
     return 0;
 }
 

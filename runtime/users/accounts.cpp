@@ -2,13 +2,13 @@
 // Windows account services, or from the account files.
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <errno.h>
 #include <unistd.h>
 #include <pwd.h>
 #include <grp.h>
 #include <rt/fd.h>
 #include <rt/users.h>
-#include "users_impl.h"
 #include "acctfile.h"
 #include <windows.h>
 #include <lm.h>
@@ -31,8 +31,8 @@ static char *entry_record_name(int id)
 {
     const char *name = sid_table_name(id), *domain = sid_table_domain(id);
     record_name[0] = 0;
-    if (domain && *domain && ascii_casecmp(domain, "BUILTIN") != 0 &&
-        ascii_casecmp(domain, "NT AUTHORITY") != 0 && strlen(domain) < 256) {
+    if (domain && *domain && strcasecmp(domain, "BUILTIN") != 0 &&
+        strcasecmp(domain, "NT AUTHORITY") != 0 && strlen(domain) < 256) {
         strcpy(record_name, domain);
         strcat(record_name, "\\");
     }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <pwd.h>
 #include <grp.h>
-#include "users_impl.h"
+#include <rt/path.h>
 #include "acctfile.h"
 
 enum { PASSWD_LINE = 128, GROUP_LINE = 512, GROUP_MEMBERS_MAX = 127, READ_CHUNK = 512 };
@@ -27,7 +27,7 @@ static bool account_open(AccountFile *f)
 {
     if (f->fd >= 0)
         return true;
-    f->fd = open(users_rootdir_path(f->path), O_RDONLY);
+    f->fd = open(rootdir_path(f->path), O_RDONLY);
     f->pos = f->len = 0;
     return f->fd >= 0;
 }
@@ -162,20 +162,17 @@ void parse_group_line(char *line, struct group *gr, char **members, int max_memb
     char *p = line;
     gr->gr_name = field(&p);
     gr->gr_passwd = field(&p);
-    bool has_gid = strchr(p, ';') != nullptr || *p;
-    char *gid = field(&p);
-    gr->gr_gid = (unsigned short)leading_number(gid);
+    gr->gr_gid = (unsigned short)leading_number(field(&p));
+    // Without a gid field the member field is empty too.
     int n = 0;
-    if (has_gid) {
-        char *list = field(&p);
-        while (*list && n < max_members) {
-            members[n++] = list;
-            char *comma = strchr(list, ',');
-            if (!comma)
-                break;
-            *comma = 0;
-            list = comma + 1;
-        }
+    char *list = field(&p);
+    while (*list && n < max_members) {
+        members[n++] = list;
+        char *comma = strchr(list, ',');
+        if (!comma)
+            break;
+        *comma = 0;
+        list = comma + 1;
     }
     members[n] = nullptr;
     gr->gr_mem = members;

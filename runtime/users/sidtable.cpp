@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <rt/fd.h>
 #include <rt/users.h>
-#include "users_impl.h"
+#include <rt/win32.h>
 #include <windows.h>
 #include <lm.h>
 
@@ -20,7 +20,7 @@ static DllEntry netapi_entries[] = {
 
 static bool netapi_bound(void)
 {
-    return users_load_dll_entries("NETAPI32.DLL", netapi_entries) != 0;
+    return load_dll_entries("NETAPI32.DLL", netapi_entries) != 0;
 }
 
 static unsigned long __stdcall bound_net_user_get_info(const wchar_t *server, const wchar_t *user,
@@ -49,20 +49,125 @@ static unsigned long __stdcall bound_net_api_buffer_free(void *buffer)
     return ((Fn)netapi_entries[2].address)(buffer);
 }
 
-template <typename To, typename From> static To as(From f) { return (To)(void *)f; }
+// advapi32 is bound on first use, as netapi32 and mpr are: a program that
+// never asks about security loads none of them (loading one at start costs
+// time and takes address space that the heap wants).  The wrappers also let
+// the table be filled when the program is loaded, before any constructor.
+static DllEntry advapi_entries[] = {
+    { "LookupAccountSidA", nullptr },
+    { "LookupAccountNameA", nullptr },
+    { "OpenProcessToken", nullptr },
+    { "GetTokenInformation", nullptr },
+    { "GetUserNameA", nullptr },
+    { "LookupPrivilegeValueA", nullptr },
+    { "AdjustTokenPrivileges", nullptr },
+    { "GetFileSecurityA", nullptr },
+    { nullptr, nullptr },
+};
+enum { A_LOOKUP_SID, A_LOOKUP_NAME, A_OPEN_TOKEN, A_TOKEN_INFO, A_USER_NAME, A_PRIVILEGE_VALUE, A_ADJUST, A_FILE_SECURITY };
 
-const SecurityCalls real_security_calls = {
-    as<decltype(SecurityCalls::lookup_account_sid)>(LookupAccountSidA),
-    as<decltype(SecurityCalls::lookup_account_name)>(LookupAccountNameA),
-    as<decltype(SecurityCalls::open_process_token)>(OpenProcessToken),
-    as<decltype(SecurityCalls::get_token_information)>(GetTokenInformation),
-    as<decltype(SecurityCalls::get_user_name)>(GetUserNameA),
-    as<decltype(SecurityCalls::get_computer_name)>(GetComputerNameA),
-    as<decltype(SecurityCalls::lookup_privilege_value)>(LookupPrivilegeValueA),
-    as<decltype(SecurityCalls::adjust_token_privileges)>(AdjustTokenPrivileges),
-    as<decltype(SecurityCalls::get_file_security)>(GetFileSecurityA),
-    as<decltype(SecurityCalls::get_drive_type)>(GetDriveTypeA),
-    as<decltype(SecurityCalls::wnet_get_connection)>(WNetGetConnectionA),
+template <typename Fn> static Fn advapi(int which)
+{
+    if (!load_dll_entries("advapi32.dll", advapi_entries)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return (Fn)advapi_entries[which].address;
+}
+
+static int __stdcall real_lookup_account_sid(const char *system, void *sid, char *name, unsigned long *nl,
+                                             char *domain, unsigned long *dl, int *use)
+{
+    auto fn = advapi<decltype(&LookupAccountSidA)>(A_LOOKUP_SID);
+    SID_NAME_USE u = SidTypeUnknown;
+    BOOL ok = fn && fn(system, sid, name, nl, domain, dl, &u);
+    *use = u;
+    return ok;
+}
+
+static int __stdcall real_lookup_account_name(const char *system, const char *name, void *sid,
+                                              unsigned long *sl, char *domain, unsigned long *dl, int *use)
+{
+    auto fn = advapi<decltype(&LookupAccountNameA)>(A_LOOKUP_NAME);
+    SID_NAME_USE u = SidTypeUnknown;
+    BOOL ok = fn && fn(system, name, sid, sl, domain, dl, &u);
+    *use = u;
+    return ok;
+}
+
+static int __stdcall real_open_process_token(void *process, unsigned long access, void **token)
+{
+    auto fn = advapi<decltype(&OpenProcessToken)>(A_OPEN_TOKEN);
+    return fn && fn(process, access, token);
+}
+
+static int __stdcall real_get_token_information(void *token, int info_class, void *buffer, unsigned long len,
+                                                unsigned long *needed)
+{
+    auto fn = advapi<decltype(&GetTokenInformation)>(A_TOKEN_INFO);
+    return fn && fn(token, (TOKEN_INFORMATION_CLASS)info_class, buffer, len, needed);
+}
+
+static int __stdcall real_get_user_name(char *buffer, unsigned long *len)
+{
+    auto fn = advapi<decltype(&GetUserNameA)>(A_USER_NAME);
+    return fn && fn(buffer, len);
+}
+
+static int __stdcall real_get_computer_name(char *buffer, unsigned long *len)
+{
+    return GetComputerNameA(buffer, len);
+}
+
+static int __stdcall real_lookup_privilege_value(const char *system, const char *name, void *luid)
+{
+    auto fn = advapi<decltype(&LookupPrivilegeValueA)>(A_PRIVILEGE_VALUE);
+    return fn && fn(system, name, (LUID *)luid);
+}
+
+static int __stdcall real_adjust_token_privileges(void *token, int disable_all, void *state, unsigned long len,
+                                                  void *previous, unsigned long *previous_len)
+{
+    auto fn = advapi<decltype(&AdjustTokenPrivileges)>(A_ADJUST);
+    return fn && fn(token, disable_all, (TOKEN_PRIVILEGES *)state, len, (TOKEN_PRIVILEGES *)previous,
+                    previous_len);
+}
+
+static int __stdcall real_get_file_security(const char *path, unsigned long info, void *descriptor,
+                                            unsigned long len, unsigned long *needed)
+{
+    auto fn = advapi<decltype(&GetFileSecurityA)>(A_FILE_SECURITY);
+    return fn && fn(path, info, descriptor, len, needed);
+}
+
+static unsigned __stdcall real_get_drive_type(const char *root) { return GetDriveTypeA(root); }
+
+// mpr, like netapi32, is bound on first use rather than loaded by every program.
+static DllEntry mpr_entries[] = {
+    { "WNetGetConnectionA", nullptr },
+    { nullptr, nullptr },
+};
+
+static unsigned long __stdcall real_wnet_get_connection(const char *local, char *remote, unsigned long *len)
+{
+    if (!load_dll_entries("mpr.dll", mpr_entries))
+        return ERROR_PROC_NOT_FOUND;
+    typedef DWORD(WINAPI * Fn)(const char *, char *, DWORD *);
+    return ((Fn)mpr_entries[0].address)(local, remote, len);
+}
+
+constexpr SecurityCalls real_security_calls = {
+    real_lookup_account_sid,
+    real_lookup_account_name,
+    real_open_process_token,
+    real_get_token_information,
+    real_get_user_name,
+    real_get_computer_name,
+    real_lookup_privilege_value,
+    real_adjust_token_privileges,
+    real_get_file_security,
+    real_get_drive_type,
+    real_wnet_get_connection,
     bound_net_user_get_info,
     bound_net_get_dc_name,
     bound_net_api_buffer_free,
@@ -71,32 +176,6 @@ const SecurityCalls real_security_calls = {
 SecurityCalls security_calls = real_security_calls;
 
 // --- small helpers
-
-int ascii_casecmp(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        int x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return x - y;
-        if (!x)
-            return 0;
-    }
-}
-
-char *copy_string(const char *s)
-{
-    if (!s)
-        return nullptr;
-    size_t n = strlen(s) + 1;
-    char *c = (char *)malloc(n);
-    if (c)
-        memcpy(c, s, n);
-    return c;
-}
 
 static bool names_equal(const char *a, const char *b) { return lstrcmpiA(a, b) == 0; }
 
@@ -296,9 +375,9 @@ int sid_table_add(const void *sid, int type, const char *server, const char *dom
     size_t len = sid_length(sid);
     e.sid = malloc(len);
     e.type = type;
-    e.name = copy_string(name ? name : "");
-    e.server = server ? copy_string(server) : nullptr;
-    e.domain = domain ? copy_string(domain) : nullptr;
+    e.name = strdup(name ? name : "");
+    e.server = server ? strdup(server) : nullptr;
+    e.domain = domain ? strdup(domain) : nullptr;
     if (!e.sid || !e.name || (server && !e.server) || (domain && !e.domain)) {
         free(e.sid);
         free(e.name);

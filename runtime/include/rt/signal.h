@@ -20,6 +20,9 @@ typedef struct SignalTable {
 extern SignalTable signal_table;
 
 void deliver_signals(void);
+/* The bit of a signal in a set, and an atomic OR into one of the table's sets. */
+sigset_t signal_bit(int sig);
+void signal_set_bits(volatile sigset_t *word, sigset_t bits);
 /* Sets the wake-up event, so that a console read blocked for keys returns. */
 void signal_wakeup(void);
 /* The console control handler (a PHANDLER_ROUTINE). */

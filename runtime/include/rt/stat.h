@@ -21,9 +21,11 @@ enum {
 extern unsigned stat_options;
 
 int path_exists(const char *path);
-time_t dos_to_time(unsigned short date, unsigned short time);
-/* A FILETIME (its two halves) at two-second resolution, as UTC. */
-time_t filetime_to_time(unsigned long low, unsigned long high);
+/* Seconds since 1970 of a DOS date and time, read as UTC. */
+time_t dos_to_time(unsigned date, unsigned time);
+/* A FILETIME at two-second resolution, as UTC; 1980-01-01 when it cannot be converted. */
+struct _FILETIME;
+time_t filetime_to_time(const struct _FILETIME *t);
 /* The low 16 bits of a file's internal index; 0xFFFF on failure. */
 unsigned file_internal_id(void *handle);
 /* The server that holds a path, for account look-ups, or NULL. */
