@@ -709,6 +709,42 @@ int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
     return 1;
 }
 
+bool zero_width(int kind)
+{
+    switch (kind) {
+    case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_SAVE: case RX_GROUP_RESTORE:
+    case RX_GROUP_CLEAR: case RX_WORD_EDGE:
+        return true;
+    }
+    return false;
+}
+
+// The first two bytes of the string node each alternative at n begins with;
+// false when some way in does not begin with a string node.
+bool leading_pairs(RegexSearch *sp, RegexNode *n)
+{
+    while (n && zero_width(n->kind))
+        n = n->next;
+    if (!n)
+        return false;
+    if (n->kind == RX_LOOP && n->op.loop->min > 0)
+        return leading_pairs(sp, n->next->next->next->op.list);
+    if (n->kind == RX_STRING) {
+        if (sp->npairs == RX_FEW_CHARS)
+            return false;
+        sp->pairs[sp->npairs][0] = (unsigned char)n->op.str[0];
+        sp->pairs[sp->npairs][1] = (unsigned char)n->op.str[1];
+        sp->npairs++;
+        return true;
+    }
+    if (n->kind != RX_BRANCH)
+        return false;
+    for (RegexNode *b = n; b->kind == RX_BRANCH; b = b->next)
+        if (!leading_pairs(sp, b->op.list))
+            return false;
+    return true;
+}
+
 // Works out what the search node may skip: the required literal and its
 // offsets, whether a match stays on one line, the characters a match can
 // start with, whether it starts only at line starts.
@@ -745,6 +781,8 @@ void plan_search(Compiler *c, RegexNode *search, RegexNode *first, RegexNode *mu
         }
     }
     sp->nfew = n;
+    if (!leading_pairs(sp, search->next))
+        sp->npairs = 0;
 }
 
 int compile(Compiler *c)

@@ -119,9 +119,10 @@ const char *next_start(const RegexSearch *sp, const char *string, const char *po
             pos = q + 1;
             continue;
         }
-        if (sp->has_set) {
-            const char *q = sp->nfew ? rx_find_few(pos, sp->few, sp->nfew)
-                                     : rx_find_in_set(pos, sp->set);
+        if (sp->npairs || sp->has_set) {
+            const char *q = sp->npairs ? rx_find_pairs(pos, sp->pairs, sp->npairs)
+                          : sp->nfew   ? rx_find_few(pos, sp->few, sp->nfew)
+                                       : rx_find_in_set(pos, sp->set);
             if (!q)
                 return nullptr;
             pos = q;

@@ -46,6 +46,11 @@ struct RegexSearch {
     int nfew;                      // 0: the set has more than RX_FEW_CHARS
     unsigned char few[RX_FEW_CHARS];
     unsigned char set[RX_SET_BYTES];
+    // When every way into a match begins with a string node (alternatives
+    // of strings, perhaps in a group repeated at least once), their first
+    // two bytes; 0 pairs: no such test.
+    int npairs;
+    unsigned char pairs[RX_FEW_CHARS][2];
 };
 
 // The first occurrence of lit (len bytes, no NUL) in the NUL-terminated s,
@@ -54,6 +59,9 @@ const char *rx_find_literal(const char *s, const char *lit, int len, int key1, i
 // The first position holding one of the n bytes of chars (a NUL among them
 // stands for the terminator), null when the terminator comes first.
 const char *rx_find_few(const char *s, const unsigned char *chars, int n);
+// The first position where one of the n two-byte strings of pairs (no NUL
+// in them) stands, null when none.
+const char *rx_find_pairs(const char *s, const unsigned char (*pairs)[2], int n);
 // The first position whose byte is in set (the terminator only when the set
 // holds 0), null when none.
 const char *rx_find_in_set(const char *s, const unsigned char *set);

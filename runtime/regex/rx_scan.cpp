@@ -86,6 +86,41 @@ const unsigned char *few_sse2(const unsigned char *p, const unsigned char *chars
     }
 }
 
+// As literal_sse2 for up to RX_FEW_CHARS two-byte strings: p is the aligned
+// block of candidates for their second bytes.
+__attribute__((target("sse2"), force_align_arg_pointer, no_sanitize_address))
+const unsigned char *pairs_sse2(const unsigned char *p, const unsigned char (*pairs)[2], int n)
+{
+    V16 first[RX_FEW_CHARS], second[RX_FEW_CHARS], zero = {};
+    for (int i = 0; i < RX_FEW_CHARS; i++) {
+        first[i] = second[i] = zero;
+        first[i] += (char)pairs[i < n ? i : 0][0];
+        second[i] += (char)pairs[i < n ? i : 0][1];
+    }
+    for (;; p += 16) {
+        V16 v = *(const V16 *)p;
+        V16 w = *(const V16U *)(p - 1);
+        V16 m = ((w == first[0]) & (v == second[0])) | ((w == first[1]) & (v == second[1])) |
+                ((w == first[2]) & (v == second[2])) | ((w == first[3]) & (v == second[3]));
+        unsigned hits = (unsigned)__builtin_ia32_pmovmskb128(m);
+        unsigned zeros = (unsigned)__builtin_ia32_pmovmskb128(v == zero);
+        if (zeros)
+            hits &= (zeros & -zeros) - 1;
+        if (hits)
+            return p + __builtin_ctz(hits) - 1;
+        if (zeros)
+            return nullptr;
+    }
+}
+
+inline bool is_pair(const unsigned char (*pairs)[2], int n, const unsigned char *p)
+{
+    for (int i = 0; i < n; i++)
+        if (p[0] == pairs[i][0] && p[1] == pairs[i][1])
+            return true;
+    return false;
+}
+
 // The next position holding c or the NUL, four bytes at a time.
 __attribute__((no_sanitize_address)) const unsigned char *byte_or_nul(const unsigned char *p,
                                                                        unsigned char c)
@@ -117,22 +152,28 @@ inline bool is_few(const unsigned char *chars, int n, unsigned char c)
     return false;
 }
 
-// How common a byte is in ordinary text, roughly.
-int commonness(unsigned char c)
+// How common a byte is in ordinary text, roughly: space, then lower-case
+// letters by their frequency in English, then capitals and digits, then the
+// rest.
+struct Commonness {
+    unsigned char score[256];
+};
+
+constexpr Commonness make_commonness()
 {
-    static const char by_frequency[] = "etaoinsrhldcumfpgwybvkxjqz";
-    if (c == ' ')
-        return 100;
-    if (c >= 'a' && c <= 'z') {
-        int i = 0;
-        while (by_frequency[i] != (char)c)
-            i++;
-        return 90 - i;
-    }
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return 40;
-    return 20;
+    Commonness t{};
+    const char by_frequency[] = "etaoinsrhldcumfpgwybvkxjqz";
+    for (int c = 0; c < 256; c++)
+        t.score[c] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 40 : 20;
+    for (int i = 0; by_frequency[i]; i++)
+        t.score[(unsigned char)by_frequency[i]] = (unsigned char)(90 - i);
+    t.score[' '] = 100;
+    return t;
 }
+
+constexpr Commonness commonness_table = make_commonness();
+
+inline int commonness(unsigned char c) { return commonness_table.score[c]; }
 
 } // namespace
 
@@ -206,6 +247,23 @@ const char *rx_find_few(const char *s, const unsigned char *chars, int n)
             return nullptr;
     }
     return (const char *)few_sse2(p, chars, n);
+}
+
+const char *rx_find_pairs(const char *s, const unsigned char (*pairs)[2], int n)
+{
+    const unsigned char *u = (const unsigned char *)s;
+    if (!*u)
+        return nullptr;
+    // p runs over the candidates for the second bytes.
+    const unsigned char *p = u + 1;
+    bool wide = have_sse2();
+    for (; !wide || !aligned(p, 16); p++) {
+        if (!*p)
+            return nullptr;
+        if (is_pair(pairs, n, p - 1))
+            return (const char *)(p - 1);
+    }
+    return (const char *)pairs_sse2(p, pairs, n);
 }
 
 const char *rx_find_in_set(const char *s, const unsigned char *set)

@@ -240,6 +240,9 @@ static const MatchCase skip_cases[] = {
     {"error", E | REG_ICASE, "An ERROR here", 0, 1, "(3,8)"},
     {"x-ray", E | REG_ICASE, "an X-RAY", 0, 1, "(3,8)"},
     {"alpha|omega", E, "the Omega omega", 0, 1, "(10,15)"},
+    {"alpha|omega", E, "al om alomegalpha", 0, 1, "(8,13)"},
+    {"(ab|ca)+x", E, "ab cx caabx", 0, 2, "(6,11)(8,10)"},
+    {"(ab|ca)*x", E, "ab cx", 0, 2, "(4,5)(-1,-1)"},
     {"(a|b)c$", E, "ac bc", 0, 2, "(3,5)(3,4)"},
     {"$", E, "abc", 0, 1, "(3,3)"},
     {"b$", E | NL, "ab\ncb", 0, 1, "(1,2)"},
@@ -337,7 +340,8 @@ static void test_skip_against_full_search(void)
         "a$", "$", "^", "b(a|ba)ab", "(ab|a)(bc|c)", "[ab]{2,3}c", "(x|y)*ab", "ab|ba",
         "c.*ab", "[0-9]+-a", "ba{0,2}c", "(a)(b)?c", "\\<ab", "ab\\>", "[[:space:]]a", "a\nb",
         "[^a]ab", "(^a|b)c", "b(^|a)c", "c(a$|b)", "..ab", "a.{2,4}c", "[0-9]{3}-[0-9]{2}",
-        "(a|ab)(c|bcd)(d*)", "(beta|gamma)+ delta", "x*",
+        "(a|ab)(c|bcd)(d*)", "(beta|gamma)+ delta", "x*", "(ab|ca)+x", "abc|bx|ca",
+        "(ab|ba)*c", "(ab|b)c", "\\<(ab|ba)",
     };
     static const int flags[] = {REG_EXTENDED, REG_EXTENDED | REG_NEWLINE,
                                 REG_EXTENDED | REG_ICASE, REG_EXTENDED | REG_NEWLINE | REG_ICASE};
