@@ -53,6 +53,10 @@ struct RegexSearch {
     unsigned char pairs[RX_FEW_CHARS][2];
 };
 
+// Whether the scans use SSE2: -1 until the first scan asks the processor;
+// tests set 0 to run the 32-bit word scans.
+extern int rx_sse2;
+
 // The first occurrence of lit (len bytes, no NUL) in the NUL-terminated s,
 // null when none.  key1 <= key2 index the bytes to look for first.
 const char *rx_find_literal(const char *s, const char *lit, int len, int key1, int key2);

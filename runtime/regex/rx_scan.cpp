@@ -12,16 +12,14 @@ namespace {
 typedef char V16 __attribute__((vector_size(16)));
 typedef char V16U __attribute__((vector_size(16), aligned(1)));
 
-int sse2_state = -1;
-
 bool have_sse2()
 {
-    if (sse2_state < 0) {
+    if (rx_sse2 < 0) {
         unsigned a = 1, b, c = 0, d;
         __asm__("cpuid" : "+a"(a), "=b"(b), "+c"(c), "=d"(d));
-        sse2_state = (d >> 26) & 1;
+        rx_sse2 = (d >> 26) & 1;
     }
-    return sse2_state != 0;
+    return rx_sse2 != 0;
 }
 
 inline bool aligned(const unsigned char *p, unsigned to) { return ((uintptr_t)p & (to - 1)) == 0; }
@@ -176,6 +174,8 @@ constexpr Commonness commonness_table = make_commonness();
 inline int commonness(unsigned char c) { return commonness_table.score[c]; }
 
 } // namespace
+
+int rx_sse2 = -1;
 
 void rx_pick_keys(const char *lit, int len, int *key1, int *key2)
 {

@@ -1,7 +1,7 @@
 // Regular expressions: compile errors, matching (leftmost-longest and
 // first-success), substitution, error texts and the yes/no test.
 #include "check.h"
-#include <rt/regex.h>
+#include "rx_impl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -612,6 +612,13 @@ int main()
     test_skip_table();
     test_literal_positions();
     test_skip_against_full_search();
+    // Again with the scans a processor without SSE2 runs.
+    int sse2 = rx_sse2;
+    rx_sse2 = 0;
+    test_skip_table();
+    test_literal_positions();
+    test_skip_against_full_search();
+    rx_sse2 = sse2;
     test_long_literal();
     test_long_subject();
     test_program_unchanged();
