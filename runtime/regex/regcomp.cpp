@@ -712,36 +712,68 @@ int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
 bool zero_width(int kind)
 {
     switch (kind) {
-    case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_SAVE: case RX_GROUP_RESTORE:
-    case RX_GROUP_CLEAR: case RX_WORD_EDGE:
+    case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+    case RX_GROUP_RESTORE: case RX_GROUP_CLEAR: case RX_WORD_EDGE:
         return true;
     }
     return false;
 }
 
-// The first two bytes of the string node each alternative at n begins with;
-// false when some way in does not begin with a string node.
-bool leading_pairs(RegexSearch *sp, RegexNode *n)
+RegexNode *skip_zero_width(RegexNode *n)
 {
     while (n && zero_width(n->kind))
         n = n->next;
+    return n;
+}
+
+// The bytes a character, either-case or string node begins with: how many.
+int node_firsts(const RegexNode *n, unsigned char *out)
+{
+    switch (n->kind) {
+    case RX_CHAR: out[0] = (unsigned char)n->op.ch; return 1;
+    case RX_ICHAR: out[0] = n->op.ch & 0xff, out[1] = (n->op.ch >> 8) & 0xff; return 2;
+    case RX_STRING: out[0] = (unsigned char)n->op.str[0]; return 1;
+    }
+    return 0;
+}
+
+// The two bytes each way in at n begins with: a string node, or two
+// character or either-case nodes in a row; false when some way in begins
+// otherwise or there are more than RX_FEW_CHARS pairs.
+bool leading_pairs(RegexSearch *sp, RegexNode *n)
+{
+    n = skip_zero_width(n);
     if (!n)
         return false;
     if (n->kind == RX_LOOP && n->op.loop->min > 0)
         return leading_pairs(sp, n->next->next->next->op.list);
-    if (n->kind == RX_STRING) {
-        if (sp->npairs == RX_FEW_CHARS)
-            return false;
-        sp->pairs[sp->npairs][0] = (unsigned char)n->op.str[0];
-        sp->pairs[sp->npairs][1] = (unsigned char)n->op.str[1];
-        sp->npairs++;
+    if (n->kind == RX_BRANCH) {
+        for (RegexNode *b = n; b->kind == RX_BRANCH; b = b->next)
+            if (!leading_pairs(sp, b->op.list))
+                return false;
         return true;
     }
-    if (n->kind != RX_BRANCH)
+    unsigned char firsts[2], seconds[2];
+    int nf = node_firsts(n, firsts), ns;
+    if (!nf)
         return false;
-    for (RegexNode *b = n; b->kind == RX_BRANCH; b = b->next)
-        if (!leading_pairs(sp, b->op.list))
+    if (n->kind == RX_STRING) {
+        seconds[0] = (unsigned char)n->op.str[1];
+        ns = 1;
+    } else {
+        RegexNode *m = skip_zero_width(n->next);
+        if (!m || !(ns = node_firsts(m, seconds)))
             return false;
+    }
+    for (int i = 0; i < nf; i++) {
+        for (int j = 0; j < ns; j++) {
+            if (sp->npairs == RX_FEW_CHARS)
+                return false;
+            sp->pairs[sp->npairs][0] = firsts[i];
+            sp->pairs[sp->npairs][1] = seconds[j];
+            sp->npairs++;
+        }
+    }
     return true;
 }
 

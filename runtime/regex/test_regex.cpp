@@ -239,6 +239,9 @@ static const MatchCase skip_cases[] = {
     {"x*ab", E, "xxaxab", 0, 1, "(3,6)"},
     {"error", E | REG_ICASE, "An ERROR here", 0, 1, "(3,8)"},
     {"x-ray", E | REG_ICASE, "an X-RAY", 0, 1, "(3,8)"},
+    {"error", E | REG_ICASE, "eRr ERRor", 0, 1, "(4,9)"},
+    {"ab|cd", E | REG_ICASE, "aC cD", 0, 1, "(3,5)"},
+    {"x(y)", E, "xx xy", 0, 2, "(3,5)(4,5)"},
     {"alpha|omega", E, "the Omega omega", 0, 1, "(10,15)"},
     {"alpha|omega", E, "al om alomegalpha", 0, 1, "(8,13)"},
     {"(ab|ca)+x", E, "ab cx caabx", 0, 2, "(6,11)(8,10)"},
@@ -341,7 +344,7 @@ static void test_skip_against_full_search(void)
         "c.*ab", "[0-9]+-a", "ba{0,2}c", "(a)(b)?c", "\\<ab", "ab\\>", "[[:space:]]a", "a\nb",
         "[^a]ab", "(^a|b)c", "b(^|a)c", "c(a$|b)", "..ab", "a.{2,4}c", "[0-9]{3}-[0-9]{2}",
         "(a|ab)(c|bcd)(d*)", "(beta|gamma)+ delta", "x*", "(ab|ca)+x", "abc|bx|ca",
-        "(ab|ba)*c", "(ab|b)c", "\\<(ab|ba)",
+        "(ab|ba)*c", "(ab|b)c", "\\<(ab|ba)", "a(b)", "a(b|c)", "(a)(b)", "a\\>b", "ab?",
     };
     static const int flags[] = {REG_EXTENDED, REG_EXTENDED | REG_NEWLINE,
                                 REG_EXTENDED | REG_ICASE, REG_EXTENDED | REG_NEWLINE | REG_ICASE};
