@@ -9,11 +9,9 @@
 #include <sys/stat.h>
 #include <rt/dir.h>
 #include <rt/startup.h>
-#include "standins.h"
-
-// Links the stand-ins of modules still being built (standins.cpp).
-extern "C" const int dir_standins_anchor;
-__attribute__((used)) static const int *const pull_standins = &dir_standins_anchor;
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 // Internal flag of the walk: more components follow this one.
 constexpr int GLOB_MORE = 0x80;
@@ -31,11 +29,9 @@ int glob_append(glob_t *g, const char *path)
         g->gl_pathv = v + g->gl_offs;
         g->gl_slots = slots;
     }
-    size_t n = strlen(path);
-    char *copy = (char *)malloc(n + 1);
+    char *copy = strdup(path);
     if (!copy)
         return GLOB_NOSPACE;
-    memcpy(copy, path, n + 1);
     g->gl_pathv[g->gl_pathc++] = copy;
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include "standins.h"
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 int tree_walk_follow_reparse;
 
@@ -172,9 +174,8 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
                     capsubs = cap;
                 }
             }
-            char *copy = nsubs < capsubs ? (char *)malloc(strlen(e->d_name) + 1) : nullptr;
+            char *copy = nsubs < capsubs ? strdup(e->d_name) : nullptr;
             if (copy) {
-                strcpy(copy, e->d_name);
                 subs[nsubs].name = copy;
                 subs[nsubs].st = est;
                 subs[nsubs].reparse = reparse;

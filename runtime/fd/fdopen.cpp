@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <rt/fd.h>
+#include <rt/mode.h>
 #include <windows.h>
 
 // The process's file-creation mask lives with the mode functions; this
@@ -34,25 +35,25 @@ static DWORD share_mode(void)
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// The attribute bits a creation mode carries beside the permissions.
-static DWORD attributes_from_mode(mode_t mode)
+// No write bit means read-only; the other attributes have mode bits of their own.
+unsigned long attributes_from_mode(mode_t mode)
 {
     DWORD a = 0;
     if (!(mode & 0222))
         a |= FILE_ATTRIBUTE_READONLY;
-    if (mode & 0x800)
+    if (mode & MODE_HIDDEN)
         a |= FILE_ATTRIBUTE_HIDDEN;
-    if (mode & 0x400)
+    if (mode & MODE_SYSTEM)
         a |= FILE_ATTRIBUTE_SYSTEM;
-    if (mode & 0x200)
+    if (mode & MODE_ARCHIVE)
         a |= FILE_ATTRIBUTE_ARCHIVE;
-    if (mode & 0x20000)
+    if (mode & MODE_OFFLINE)
         a |= FILE_ATTRIBUTE_OFFLINE;
-    if (mode & 0x40000)
+    if (mode & MODE_TEMPORARY)
         a |= FILE_ATTRIBUTE_TEMPORARY;
-    if (mode & 0x80000)
+    if (mode & MODE_COMPRESSED)
         a |= FILE_ATTRIBUTE_COMPRESSED;
-    return a ? a : FILE_ATTRIBUTE_NORMAL;
+    return a;
 }
 
 extern "C" int open(const char *path, int flags, ...)
@@ -70,8 +71,9 @@ extern "C" int open(const char *path, int flags, ...)
     else if (strcmp(path, "/dev/tty") == 0)
         name = windows_nt() ? "CONIN$" : "con";
 
-    DWORD attrs = (flags & O_CREAT) ? attributes_from_mode(mode & ~current_umask())
-                                    : FILE_ATTRIBUTE_NORMAL;
+    DWORD attrs = (flags & O_CREAT) ? attributes_from_mode(mode & ~current_umask()) : 0;
+    if (!attrs)
+        attrs = FILE_ATTRIBUTE_NORMAL;
     DWORD disposition;
     switch (flags & (O_CREAT | O_TRUNC)) {
     case 0: disposition = OPEN_EXISTING; break;

@@ -239,12 +239,3 @@ void std_handles_from_fds(void)
     SetStdHandle(STD_OUTPUT_HANDLE, fd_handle(1));
     SetStdHandle(STD_ERROR_HANDLE, fd_handle(2));
 }
-
-// Stand-in until the signal module defines the real one: SIGPIPE's default
-// action ends the process.  (A weak definition only serves callers in its
-// own object file with this linker; current_umask's stand-in therefore sits
-// in fdopen.cpp.)
-extern "C" __attribute__((weak)) int raise(int sig)
-{
-    _exit(256 + sig);
-}

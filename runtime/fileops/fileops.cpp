@@ -14,7 +14,9 @@
 #include <unistd.h>
 #include <utime.h>
 #include <windows.h>
-#include "../dir/standins.h"
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 // 1980-01-01 00:00:00 UTC: the time stat reports for one it cannot convert.
 constexpr time_t DOS_EPOCH = 315532800;
@@ -261,33 +263,12 @@ int chown(const char *path, uid_t uid, gid_t gid)
     return ok ? 0 : errno_from_code(err);
 }
 
-// The attributes a mode stands for.
-static DWORD attributes_of_mode(mode_t mode)
-{
-    DWORD a = 0;
-    if (!(mode & 0222))
-        a |= FILE_ATTRIBUTE_READONLY;
-    if (mode & 04000)
-        a |= FILE_ATTRIBUTE_HIDDEN;
-    if (mode & 02000)
-        a |= FILE_ATTRIBUTE_SYSTEM;
-    if (mode & 01000)
-        a |= FILE_ATTRIBUTE_ARCHIVE;
-    if (mode & 0x20000)
-        a |= FILE_ATTRIBUTE_OFFLINE;
-    if (mode & 0x40000)
-        a |= FILE_ATTRIBUTE_TEMPORARY;
-    if (mode & 0x80000)
-        a |= FILE_ATTRIBUTE_COMPRESSED;
-    return a;
-}
-
 int chmod(const char *path, mode_t mode)
 {
     DWORD old = GetFileAttributesA(path);
     if (old == INVALID_FILE_ATTRIBUTES)
         return errno_from_win32();
-    DWORD now = attributes_of_mode(mode);
+    DWORD now = attributes_from_mode(mode);
     DWORD settable = now & ~FILE_ATTRIBUTE_COMPRESSED;
     if (!SetFileAttributesA(path, settable ? settable : FILE_ATTRIBUTE_NORMAL))
         return errno_from_win32();

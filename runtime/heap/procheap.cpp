@@ -8,7 +8,7 @@
 
 // The name messages carry, owned by the error reporters.  Referenced weakly:
 // a program that links no reporter has no name, and its messages no prefix.
-extern "C" char *program_name __attribute__((weak));
+extern "C" const char *program_name __attribute__((weak));
 
 static const char *message_prefix(void)
 {

@@ -6,7 +6,7 @@
 /* ebx, ecx, edx, esi, edi, ebp, return address, esp (32 bits each), then the
    selectors es, ds, cs, fs, gs, ss (16 bits each), then the head of the
    structured-exception chain. */
-typedef struct {
+typedef struct JmpBufRecord {
     unsigned long regs[8];
     unsigned short seg[6];
     unsigned long seh;

@@ -81,13 +81,6 @@ void put_g(char *buf, size_t *n, size_t cap, double v)
 
 } // namespace
 
-// Stand-in until the process module provides abort: ends the process with
-// status 3 without running exit handlers.
-extern "C" __attribute__((weak)) void abort(void)
-{
-    _exit(3);
-}
-
 extern "C" int matherr(MathException *e)
 {
     char line[200];

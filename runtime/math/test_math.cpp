@@ -275,8 +275,9 @@ static void test_default_matherr(void)
         const char *err;
     } cases[] = {
         {"sqrt -4", 0, "4000000000000000 -4\n", "DOMAIN error in math function sqrt\r\n"},
-        {"log 0", 3, "", "domain error in log\r\n"},
-        {"pow -8 0.3333333333333333", 3, "", "domain error in pow\r\n"},
+        // abort: "ABORT" on standard error and exit code -1.
+        {"log 0", 0xFFFFFFFFul, "", "domain error in log\r\nABORT\r\n"},
+        {"pow -8 0.3333333333333333", 0xFFFFFFFFul, "", "domain error in pow\r\nABORT\r\n"},
         {"exp 501", 0, "6d1bab58cf1dfbe2 0\n", ""},
         {"exp 1000", 0, "7fefffffffffffff -5\n", "OVERFLOW error in math function exp\r\n"},
         {"sin 4e8", 0, "0000000000000000 -5\n", "TLOSS error in math function sin\r\n"},

@@ -23,28 +23,19 @@
 #include <rt/fd.h>
 #include <rt/message.h>
 #include <rt/path.h>
-#include "message_impl.h"
+#include <locale.h>
 #include <windows.h>
 
 struct CatalogHandle {
     int fd;
     unsigned sets;            // entries of the set index
-    unsigned trailer[2];
+    unsigned set_index_at;    // S, the offset the trailer names
     unsigned *set_index;      // {set number, message-index offset} pairs
     unsigned size;            // file size
 };
 
 static const nl_catd NO_CATALOG = (nl_catd)-1;
 enum { LOW_DESCRIPTORS = 10 };
-
-char *message_copy(const char *s)
-{
-    size_t n = strlen(s) + 1;
-    char *r = (char *)malloc(n);
-    if (r)
-        memcpy(r, s, n);
-    return r;
-}
 
 static unsigned le32(const unsigned char *p)
 {
@@ -99,9 +90,7 @@ static bool load_index(CatalogHandle *c)
     unsigned char trailer[CATALOG_TRAILER_SIZE];
     if (read_at(c->fd, c->size - CATALOG_TRAILER_SIZE, trailer, sizeof trailer) != (long)sizeof trailer)
         return false;
-    c->trailer[0] = le32(trailer);
-    c->trailer[1] = le32(trailer + 4);
-    unsigned s = c->trailer[1];
+    unsigned s = c->set_index_at = le32(trailer + 4);
     unsigned index_end = c->size - CATALOG_TRAILER_SIZE;
     if (s < CATALOG_MAGIC_SIZE || s > index_end || (index_end - s) % 8 != 0)
         return false;
@@ -218,7 +207,7 @@ static const char *lookup_text(CatalogHandle *c, int set, int number, const char
         if (k < 0)
             return default_text;
         unsigned offset = c->set_index[2 * k + 1];
-        unsigned next = (unsigned)k + 1 < c->sets ? c->set_index[2 * k + 3] : c->trailer[1];
+        unsigned next = (unsigned)k + 1 < c->sets ? c->set_index[2 * k + 3] : c->set_index_at;
         lookup.catalogue = c;
         lookup.set = set;
         lookup.index_offset = offset;
@@ -320,7 +309,7 @@ extern "C" char *find_catalog(const char *name, int use_locale)
     if (!name)
         return nullptr;
     if (strchr(name, '/') || strchr(name, '\\') || strchr(name, ':'))
-        return message_copy(name);
+        return strdup(name);
     const char *tmpl = getenv("NLSPATH");
     if (!tmpl)
         tmpl = rootdir_path("/etc/nls/locale/%L/%N.cat");
@@ -360,7 +349,7 @@ extern "C" char *find_catalog(const char *name, int use_locale)
             return nullptr;
         path[len] = 0;
         if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
-            return message_copy(path);
+            return strdup(path);
         if (!*alt_end)
             return nullptr;
         t = alt_end + 1;

@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <nl_types.h>
 #include <rt/message.h>
-#include "message_impl.h"
+#include <locale.h>
 
 static const nl_catd NO_CATALOG = (nl_catd)-1;
 static const char DEFAULT_CATALOG[] = "zqv";
@@ -63,7 +63,9 @@ static bool next_conversion(const char **fmt, char *sig, size_t room)
         }
     };
     position();
-    while (*s && strchr("-+ #'0", *s))
+    // Only the flags the engine knows: any other byte ends its conversion
+    // there, so it must end the signature too.
+    while (*s && strchr("-+ #0", *s))
         s++;
     width();
     if (*s == '.') {
@@ -111,7 +113,7 @@ extern "C" void catalog_set_name(const char *name)
     close_catalog();
     free(catalog.locale);
     catalog.locale = nullptr;
-    char *copy = name ? message_copy(name) : nullptr;   // name may be catalog.name itself
+    char *copy = name ? strdup(name) : nullptr;   // name may be catalog.name itself
     free(catalog.name);
     catalog.name = copy;
 }
@@ -141,9 +143,9 @@ extern "C" const char *catalog_text(int number, const char *default_text, const 
     } else {
         close_catalog();
         if (!catalog.name)
-            catalog.name = message_copy(DEFAULT_CATALOG);
+            catalog.name = strdup(DEFAULT_CATALOG);
         free(catalog.locale);
-        catalog.locale = message_copy(locale);
+        catalog.locale = strdup(locale);
         if (catalog.name && catalog.locale) {
             catalog.handle = catopen(catalog.name, 1);
             if (catalog.handle != NO_CATALOG) {

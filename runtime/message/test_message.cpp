@@ -13,27 +13,6 @@
 #include <locale.h>
 #include <windows.h>
 
-static void set_env(const char *name, const char *value)
-{
-    size_t n = strlen(name), count = 0;
-    for (char **e = environ; e && *e; e++)
-        count++;
-    char **v = (char **)malloc((count + 2) * sizeof *v);
-    size_t k = 0;
-    for (char **e = environ; e && *e; e++)
-        if (!(strncmp(*e, name, n) == 0 && (*e)[n] == '='))
-            v[k++] = *e;
-    if (value) {
-        char *entry = (char *)malloc(n + strlen(value) + 2);
-        strcpy(entry, name);
-        strcat(entry, "=");
-        strcat(entry, value);
-        v[k++] = entry;
-    }
-    v[k] = nullptr;
-    environ = v;
-}
-
 // ---- the generator --------------------------------------------------------
 
 struct CatMessage {
@@ -146,6 +125,7 @@ static const CatMessage fr_messages[] = {
     { 812, "%s et %s" },           // one conversion more
     { 813, "aucune" },             // one conversion fewer
     { 814, "%ls" },                // another length
+    { 815, "%'d puis %s" },        // "'" is no flag: the %s would take the number
     { 4029, "nom trop long" },
 };
 static const CatMessage other_set[] = { { 807, "set 2 text" } };
@@ -192,6 +172,7 @@ static const TranslationCase fr_cases[] = {
     { "812##%s", "%s" },
     { "813##%s", "%s" },
     { "814##%s", "%s" },
+    { "815##%d then %s", "%d then %s" },
     { "614##%s: Option %c%c argument missing\n", "%s : argument de l'option %c%c manquant\n" },
     { "900##not in the catalogue", "not in the catalogue" },
     { "0##illegal seek", "illegal seek" },
@@ -199,7 +180,7 @@ static const TranslationCase fr_cases[] = {
 
 static void test_translation(void)
 {
-    set_env("NLSPATH", "nls/%L/%N.cat");
+    test_set_env("NLSPATH", "nls/%L/%N.cat");
     Bytes fr = build_catalogue(fr_sets, 2);
     write_catalogue("fr", fr);
     Bytes de = build_catalogue(de_sets, 1);
@@ -409,7 +390,7 @@ static void touch(const char *path)
 static void test_nlspath(void)
 {
     use_locale("de_CH.850");
-    set_env("NLSPATH", "na/%l/%t/%c.cat;nb/%N");
+    test_set_env("NLSPATH", "na/%l/%t/%c.cat;nb/%N");
     touch("na/de/CH/850.cat");
     touch("nb/zqv");
     char *p = find_catalog("zqv", 1);
@@ -434,7 +415,7 @@ static void test_nlspath(void)
     };
     for (const auto &c : cases) {
         test_case(c.nlspath);
-        set_env("NLSPATH", c.nlspath);
+        test_set_env("NLSPATH", c.nlspath);
         use_locale(c.locale);
         if (c.file)
             touch(c.file);
@@ -443,13 +424,13 @@ static void test_nlspath(void)
         free(p);
     }
     test_case("LANG without use_locale");
-    set_env("NLSPATH", "l/%L");
+    test_set_env("NLSPATH", "l/%L");
     touch("l/xx");
-    set_env("LANG", "xx");
+    test_set_env("LANG", "xx");
     p = find_catalog("zqv", 0);
     CHECK_STR(p, "l/xx");
     free(p);
-    set_env("LANG", nullptr);
+    test_set_env("LANG", nullptr);
     CHECK(find_catalog("zqv", 0) == nullptr);
 
     test_case("names with a directory");
@@ -460,10 +441,10 @@ static void test_nlspath(void)
     char longpath[400];
     memset(longpath, 'a', 300);
     strcpy(longpath + 300, ";zqv");
-    set_env("NLSPATH", longpath);
+    test_set_env("NLSPATH", longpath);
     touch("zqv");
     CHECK(find_catalog("zqv", 1) == nullptr);
-    set_env("NLSPATH", nullptr);
+    test_set_env("NLSPATH", nullptr);
     test_case(nullptr);
 }
 
@@ -471,7 +452,7 @@ static void test_exit_cleanup_once(void)
 {
     // Every reopen used to register the cleanup again, until the atexit
     // table was full.
-    set_env("NLSPATH", "nls/%L/%N.cat");
+    test_set_env("NLSPATH", "nls/%L/%N.cat");
     for (int i = 0; i < 40; i++) {
         use_locale(i % 2 ? "fr" : "de");
         message_text("807##x");
@@ -542,8 +523,8 @@ static void test_strerror(void)
 // ROOTDIR (here the scratch directory).
 static void test_default_template(void)
 {
-    set_env("NLSPATH", nullptr);
-    set_env("ROOTDIR", ".");
+    test_set_env("NLSPATH", nullptr);
+    test_set_env("ROOTDIR", ".");
     Bytes fr = build_catalogue(fr_sets, 2);
     make_dir("etc/nls/locale/fr");
     make_dir("etc/nls/locale/xx");

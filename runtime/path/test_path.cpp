@@ -11,25 +11,6 @@
 #include <rt/startup.h>
 #include <windows.h>
 
-static void set_env(const char *name, const char *value)
-{
-    size_t n = strlen(name), count = 0;
-    for (char **e = environ; e && *e; e++)
-        count++;
-    char **v = (char **)malloc((count + 2) * sizeof *v);
-    size_t k = 0;
-    for (char **e = environ; e && *e; e++)
-        if (!(strncmp(*e, name, n) == 0 && (*e)[n] == '='))
-            v[k++] = *e;
-    char *entry = (char *)malloc(n + strlen(value) + 2);
-    strcpy(entry, name);
-    strcat(entry, "=");
-    strcat(entry, value);
-    v[k++] = entry;
-    v[k] = nullptr;
-    environ = v;
-}
-
 struct IntCase {
     const char *path;
     int want;
@@ -202,7 +183,7 @@ static void test_rootdir(void)
         test_case(p);
         CHECK_STR(rootdir_path(p), p);
     }
-    set_env("ROOTDIR", "c:/tools/");
+    test_set_env("ROOTDIR", "c:/tools/");
     static const char *const mapped[][2] = {
         { "/etc/passwd", "c:/tools/etc/passwd" },
         { "\\etc", "c:/tools\\etc" },
@@ -216,7 +197,7 @@ static void test_rootdir(void)
         CHECK_STR(rootdir_path(c[0]), c[1]);
     }
     test_case("ROOTDIR read once");
-    set_env("ROOTDIR", "d:/other");
+    test_set_env("ROOTDIR", "d:/other");
     CHECK_STR(rootdir_path("/tmp"), "c:/tools/tmp");
     char buf[64];
     system_path(SP_TMP, buf, sizeof buf);

@@ -4,6 +4,15 @@
 #include <unistd.h>
 #include <rt/stdio.h>
 
+// After a lone CR in text mode the next character has been read to look past
+// the CR and is held for the next read: the stream stands one byte before
+// what the buffer and the descriptor say.  (LF in held marks a look-ahead
+// still running, never a character.)
+static long held_bytes(const FILE *f)
+{
+    return f->held != -1 && f->held != '\n' ? 1 : 0;
+}
+
 extern "C" long ftell(FILE *f)
 {
     if (!(f->flags & F_INUSE)) {
@@ -11,11 +20,11 @@ extern "C" long ftell(FILE *f)
         return -1;
     }
     if (f->flags & F_STRING)
-        return (long)(f->ptr - f->base);
+        return (long)(f->ptr - f->base) - held_bytes(f);
     off_t pos = lseek(f->fd, 0, SEEK_CUR);
     if (pos < 0)
         return -1;
-    return pos + (long)(f->ptr - f->boundary);
+    return pos + (long)(f->ptr - f->boundary) - held_bytes(f);
 }
 
 extern "C" int fseek(FILE *f, long offset, int whence)
@@ -28,6 +37,7 @@ extern "C" int fseek(FILE *f, long offset, int whence)
         errno = EINVAL;
         return -1;
     }
+    long held = held_bytes(f);
     if (f->ptr > f->boundary) {
         stream_sync(f);
     } else {
@@ -47,7 +57,7 @@ extern "C" int fseek(FILE *f, long offset, int whence)
         known = here >= 0;
         d = offset - here;
     } else if (whence == SEEK_CUR) {
-        d = offset + (long)(f->ptr - f->boundary);
+        d = offset + (long)(f->ptr - f->boundary) - held;
         offset = d;
     }
     if (known && f->base && !(f->flags & F_CONSOLE) && whence != SEEK_END && d <= 0 &&

@@ -14,7 +14,7 @@ unsigned stream_default_mode = F_TEXT;
 
 static_assert(STREAM_MAX <= 32, "the pending set has one bit per record");
 
-static unsigned stream_bit(FILE *f)
+unsigned stream_bit(FILE *f)
 {
     if (f < stream_table || f >= stream_table + STREAM_MAX)
         return 0;

@@ -6,13 +6,6 @@
 
 enum : unsigned char { CR = 13, LF = 10, CTRL_Z = 26 };
 
-static int stream_index(FILE *f)
-{
-    if (f < stream_table || f >= stream_table + STREAM_MAX)
-        return -1;
-    return (int)(f - stream_table);
-}
-
 // A record that is not open: every operation fails with EBADF.
 static int closed_stream(FILE *f)
 {
@@ -26,11 +19,8 @@ int stream_flush(FILE *f)
     if (f->flags & F_STRING)
         return 0;
     f->count = 0;
-    if (f->flags & F_LINEBUF) {
-        int i = stream_index(f);
-        if (i >= 0)
-            stream_pending_lines &= ~(1u << i);
-    }
+    if (f->flags & F_LINEBUF)
+        stream_pending_lines &= ~stream_bit(f);
     unsigned char *p = f->boundary;
     while (p < f->ptr) {
         ssize_t n = write(f->fd, p, (size_t)(f->ptr - p));
@@ -89,6 +79,13 @@ static void flush_pending_lines(void)
             stream_flush(&stream_table[i]);
 }
 
+// A read that gave nothing: -1 is an error, 0 the end of the file.
+static int read_ended(FILE *f, ssize_t n)
+{
+    f->flags |= n < 0 ? F_ERR : F_EOF;
+    return EOF;
+}
+
 // One raw byte from the buffer or the descriptor; in text mode count is cut
 // before the next CR or Ctrl-Z so that those come back here.
 static int next_raw_byte(FILE *f)
@@ -96,36 +93,20 @@ static int next_raw_byte(FILE *f)
     if (!f->base) {
         unsigned char byte;
         ssize_t n = read(f->fd, &byte, 1);
-        if (n < 0) {
-            f->flags |= F_ERR;
-            return EOF;
-        }
-        if (n == 0) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
-        return byte;
+        return n > 0 ? byte : read_ended(f, n);
     }
     if (f->ptr > f->boundary)
         stream_flush(f);
     f->count = (int)(f->boundary - f->ptr);
     if (f->count <= 0) {
         f->count = 0;
-        if (f->flags & F_STRING) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
+        if (f->flags & F_STRING)
+            return read_ended(f, 0);
         if (f->boundary >= f->end)
             f->ptr = f->boundary = f->window = f->base;
         ssize_t n = read(f->fd, f->boundary, (size_t)(f->end - f->boundary));
-        if (n < 0) {
-            f->flags |= F_ERR;
-            return EOF;
-        }
-        if (n == 0) {
-            f->flags |= F_EOF;
-            return EOF;
-        }
+        if (n <= 0)
+            return read_ended(f, n);
         f->boundary += n;
         f->count = (int)n;
     }
@@ -214,14 +195,10 @@ int stream_flush_put(int c, FILE *f)
     *f->ptr++ = byte;
     f->count = -(int)(f->end - f->ptr);
     if (f->flags & F_LINEBUF) {
-        if (byte == LF) {
-            if (stream_flush(f) != 0)
-                return EOF;
-        } else {
-            int i = stream_index(f);
-            if (i >= 0)
-                stream_pending_lines |= 1u << i;
-        }
+        if (byte != LF)
+            stream_pending_lines |= stream_bit(f);
+        else if (stream_flush(f) != 0)
+            return EOF;
     }
     return byte;
 }

@@ -277,6 +277,28 @@ static void test_seek(void)
     CHECK_EQ(getc(f), (unsigned char)text[11]);
     fclose(f);
 
+    // A lone CR makes the stream read one character ahead and hold it:
+    // positions count it as not yet read, buffered or not.
+    CHECK(write_fixture("cr.txt", "a\rbc", 4));
+    for (int buffered = 1; buffered >= 0; buffered--) {
+        test_case(buffered ? "held after a lone CR" : "held after a lone CR, unbuffered");
+        f = fopen("cr.txt", "r");
+        if (!buffered)
+            setvbuf(f, nullptr, _IONBF, 0);
+        CHECK_EQ(getc(f), 'a');
+        CHECK_EQ(getc(f), '\r');
+        long at = ftell(f);
+        CHECK_EQ(at, 2);
+        CHECK_EQ(fseek(f, 0, SEEK_CUR), 0);
+        CHECK_EQ(getc(f), 'b');
+        CHECK_EQ(getc(f), 'c');
+        CHECK_EQ(fseek(f, 1, SEEK_SET), 0);
+        CHECK_EQ(getc(f), '\r');
+        CHECK_EQ(fseek(f, at, SEEK_SET), 0);
+        CHECK_EQ(getc(f), 'b');
+        fclose(f);
+    }
+
     test_case("rewind clears the flags");
     f = fopen("seek.bin", "rb");
     while (getc(f) != EOF) {

@@ -4,9 +4,7 @@
 #include <string.h>
 #include <errno.h>
 #include <rt/string.h>
-
-// The program's reporter (the message layer's rt/report.h).
-extern "C" int error_report(const char *format, ...);
+#include <rt/report.h>
 
 extern "C" int parse_number_checked(void *result, const char *text, char **end, int base,
                                     NumberConverter converter, long lowest, unsigned long highest,

@@ -1,7 +1,6 @@
 // strtol, strtoul and the small integer helpers.
 #include <stdlib.h>
 #include <errno.h>
-#include <limits.h>
 #include <ctype.h>
 
 // Digit values 0-9 and a-z (either case) 10-35; 99 for any other byte.
@@ -45,118 +44,79 @@ static const char *number_start(const char *s, int *base, bool *negative, bool s
     return (const char *)p;
 }
 
-extern "C" long strtol(const char *text, char **end, int base)
+// Accumulates the digits at *p as a magnitude of at most max; a step that
+// would pass it only counts an overflow, and scanning goes on to the end of
+// the digits.  *p is left after them.
+template <typename U>
+static U accumulate(const unsigned char **p, int base, U max, bool *overflow)
+{
+    U acc = 0;
+    *overflow = false;
+    for (int d; (d = digit_value(**p)) < base; (*p)++) {
+        if (!*overflow && acc > (max - (unsigned)d) / (unsigned)base)
+            *overflow = true;
+        if (!*overflow)
+            acc = acc * (unsigned)base + (unsigned)d;
+    }
+    return acc;
+}
+
+// A negative number may reach one more than the positive limit, so that the
+// most negative value fits.
+template <typename T, typename U>
+static T signed_number(const char *text, char **end, int base)
 {
     if (base < 0 || base > 36)
         return 0;
-    bool negative;
+    bool negative, overflow;
     const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, false);
-    // Accumulate as a negative number so that LONG_MIN fits.
-    long acc = 0;
-    long limit = LONG_MIN / base;
-    bool overflow = false;
-    for (;; p++) {
-        int d = digit_value(*p);
-        if (d >= base)
-            break;
-        if (overflow)
-            continue;
-        if (acc < limit || acc * base < LONG_MIN + d) {
-            overflow = true;
-            continue;
-        }
-        acc = acc * base - d;
-    }
+    const U top = (U)1 << (sizeof(U) * 8 - 1);
+    U acc = accumulate<U>(&p, base, negative ? top : top - 1, &overflow);
     if (end)
         *end = (char *)p;
-    if (!negative) {
-        if (acc == LONG_MIN)
-            overflow = true;
-        else
-            acc = -acc;
-    }
     if (overflow) {
         errno = ERANGE;
-        return negative ? LONG_MIN : LONG_MAX;
+        return negative ? (T)(0 - top) : (T)(top - 1);
+    }
+    return negative ? (T)(0 - acc) : (T)acc;
+}
+
+// A "-" makes the result out of range.
+template <typename U>
+static U unsigned_number(const char *text, char **end, int base)
+{
+    if (base < 0 || base > 36)
+        return 0;
+    bool negative, overflow;
+    const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, true);
+    U acc = accumulate<U>(&p, base, (U)-1, &overflow);
+    if (end)
+        *end = (char *)p;
+    if (overflow || negative) {
+        errno = ERANGE;
+        return (U)-1;
     }
     return acc;
+}
+
+extern "C" long strtol(const char *text, char **end, int base)
+{
+    return signed_number<long, unsigned long>(text, end, base);
 }
 
 extern "C" unsigned long strtoul(const char *text, char **end, int base)
 {
-    if (base < 0 || base > 36)
-        return 0;
-    bool negative;
-    const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, true);
-    unsigned long acc = 0;
-    bool overflow = false;
-    for (;; p++) {
-        int d = digit_value(*p);
-        if (d >= base)
-            break;
-        if (overflow)
-            continue;
-        if (acc > (ULONG_MAX - (unsigned)d) / (unsigned)base) {
-            overflow = true;
-            continue;
-        }
-        acc = acc * base + d;
-    }
-    if (end)
-        *end = (char *)p;
-    if (overflow || negative) {
-        errno = ERANGE;
-        return ULONG_MAX;
-    }
-    return acc;
+    return unsigned_number<unsigned long>(text, end, base);
 }
 
 extern "C" long long strtoll(const char *text, char **end, int base)
 {
-    if (base < 0 || base > 36)
-        return 0;
-    bool negative;
-    const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, false);
-    unsigned long long acc = 0, max = negative ? 1ull << 63 : (1ull << 63) - 1;
-    bool overflow = false;
-    for (; digit_value(*p) < base; p++) {
-        unsigned d = (unsigned)digit_value(*p);
-        if (!overflow && acc > (max - d) / (unsigned)base)
-            overflow = true;
-        if (!overflow)
-            acc = acc * base + d;
-    }
-    if (end)
-        *end = (char *)p;
-    if (overflow) {
-        errno = ERANGE;
-        return negative ? LLONG_MIN : LLONG_MAX;
-    }
-    return negative ? (long long)(0 - acc) : (long long)acc;
+    return signed_number<long long, unsigned long long>(text, end, base);
 }
 
 extern "C" unsigned long long strtoull(const char *text, char **end, int base)
 {
-    if (base < 0 || base > 36)
-        return 0;
-    bool negative;
-    const unsigned char *p = (const unsigned char *)number_start(text, &base, &negative, true);
-    unsigned long long acc = 0;
-    bool overflow = false;
-    for (; digit_value(*p) < base; p++) {
-        unsigned d = (unsigned)digit_value(*p);
-        if (!overflow && acc > (ULLONG_MAX - d) / (unsigned)base)
-            overflow = true;
-        if (!overflow)
-            acc = acc * base + d;
-    }
-    if (end)
-        *end = (char *)p;
-    if (overflow || negative) {
-        errno = ERANGE;
-        return ULLONG_MAX;
-    }
-    return acc;
+    return unsigned_number<unsigned long long>(text, end, base);
 }
 
 extern "C" int atoi(const char *s) { return (int)strtol(s, nullptr, 10); }

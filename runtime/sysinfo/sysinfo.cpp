@@ -13,7 +13,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <windows.h>
-#include "../dir/standins.h"
+#include <rt/path.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 
 static unsigned temp_counter;
 

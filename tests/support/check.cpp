@@ -2,6 +2,7 @@
 #include "check.h"
 #include <string.h>
 #include <stdlib.h>
+#include <rt/startup.h>
 #include <windows.h>
 
 static int passed, failed;
@@ -148,6 +149,27 @@ int check_summary(void)
     return failed ? 1 : 0;
 }
 
+void test_set_env(const char *name, const char *value)
+{
+    size_t n = strlen(name), count = 0;
+    for (char **e = environ; e && *e; e++)
+        count++;
+    char **v = (char **)malloc((count + 2) * sizeof *v);
+    size_t k = 0;
+    for (char **e = environ; e && *e; e++)
+        if (!(strncmp(*e, name, n) == 0 && (*e)[n] == '='))
+            v[k++] = *e;
+    if (value) {
+        char *entry = (char *)malloc(n + strlen(value) + 2);
+        strcpy(entry, name);
+        strcat(entry, "=");
+        strcat(entry, value);
+        v[k++] = entry;
+    }
+    v[k] = nullptr;
+    environ = v;
+}
+
 bool test_write_file(const char *path, const void *data, size_t len)
 {
     HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -228,7 +250,8 @@ const char *test_env_block(const char *const *entries)
     size_t k = 0;
     for (; *entries; entries++) {
         size_t n = strlen(*entries);
-        if (k + n + 2 > sizeof block)
+        // Room for the entry, its NUL and the two closing NULs.
+        if (k + n + 3 > sizeof block)
             break;
         memcpy(block + k, *entries, n + 1);
         k += n + 1;

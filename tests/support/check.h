@@ -59,6 +59,10 @@ void child_result_free(ChildResult *result);
 // Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer.
 const char *test_program(const char *name);
 
+// Sets NAME=value in the runtime's environ (a new vector; the old strings
+// stay), or removes NAME when value is null: what getenv sees changes.
+void test_set_env(const char *name, const char *value);
+
 // Writes and reads whole files through Win32.
 bool test_write_file(const char *path, const void *data, size_t len);
 char *test_read_file(const char *path, size_t *len);   // heap, NUL-terminated; null when missing

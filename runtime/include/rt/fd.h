@@ -36,6 +36,8 @@ void fd_set_inherit(int fd, int on);
 int fd_get_inherit(int fd);
 int errno_from_win32(void);             /* sets errno from GetLastError, returns -1 */
 int errno_from_code(unsigned long code);
+/* The file attributes a mode's bits stand for (rt/mode.h), 0 for none. */
+unsigned long attributes_from_mode(unsigned int mode);
 RT_END
 
 #endif

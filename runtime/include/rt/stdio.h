@@ -21,6 +21,8 @@ RT_BEGIN
 /* Bit i is set while the line-buffered stream stream_table[i] holds a
    partial line; reading any stream first flushes them. */
 extern unsigned stream_pending_lines;
+/* The record's bit in stream_pending_lines; 0 for a stream outside the table. */
+unsigned stream_bit(FILE *f);
 /* The translation mode fopen and fdopen use when the mode names neither
    "b" nor "t": F_TEXT, or 0 for binary. */
 extern unsigned stream_default_mode;

@@ -24,23 +24,31 @@
 #define S_IROTH 04
 #define S_IWOTH 02
 #define S_IXOTH 01
+/* Windows attributes beyond the POSIX bits. */
+#define S_IRDONLY 0x10000
+#define S_IOFFLINE 0x20000
+#define S_ITEMPORARY 0x40000
+#define S_ICOMPRESSED 0x80000
 #define S_ISDIR(m) (((m) & S_IFMT) == S_IFDIR)
 #define S_ISREG(m) (((m) & S_IFMT) == S_IFREG)
 #define S_ISCHR(m) (((m) & S_IFMT) == S_IFCHR)
 #define S_ISFIFO(m) (((m) & S_IFMT) == S_IFIFO)
 
+/* Field widths as the runtime fills them: the inode is 16 bits (2 for a root,
+   3 otherwise unless the file-index option is on), the size its low 32 bits,
+   uid and gid are SidTable indexes. */
 struct stat {
-    dev_t st_dev;
-    ino_t st_ino;
+    unsigned long st_dev;     /* drive number, 1 for A; 0 when not filled */
+    unsigned short st_ino;
     mode_t st_mode;
-    nlink_t st_nlink;
-    uid_t st_uid;
-    gid_t st_gid;
-    dev_t st_rdev;
-    off_t st_size;
+    unsigned short st_nlink;
+    unsigned short st_uid;
+    unsigned short st_gid;
+    unsigned long st_rdev;
+    unsigned long st_size;
     time_t st_atime;
     time_t st_mtime;
-    time_t st_ctime;
+    time_t st_ctime;          /* the creation time */
 };
 
 RT_BEGIN

@@ -1,0 +1,36 @@
+/* The process's signal table and the console control path behind it. */
+#ifndef RT_SIGNAL_H
+#define RT_SIGNAL_H
+
+#include <rt/cdefs.h>
+#include <signal.h>
+
+RT_BEGIN
+/* One per process.  The console control thread and the main thread both
+   change the pending and blocked sets, so they are only changed atomically.
+   The interrupted flag is interrupted_flag of the descriptor layer. */
+typedef struct SignalTable {
+    struct sigaction actions[NSIG];
+    volatile sigset_t pending;
+    volatile sigset_t blocked;
+    volatile int handler_installed;   /* the console control handler is registered */
+    void *volatile wakeup_event;      /* created by the console reader; null until then */
+} SignalTable;
+
+extern SignalTable signal_table;
+
+void deliver_signals(void);
+/* The bit of a signal in a set, and an atomic OR into one of the table's sets. */
+sigset_t signal_bit(int sig);
+void signal_set_bits(volatile sigset_t *word, sigset_t bits);
+/* Sets the wake-up event, so that a console read blocked for keys returns. */
+void signal_wakeup(void);
+/* The console control handler (a PHANDLER_ROUTINE). */
+int __stdcall console_ctrl_handler(unsigned long event);
+/* SIGINT ignored for a moment, then handler installed with every signal
+   blocked while it runs, unless SIGINT was ignored before. */
+void catch_signal(sighandler_t handler);
+RT_NORETURN void exit_by_signal(int sig);
+RT_END
+
+#endif

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# kill(pid, SIGHUP) on a process with a top-level window posts WM_CLOSE.
+# Wine creates windows only with a display: an Xvfb of this test's own, on
+# a display number it picks itself (-displayfd).
+set -u
+source "$ZQV_SRC/scripts/wine-env.sh"
+rm -f display status out
+Xvfb -displayfd 3 -nolisten tcp 3>display >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+    [ -s display ] && break
+    sleep 0.1
+done
+if [ ! -s display ]; then
+    echo "FAIL: Xvfb did not start"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+DISPLAY=:$(tr -d '\n' <display) timeout 120 wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_signal.exe" window-parent 2>&1 |
+    tr -d '\r' | tee out
+[ "$(cat status 2>/dev/null)" = 0x00000000 ] && grep -q ' 0 failed' out

@@ -1,0 +1,6 @@
+include(${TU_DIR}/../common/link.cmake)
+zqv_program(asciify SOURCES ${TU_DIR}/asciify.cpp ${TU_DIR}/b64main.cpp)
+zqv_textutils_link(asciify)
+zqv_program(deasciify SOURCES ${TU_DIR}/deasciify.cpp ${TU_DIR}/b64main.cpp)
+zqv_textutils_link(deasciify)
+zqv_script_test(test_base64 ${TU_DIR}/test_base64.sh DEPENDS asciify deasciify)

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# uncompress and zcat as users run them: output identical to gzip -dc over
+# fixtures made here, in-place naming, times, links, existing outputs, and
+# damaged input, which must leave the input as it was and no output.
+set -u
+source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
+pass=0 fail=0
+check() {   # name got want
+    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
+}
+# run PROGRAM ARGS... (standard input from $IN, default /dev/null): out.raw,
+# err (CR removed), st
+IN=/dev/null
+run() {
+    local prog=$1
+    shift
+    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$IN" >out.raw 2>err.raw
+    # Wine's own note about the volume label of Z: (see docs/platform.md) is
+    # not the program's output.
+    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
+    st=$(cat status)
+}
+same() { cmp -s "$1" "$2" && echo same || echo differ; }
+mtime() { stat -c %Y "$1"; }
+random_bytes() { openssl enc -aes-128-ctr -K 000102030405060708090a0b0c0d0e0f -iv "$2" -nosalt </dev/zero 2>/dev/null | head -c "$1"; }
+text_bytes() { seq 1 "$1" | awk '{ printf "line %d of the %s file, value %d\n", $1, ($1 % 7 ? "plain" : "special"), ($1 * 7919) % 1000 }'; }
+
+# --- zcat against gzip -dc over one set of fixtures, in one process ------
+mkdir fx
+: > fx/empty
+printf 'x' > fx/one
+printf 'hello hello hello hello\n' > fx/small
+text_bytes 30000 > fx/text
+random_bytes 150000 1 > fx/noise
+{ head -c 40000 fx/text; random_bytes 40000 2; tail -c 40000 fx/text; } > fx/mixed
+list=()
+for f in empty one small text noise mixed; do
+    for level in 1 2 3 4 5 6 7 8 9; do
+        gzip -$level -c fx/$f > fx/$f.$level.gz
+        list+=(fx/$f.$level.gz)
+    done
+done
+cat fx/text.6.gz fx/noise.1.gz fx/empty.6.gz fx/small.9.gz > fx/multi.gz
+list+=(fx/multi.gz)
+for bits in 10 12 14 16; do
+    compress -b $bits -c fx/mixed > fx/mixed.$bits.Z
+    list+=(fx/mixed.$bits.Z)
+done
+python3 "$ZQV_SRC/textutils/common/lzw_encode.py" 9 < fx/mixed > fx/mixed.9.Z
+list+=(fx/mixed.9.Z)
+gzip -dc "${list[@]}" > want.all
+before=$(ls -l fx | md5sum)
+run zcat "${list[@]}"
+check "zcat of ${#list[@]} fixtures" "$(same out.raw want.all)" same
+check "zcat status" "$st" 0x00000000
+check "zcat keeps its inputs" "$(ls -l fx | md5sum)" "$before"
+IN=fx/mixed.6.gz run uncompress
+check "standard input to standard output" "$(same out.raw fx/mixed)" same
+IN=fx/text.9.gz run zcat -
+check "zcat -" "$(same out.raw fx/text)" same
+
+# --- in place -------------------------------------------------------------
+text_bytes 500 > foo
+cp foo foo.orig
+compress foo
+touch -d '2021-03-04 05:06:08' foo.Z
+zt=$(mtime foo.Z)
+run uncompress foo
+check "uncompress foo: status" "$st" 0x00000000
+check "uncompress foo: data" "$(same foo foo.orig)" same
+check "uncompress foo: time stamp of foo.Z" "$(mtime foo)" "$zt"
+check "uncompress foo: foo.Z removed" "$(ls foo.Z 2>&1 >/dev/null | wc -l)" 1
+
+cp foo.orig bar && gzip bar
+run uncompress bar.gz
+check "uncompress bar.gz" "$st/$(same bar foo.orig)/$(ls bar.gz 2>/dev/null)" "0x00000000/same/"
+cp foo.orig baz && gzip baz
+run zcat baz.gz
+check "zcat baz.gz keeps it" "$st/$(same out.raw foo.orig)/$(ls baz* | tr '\n' ' ')" "0x00000000/same/baz.gz "
+run uncompress -v baz
+check "-v message" "$err" "uncompressed baz.gz ..."
+
+# A compressed file without a suffix is replaced by its data.
+gzip -c foo.orig > raw
+run uncompress raw
+check "no suffix: replaced in place" "$st/$(same raw foo.orig)/$(ls | grep -c 'cm\$')" "0x00000000/same/0"
+
+# --- refusals that change nothing ----------------------------------------
+echo "just some text" > plain.gz
+cp plain.gz plain.keep
+run uncompress plain.gz
+check "plain.gz message" "$err" "uncompress: plain.gz: not in compressed format"
+check "plain.gz status" "$st" 0x00000001
+check "plain.gz unchanged, no output" "$(same plain.gz plain.keep)/$(ls plain 2>/dev/null)" "same/"
+
+gzip -c foo.orig > linked.gz
+ln linked.gz other.gz
+run uncompress linked.gz
+check "other links" "$st/$err" "0x00000001/uncompress: linked.gz has 1 other links: unchanged"
+check "other links: nothing written" "$(ls linked* other* | tr '\n' ' ')" "linked.gz other.gz "
+
+gzip -c foo.orig > exists.gz
+echo keep > exists
+run uncompress exists.gz
+check "existing output kept" "$st/$err/$(cat exists)/$(ls exists.gz)" "0x00000001/exists already exists; not overwritten/keep/exists.gz"
+run uncompress -f exists.gz
+check "-f overwrites" "$st/$(same exists foo.orig)/$(ls exists.gz 2>/dev/null)" "0x00000000/same/"
+
+run uncompress missing.gz fx/../bar
+check "a missing operand fails" "$st" 0x00000001
+run uncompress -x
+check "usage" "$st/$(printf '%s\n' "$err" | tail -1)" "0x00000001/Usage: uncompress [-cfvDV] [file]"
+run uncompress -V -c fx/one.1.gz
+check "-V" "$err/$(cat out.raw)" "uncompress version 2.4/x"
+
+# --- damaged input: an error, status 1, the input kept, no output --------
+printf 'a short file with some words, a short file with some words\n' > s
+gzip -9 -c s > s.full
+size=$(stat -c %s s.full)
+wrong=0
+for ((cut = 0; cut < size; cut++)); do
+    head -c $cut s.full > cut.gz
+    cp cut.gz cut.keep
+    run uncompress cut.gz
+    if [ "$st" != 0x00000001 ] || [ -z "$err" ] || [ -e cut ] || ! cmp -s cut.gz cut.keep; then
+        wrong=$((wrong + 1))
+        echo "cut at $cut: status $st, message '$err'"
+    fi
+    rm -f cut cut.gz
+done
+check "gzip cut at each of $size lengths" "$wrong" 0
+
+for spot in crc length; do
+    cp s.full bad.gz
+    [ $spot = crc ] && offset=$((size - 8)) || offset=$((size - 4))
+    printf '\x55' | dd of=bad.gz bs=1 seek=$offset conv=notrunc 2>/dev/null
+    cp bad.gz bad.keep
+    run uncompress bad.gz
+    check "bad $spot" "$st/$err/$(ls bad 2>/dev/null)/$(same bad.gz bad.keep)" "0x00000001/uncompress: bad.gz: compressed file is corrupt//same"
+done
+
+# Corrupt data deep inside a large member: the partial output is removed.
+gzip -6 -c fx/text > deep.gz
+printf '\xff\xff\xff\xff' | dd of=deep.gz bs=1 seek=$(( $(stat -c %s deep.gz) / 2 )) conv=notrunc 2>/dev/null
+cp deep.gz deep.keep
+run uncompress deep.gz
+check "corrupt in the middle" "$st/$(ls deep 2>/dev/null)/$(same deep.gz deep.keep)" "0x00000001//same"
+check "corrupt in the middle: a message" "$([ -n "$err" ] && echo yes)" yes
+
+# LZW has no length or check: a cut .Z is a shorter stream or an error, and
+# either way nothing is lost; a code beyond the table is an error.
+compress -c s > z.full
+zsize=$(stat -c %s z.full)
+wrong=0
+for ((cut = 3; cut < zsize; cut++)); do
+    head -c $cut z.full > zc.Z
+    cp zc.Z zc.keep
+    run uncompress zc.Z
+    if [ "$st" = 0x00000000 ]; then
+        [ -e zc.Z ] && wrong=$((wrong + 1))
+        cmp -s zc <(head -c "$(stat -c %s zc)" s) || wrong=$((wrong + 1))
+    elif [ "$st" != 0x00000001 ] || [ -e zc ] || ! cmp -s zc.Z zc.keep; then
+        wrong=$((wrong + 1))
+    fi
+    rm -f zc zc.Z
+done
+check ".Z cut at each of $((zsize - 3)) lengths" "$wrong" 0
+printf '\x1f\x9d\x90\x61\xfe\x03' > badcode.Z    # 'a', then code 511
+cp badcode.Z badcode.keep
+run uncompress badcode.Z
+check "LZW code beyond the table" "$st/$err/$(ls badcode 2>/dev/null)/$(same badcode.Z badcode.keep)" "0x00000001/uncompress: badcode.Z: compressed file is corrupt//same"
+printf '\x1f\x9d\x91\x61' > wide.Z
+run uncompress wide.Z
+check "17 bits" "$st/$err" "0x00000001/uncompress: wide.Z: compressed with 17 bits, can only handle 16 bits"
+
+# --- front-coded text (-D) ------------------------------------------------
+printf '\x00apple\n\x05t\n\x00banana\n\x03dana\n' | gzip -c > fc.gz
+run uncompress -D -c fc.gz
+check "-D lines" "$(cat out.raw)" "$(printf 'apple\napplet\nbanana\nbandana')"
+printf '\x00ab\n\x09x\n' | gzip -c > fcbad.gz
+run uncompress -D -c fcbad.gz
+check "-D bad count" "$st/$err" "0x00000001/uncompress: file \"fcbad.gz\": Incorrect format for -D option"
+
+echo "$pass passed, $fail failed"
+[ $fail = 0 ]
