@@ -255,8 +255,11 @@ static int lzw_read(unsigned char *out, int count)
         }
         unsigned sp = lz.stack_size;
         unsigned c = (unsigned)code;
-        if (c >= lz.free_code && lz.free_code < lz.max_max_code) {
-            if (c != lz.free_code) {
+        // Only the next free code may be named before it is entered.  A
+        // full table has no next code, yet a 9-bit stream reads 10-bit
+        // codes then, which lie beyond it.
+        if (c >= lz.free_code) {
+            if (c != lz.free_code || lz.free_code == lz.max_max_code) {
                 zread_errno = ZERR_CORRUPT;
                 return -1;
             }
