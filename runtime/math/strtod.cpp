@@ -143,7 +143,7 @@ MATH_CORE long double estimate_core(long double mant, long double p)
 struct Parsed {
     char digits[MAX_DIGITS];
     int nd;
-    int exp10;      // value = 0.d1d2... no: value = digits * 10^exp10
+    int exp10;      // the value is the digits as an integer times 10^exp10
     bool sticky;    // nonzero digits were dropped
 };
 
@@ -181,11 +181,7 @@ double convert(const Parsed *in)
             chunk = chunk * 10 + (uint32_t)(in->digits[i] - '0');
             mul *= 10;
         }
-        if (!digits.n) {
-            big_set(&digits, chunk);
-        } else {
-            big_mul_add(&digits, mul, chunk);
-        }
+        big_mul_add(&digits, mul, chunk);
     }
 
     const uint64_t inf_bits = 0x7ff0000000000000ull;

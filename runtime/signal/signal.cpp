@@ -6,19 +6,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <rt/fd.h>
+#include <rt/fork.h>
 #include <rt/signal.h>
 #include <windows.h>
 
 SignalTable signal_table;
 
 sigset_t signal_bit(int sig) { return 1ul << (sig % 32); }
-static sigset_t bit_of(int sig) { return signal_bit(sig); }
 static const sigset_t UNBLOCKABLE = 1ul << SIGKILL;
 
 static sigset_t load(volatile sigset_t *word) { return __atomic_load_n(word, __ATOMIC_SEQ_CST); }
 static void store(volatile sigset_t *word, sigset_t v) { __atomic_store_n(word, v, __ATOMIC_SEQ_CST); }
 void signal_set_bits(volatile sigset_t *word, sigset_t bits) { __atomic_fetch_or(word, bits, __ATOMIC_SEQ_CST); }
-static void set_bits(volatile sigset_t *word, sigset_t bits) { signal_set_bits(word, bits); }
 // Clears the bits and returns those that were set.
 static sigset_t take_bits(volatile sigset_t *word, sigset_t bits)
 {
@@ -41,7 +40,7 @@ void deliver_signals(void)
         if (!ready)
             break;
         for (int sig = 0; sig < NSIG; sig++) {
-            sigset_t bit = bit_of(sig);
+            sigset_t bit = signal_bit(sig);
             // The other thread may have taken the signal since the pass began.
             if (!(ready & bit) || !take_bits(&signal_table.pending, bit))
                 continue;
@@ -63,17 +62,22 @@ int __stdcall console_ctrl_handler(unsigned long event)
         return FALSE;
     interrupted_flag = 1;
     if (signal_table.actions[SIGINT].sa_handler != SIG_IGN)
-        set_bits(&signal_table.pending, bit_of(SIGINT));
+        signal_set_bits(&signal_table.pending, signal_bit(SIGINT));
     deliver_signals();
     return TRUE;
 }
 
 // A process whose descriptor 0 is the absent placeholder has no console.
+// A forked child has the parent's table, but the registration was the
+// parent's: the child registers its own on its next sigaction.
+static void signal_fork_reset(void) { signal_table.handler_installed = 0; }
+
 static void install_console_handler(void)
 {
     if (signal_table.handler_installed)
         return;
     signal_table.handler_installed = 1;
+    fork_child_reset_add(signal_fork_reset);
     if (fd_handle(0) != FD_ABSENT)
         SetConsoleCtrlHandler((PHANDLER_ROUTINE)console_ctrl_handler, TRUE);
 }
@@ -113,7 +117,7 @@ extern "C" int sigprocmask(int how, const sigset_t *set, sigset_t *oset)
     sigset_t s = *set;
     switch (how) {
     case SIG_BLOCK:
-        set_bits(&signal_table.blocked, s & ~UNBLOCKABLE);
+        signal_set_bits(&signal_table.blocked, s & ~UNBLOCKABLE);
         break;
     case SIG_UNBLOCK:
         take_bits(&signal_table.blocked, s);
@@ -131,7 +135,7 @@ extern "C" int raise(int sig)
         errno = EINVAL;
         return -1;
     }
-    set_bits(&signal_table.pending, bit_of(sig));
+    signal_set_bits(&signal_table.pending, signal_bit(sig));
     deliver_signals();
     return 0;
 }

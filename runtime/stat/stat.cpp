@@ -11,6 +11,8 @@
 #include <windows.h>
 
 // The drive number of a full path: 1 for A to 26 for Z, 0 for a UNC path.
+// Not drive_number: its module imports user32, which would move the shell
+// heap off its first address in every program that calls stat.
 static int full_path_drive(const char *full)
 {
     char c = full[0];
@@ -171,10 +173,11 @@ static const unsigned char *descriptor_sid(const void *descriptor, unsigned long
     unsigned long offset;
     memcpy(&control, d + 2, 2);
     memcpy(&offset, d + (owner ? 4 : 8), 4);
-    if (!(control & SELF_RELATIVE) || !offset || offset + 8 > size)
+    // Offsets are compared by subtraction: a sum could wrap past 2^32.
+    if (!(control & SELF_RELATIVE) || !offset || offset > size || size - offset < 8)
         return nullptr;
     const unsigned char *sid = d + offset;
-    if (sid[0] != 1 || sid[1] > 15 || offset + 8 + 4 * sid[1] > size)
+    if (sid[0] != 1 || sid[1] > 15 || size - offset < 8 + 4 * (unsigned long)sid[1])
         return nullptr;
     return sid;
 }
@@ -237,8 +240,18 @@ static bool links_off(void)
     return off != 0;
 }
 
-static void fill_times(struct stat *st, unsigned options, FILETIME access, FILETIME write, FILETIME create)
+// Everything but the owner, group and device, which only stat fills.
+static void fill_status(struct stat *st, const BY_HANDLE_FILE_INFORMATION *info, unsigned short ino,
+                        unsigned options)
 {
+    memset(st, 0, sizeof *st);
+    st->st_ino = ino;
+    st->st_mode = mode_from_attributes(info->dwFileAttributes);
+    st->st_nlink = (unsigned short)info->nNumberOfLinks;
+    if (!st->st_nlink)
+        st->st_nlink = 1;
+    st->st_size = info->nFileSizeLow;
+    FILETIME access = info->ftLastAccessTime, write = info->ftLastWriteTime, create = info->ftCreationTime;
     if (!access.dwLowDateTime && !access.dwHighDateTime)
         access = write;
     if (!create.dwLowDateTime && !create.dwHighDateTime)
@@ -376,14 +389,7 @@ extern "C" int stat(const char *path, struct stat *st)
         }
     }
 
-    memset(st, 0, sizeof *st);
-    st->st_ino = ino;
-    st->st_mode = mode_from_attributes(info.dwFileAttributes);
-    st->st_nlink = (unsigned short)info.nNumberOfLinks;
-    if (!st->st_nlink)
-        st->st_nlink = 1;
-    st->st_size = info.nFileSizeLow;
-    fill_times(st, options, info.ftLastAccessTime, info.ftLastWriteTime, info.ftCreationTime);
+    fill_status(st, &info, ino, options);
     if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
         return -1;
     if (options & STAT_DEV)
@@ -401,14 +407,7 @@ extern "C" int fstat(int fd, struct stat *st)
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(h, &info))
         return errno_from_win32();
-    memset(st, 0, sizeof *st);
-    st->st_ino = INO_FILE;
-    st->st_mode = mode_from_attributes(info.dwFileAttributes);
-    st->st_nlink = (unsigned short)info.nNumberOfLinks;
-    if (!st->st_nlink)
-        st->st_nlink = 1;
-    st->st_size = info.nFileSizeLow;
-    fill_times(st, stat_options, info.ftLastAccessTime, info.ftLastWriteTime, info.ftCreationTime);
+    fill_status(st, &info, INO_FILE, stat_options);
     return 0;
 }
 

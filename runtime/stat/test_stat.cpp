@@ -164,7 +164,8 @@ static void test_fstat(void)
 // --- owners: Wine's real ones, and fakes of GetFileSecurity
 
 static int security_calls_made;
-// 0 fails, 1 no owner, 2 the real descriptor, 3 a larger buffer first, 4 the null SID as owner
+// 0 fails, 1 no owner, 2 the real descriptor, 3 a larger buffer first, 4 the null SID as owner,
+// 5 owner and group offsets that wrap around past the end of the buffer
 static DWORD fake_mode;
 static int __stdcall fake_file_security(const char *path, unsigned long info, void *sd, unsigned long len,
                                         unsigned long *need)
@@ -193,6 +194,16 @@ static int __stdcall fake_file_security(const char *path, unsigned long info, vo
         memcpy(sd, rel, size);
         return 1;
     }
+    if (fake_mode == 5) {
+        if (len < 20) {
+            *need = 20;
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        static const unsigned char wrapping[20] = { 1, 0, 0x04, 0x80, 0xF8, 0xFF, 0xFF, 0xFF, 0xFC, 0xFF, 0xFF, 0xFF };
+        memcpy(sd, wrapping, sizeof wrapping);
+        return 1;
+    }
     if (fake_mode == 3 && len < 8192) {
         *need = 8192;
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -212,9 +223,9 @@ static void test_owners(void)
     CHECK_EQ(st.st_uid, getuid());
     CHECK(sid_table_name(st.st_gid) != nullptr);
 
-    static const DWORD modes[] = { 0, 1, 2, 3, 4 };
+    static const DWORD modes[] = { 0, 1, 2, 3, 4, 5 };
     static const char *const names[] = { "failing GetFileSecurity", "no owner", "real descriptor", "growth",
-                                         "null SID owner" };
+                                         "null SID owner", "offsets past the end" };
     for (DWORD mode : modes) {
         test_case(names[mode]);
         security_calls_made = 0;

@@ -57,8 +57,7 @@ void zone_from_information(const TIME_ZONE_INFORMATION *tzi, TimeZoneState *zone
         rule_from_date(&tzi->DaylightDate, &z.start);
         rule_from_date(&tzi->StandardDate, &z.end);
     } else {
-        z.start = TransitionRule{ RULE_MONTH, 0, 1, 3, 0, 7200 };
-        z.end = TransitionRule{ RULE_MONTH, 0, 5, 9, 0, 7200 };
+        zone_default_rules(&z);
     }
     *zone = z;
 }

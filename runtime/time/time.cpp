@@ -221,7 +221,7 @@ static bool read_rule(const char **p, TransitionRule *r)
     return true;
 }
 
-static void default_rules(TimeZoneState *z)
+void zone_default_rules(TimeZoneState *z)
 {
     z->start = TransitionRule{ RULE_MONTH, 0, 1, 3, 0, 7200 };
     z->end = TransitionRule{ RULE_MONTH, 0, 5, 9, 0, 7200 };
@@ -240,7 +240,7 @@ int tz_parse(const char *tz, TimeZoneState *zone)
     const char *p = text;
     if (!read_name(&p, z.std_name) || !read_offset(&p, &z.std_offset))
         return 0;
-    default_rules(&z);
+    zone_default_rules(&z);
     if (*p) {
         if (!read_name(&p, z.dst_name))
             return 0;

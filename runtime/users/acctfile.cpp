@@ -162,20 +162,17 @@ void parse_group_line(char *line, struct group *gr, char **members, int max_memb
     char *p = line;
     gr->gr_name = field(&p);
     gr->gr_passwd = field(&p);
-    bool has_gid = strchr(p, ';') != nullptr || *p;
-    char *gid = field(&p);
-    gr->gr_gid = (unsigned short)leading_number(gid);
+    gr->gr_gid = (unsigned short)leading_number(field(&p));
+    // Without a gid field the member field is empty too.
     int n = 0;
-    if (has_gid) {
-        char *list = field(&p);
-        while (*list && n < max_members) {
-            members[n++] = list;
-            char *comma = strchr(list, ',');
-            if (!comma)
-                break;
-            *comma = 0;
-            list = comma + 1;
-        }
+    char *list = field(&p);
+    while (*list && n < max_members) {
+        members[n++] = list;
+        char *comma = strchr(list, ',');
+        if (!comma)
+            break;
+        *comma = 0;
+        list = comma + 1;
     }
     members[n] = nullptr;
     gr->gr_mem = members;

@@ -35,6 +35,8 @@ void system_time_zone(TimeZoneState *zone);
 /* The same from a TIME_ZONE_INFORMATION record. */
 struct _TIME_ZONE_INFORMATION;
 void zone_from_information(const struct _TIME_ZONE_INFORMATION *tzi, TimeZoneState *zone);
+/* The first Sunday of April to the last Sunday of October, both at 02:00. */
+void zone_default_rules(TimeZoneState *zone);
 /* Cuts a long zone name down to the initials of its last three words, in place. */
 void zone_initials(char *name);
 /* Whether a broken-down local standard time lies in daylight time under zone. */

@@ -1,0 +1,76 @@
+// Test and benchmark helper for process creation:
+//   proctool exec PROGRAM ARGS...   exec_emulation of PROGRAM
+//   proctool loop N PROGRAM [t]     spawn and wait for PROGRAM N times; with t
+//                                   the loop's time in ms on standard error
+//   proctool assoc DOCUMENT ARGS... run DOCUMENT through its file association,
+//                                   wait, and exit with the child's code
+//   proctool raise N                raise signal N (its default action ends us)
+//   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
+//   proctool ppid                   print getppid() and the parent's own id
+//                                   from ZQV_PARENT, "same" when they agree
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <errno.h>
+#include <unistd.h>
+#include <signal.h>
+#include <process.h>
+#include <sys/wait.h>
+#include <sys/times.h>
+#include <rt/proc.h>
+
+static int number(const char *s)
+{
+    int v = 0;
+    while (s && *s >= '0' && *s <= '9')
+        v = v * 10 + (*s++ - '0');
+    return v;
+}
+
+int main(int argc, char **argv, char **envp)
+{
+    if (argc >= 3 && strcmp(argv[1], "exec") == 0) {
+        exec_emulation(argv[2], argv + 2, envp);
+        fprintf(stderr, "proctool: cannot start %s (errno %d)\n", argv[2], errno);
+        return 126;
+    }
+    if (argc >= 4 && strcmp(argv[1], "loop") == 0) {
+        int n = number(argv[2]);
+        char *child[] = { argv[3], nullptr };
+        times(nullptr);
+        for (int i = 0; i < n; i++) {
+            pid_t pid = spawnve(argv[3], child, envp);
+            int status;
+            if (pid < 0 || waitpid(pid, &status, 0) != pid)
+                return 1;
+        }
+        struct tms t;
+        clock_t elapsed = times(&t);
+        if (argc > 4)
+            fprintf(stderr, "%ld ms\n", (long)elapsed * 10);
+        return 0;
+    }
+    if (argc >= 3 && strcmp(argv[1], "assoc") == 0) {
+        int pid = run_association(argv[2], argv + 2, envp, 1);
+        if (pid < 0) {
+            printf("assoc failed: errno %d\n", errno);
+            return 125;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status >> 8;
+    }
+    if (argc >= 3 && strcmp(argv[1], "raise") == 0) {
+        raise(number(argv[2]));
+        return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "write") == 0)
+        return write(1, "x", 1) == 1 ? 0 : 3;
+    if (argc >= 2 && strcmp(argv[1], "ppid") == 0) {
+        const char *want = getenv("ZQV_PARENT");
+        printf("%s\n", want && number(want) == getppid() ? "same" : "different");
+        return 0;
+    }
+    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|ppid ...\n");
+    return 2;
+}
