@@ -462,7 +462,9 @@ int main(int argc, char **argv)
     if (!program_name)
         program_name = "uncompress";
     uc.stdin_name = message_text("177##[standard input]");
-    stat_options |= STAT_LINKS;
+    // The true link count, and the owner and group ids, so that the output
+    // can receive the input's owner and group.
+    stat_options |= STAT_LINKS | STAT_UID | STAT_GID;
     if (strcmp(program_name, "zcat") == 0)
         uc.to_stdout++;
 
