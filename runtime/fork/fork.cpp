@@ -19,6 +19,7 @@
 #include <rt/fork.h>
 #include <rt/heap.h>
 #include <rt/proc.h>
+#include <rt/signal.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
 #include <windows.h>
@@ -330,6 +331,10 @@ static void restore_child_state(void)
     drop_parent_descriptors();
     // A logon token set for spawning is a handle of the parent's.
     set_spawn_token(INVALID_HANDLE_VALUE);
+    // Signals that reached the parent and wait there, blocked or not yet
+    // delivered, and a console interrupt it has not consumed are its own.
+    signal_table.pending = 0;
+    interrupted_flag = 0;
     dll_entries_reset();
     fork_child_reset_run();
 }

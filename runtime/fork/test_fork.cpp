@@ -562,6 +562,49 @@ static void test_strerror_text(void)
     test_case(nullptr);
 }
 
+// A signal pending in the parent (blocked there) and an interrupt it has
+// not consumed are the parent's: the child starts with none.
+enum : unsigned { BAD_PENDING = 1, BAD_DELIVERED = 2, BAD_INTERRUPTED = 4 };
+static volatile int term_caught;
+static void count_term(int) { term_caught++; }
+
+static void test_pending_signal(void)
+{
+    test_case("pending signal");
+    struct sigaction act = {}, old;
+    act.sa_handler = count_term;
+    CHECK_EQ(sigaction(SIGTERM, &act, &old), 0);
+    sigset_t term, before;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, &before);
+    term_caught = 0;
+    raise(SIGTERM);
+    interrupted_flag = 1;
+    int pid = fork();
+    if (pid == 0) {
+        unsigned bad = signal_table.pending ? (unsigned)BAD_PENDING : 0u;
+        if (interrupted_flag)
+            bad |= BAD_INTERRUPTED;
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        deliver_signals();
+        if (term_caught)
+            bad |= BAD_DELIVERED;
+        child_exit(bad);
+    }
+    interrupted_flag = 0;
+    unsigned long code = 0;
+    CHECK(pid > 0);
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, CHILD_VERDICT);
+    CHECK_EQ(term_caught, 0);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    deliver_signals();
+    CHECK_EQ(term_caught, 1);   // the parent's own stays pending for it
+    sigaction(SIGTERM, &old, nullptr);
+    test_case(nullptr);
+}
+
 // The children changed their copies only.
 static void test_parent_unchanged(void)
 {
@@ -876,6 +919,7 @@ int main(int argc, char **argv, char **)
     test_std_append();
     test_std_handle_not_kept();
     test_strerror_text();
+    test_pending_signal();
     test_parent_unchanged();
     test_protocol_errors();
     test_region_extent();
