@@ -387,9 +387,12 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     }
 
     {
-        // Without a directory the interpreter is found by the system's own
-        // search of the command line's first word.
-        const char *application = base_name(program_path) != program_path ? program_path : nullptr;
+        // The file asked for is named to CreateProcess, so that the vector's
+        // first word cannot make Windows search for another program.  Only an
+        // interpreter named without a directory ("cmd.exe") is left to the
+        // system's search of the command line's first word, which is its own.
+        const char *application =
+            program != path && base_name(program_path) == program_path ? nullptr : program_path;
         for (int attempt = 0;; attempt++) {
             PROCESS_INFORMATION *out = (PROCESS_INFORMATION *)m.view;
             if (spawn_token != INVALID_HANDLE_VALUE)

@@ -607,6 +607,24 @@ static void test_search(void)
     env_set("PATH", saved_path);
     env_set("SHELL", nullptr);
 
+    // Found in the current directory, the hit is a bare name; Windows must not
+    // search again by the vector's first word (which would find tool.exe).
+    test_case("spawnvp of a tool in the current directory");
+    make_tool("tool.com", "showargs");
+    make_tool("tool.exe", "exitwith");
+    char *bare[] = { (char *)"tool", (char *)"x", nullptr };
+    capture_begin("spawn.out");
+    pid = spawnvp("tool", bare);
+    capture_end();
+    CHECK(pid > 0);
+    if (pid > 0)
+        CHECK_EQ(wait_for(pid), 0);
+    got = test_read_file("spawn.out", &n);
+    CHECK_STR(got, "2\n[tool]\n[x]\n");
+    free(got);
+    DeleteFileA("tool.com");
+    DeleteFileA("tool.exe");
+
     test_case("spawnvp of nothing");
     CHECK_EQ(spawnvp("no-such-tool", argv), -1);
     CHECK_EQ(errno, ENOENT);
