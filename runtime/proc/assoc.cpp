@@ -9,15 +9,7 @@
 #include <rt/proc.h>
 #include <rt/win32.h>
 #include <windows.h>
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
-    return b;
-}
+#include "proc_impl.h"
 
 // A growing string on the heap.
 struct Text {
@@ -142,7 +134,7 @@ static char **split_words(char *line, int *count)
 int run_association(const char *path, char *const *argv, char *const *envp, int spawn)
 {
     bool trace = getenv("DEBUGFTYPE") != nullptr;
-    const char *base = base_name(path);
+    const char *base = path_base_name(path);
     const char *ext = strrchr(base, '.');
     if (!ext) {
         errno = ERROR_BAD_FORMAT;   // no association or no command

@@ -12,6 +12,7 @@
 #include <rt/proc.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include "proc_impl.h"
 #include <windows.h>
 
 // The interpreter's path is kept whole on the heap: a value cut to a buffer
@@ -21,16 +22,6 @@ static const char *interpreter_option = "/c";
 
 enum { PIPE_TABLE_SIZE = 20 };
 static pid_t pipe_table[PIPE_TABLE_SIZE];
-
-static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-static bool same_nocase(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b))
-            return false;
-    return *a == *b;
-}
 
 static bool set_interpreter(const char *s, size_t n)
 {
@@ -65,10 +56,7 @@ const char *command_interpreter(const char **option)
     }
     if (!ok && !interpreter_path)
         set_interpreter("cmd.exe", 7);
-    const char *base = interpreter_path ? interpreter_path : "cmd.exe";
-    for (const char *p = base; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
+    const char *base = path_base_name(interpreter_path ? interpreter_path : "cmd.exe");
     interpreter_option = same_nocase(base, "sh") || same_nocase(base, "sh.exe") ||
                                  same_nocase(base, "rsh") || same_nocase(base, "rsh.exe")
                              ? "-c"

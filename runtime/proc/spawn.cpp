@@ -10,6 +10,7 @@
 #include <rt/argblock.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include "proc_impl.h"
 #include <windows.h>
 
 ChildRecord *child_list;
@@ -32,25 +33,6 @@ static bool windows_95(void)
     if (w95 < 0)
         w95 = (GetVersion() & 0x80000000u) != 0;
     return w95 != 0;
-}
-
-static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-static bool same_nocase(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b))
-            return false;
-    return *a == *b;
-}
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
-    return b;
 }
 
 int executable_kind(const char *path)
@@ -303,8 +285,8 @@ pid_t spawnve(const char *path, char *const *argv, char *const *envp)
 
 static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, int kind)
 {
-    no_quoting = (same_nocase(base_name(path), "command.com") ||
-                  same_nocase(base_name(path), "4nt.exe")) &&
+    no_quoting = (same_nocase(path_base_name(path), "command.com") ||
+                  same_nocase(path_base_name(path), "4nt.exe")) &&
                  argv[0] && argv[1] && same_nocase(argv[1], "/c");
 
     const char *program = path;
@@ -327,7 +309,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
         program = batch_interpreter();
         if (windows_95())
             no_quoting = 1;
-        const char *b = base_name(program);
+        const char *b = path_base_name(program);
         bool own_form = !no_quoting && !same_nocase(b, "4nt.exe") && !same_nocase(b, "command.com");
         if (own_form && !(batch = copy_backslashed(path)))
             return -1;
@@ -392,7 +374,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
         // interpreter named without a directory ("cmd.exe") is left to the
         // system's search of the command line's first word, which is its own.
         const char *application =
-            program != path && base_name(program_path) == program_path ? nullptr : program_path;
+            program != path && path_base_name(program_path) == program_path ? nullptr : program_path;
         for (int attempt = 0;; attempt++) {
             PROCESS_INFORMATION *out = (PROCESS_INFORMATION *)m.view;
             if (spawn_token != INVALID_HANDLE_VALUE)
