@@ -138,6 +138,25 @@ size_t quote_batch_argument(char *dst, const char *arg)
 
 static const char BATCH_SWITCHES[] = " /v:off /s /c \"";
 
+// A buffer for a command line of total bytes with its NUL; NULL with errno
+// E2BIG beyond the system's limit.
+static char *line_buffer(size_t total)
+{
+    if (total > COMMAND_LINE_MAX + 1) {
+        errno = E2BIG;
+        return nullptr;
+    }
+    return (char *)malloc(total + 1);
+}
+
+// "/" becomes "\\" in the program's own word, up to the first blank.
+static void backslash_first_word(char *p, const char *end)
+{
+    for (; p < end && *p != ' '; p++)
+        if (*p == '/')
+            *p = '\\';
+}
+
 // The command line of an ordinary program: every argument quoted, separated
 // by blanks, "/" made "\\" in the program's own word.  NULL with errno when
 // it does not fit the system's limit or memory runs out.
@@ -147,11 +166,7 @@ static char *program_command_line(char *const *argv)
     int n = 0;
     for (; argv[n]; n++)
         total += quote_argument(nullptr, argv[n]) + 1;
-    if (total > COMMAND_LINE_MAX + 1) {
-        errno = E2BIG;
-        return nullptr;
-    }
-    char *line = (char *)malloc(total + 1);
+    char *line = line_buffer(total);
     if (!line)
         return nullptr;
     size_t len = 0;
@@ -161,9 +176,7 @@ static char *program_command_line(char *const *argv)
         len += quote_argument(line + len, argv[i]);
     }
     line[len] = 0;
-    for (char *p = line; *p && *p != ' '; p++)
-        if (*p == '/')
-            *p = '\\';
+    backslash_first_word(line, line + len);
     return line;
 }
 
@@ -182,17 +195,11 @@ static char *batch_command_line(const char *interpreter, const char *batch, char
         }
         total += quote_batch_argument(nullptr, argv[i]) + 1;
     }
-    if (total > COMMAND_LINE_MAX + 1) {
-        errno = E2BIG;
-        return nullptr;
-    }
-    char *line = (char *)malloc(total + 1);
+    char *line = line_buffer(total);
     if (!line)
         return nullptr;
     size_t len = quote_argument(line, interpreter);
-    for (char *p = line; p < line + len && *p != ' '; p++)
-        if (*p == '/')
-            *p = '\\';
+    backslash_first_word(line, line + len);
     memcpy(line + len, BATCH_SWITCHES, sizeof BATCH_SWITCHES - 1);
     len += sizeof BATCH_SWITCHES - 1;
     len += quote_batch_argument(line + len, batch);
