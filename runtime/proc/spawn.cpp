@@ -339,7 +339,6 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     STARTUPINFOA si;
     DWORD flags = creation_flags | CREATE_SUSPENDED;
     int argc = 0;
-    size_t block_size = ARGBLOCK_HEADER;
     BOOL ok;
     PROCESS_INFORMATION pi;
 
@@ -350,9 +349,10 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     line = batch ? batch_command_line(program, batch, argv) : program_command_line(args);
     if (!line)
         goto done;
-    for (; args[argc]; argc++)
-        block_size += quote_argument(nullptr, args[argc]) + 1;
-    if (argblock_create(argc, args, block_size, &m) != 0)
+    while (args[argc])
+        argc++;
+    // The block is sized by the raw strings it holds.
+    if (argblock_create(argc, args, 0, &m) != 0)
         goto done;
     if (!(env = build_environment((char **)envp, m.handle)))
         goto done;
