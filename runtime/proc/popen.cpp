@@ -112,13 +112,18 @@ pid_t spawn_with_stdio(const char *path, char *const *argv, int child_end, int s
     return pid;
 }
 
-// Moves a descriptor's handle to another free slot without duplicating it,
+// The caller's end of the pipe is kept off descriptors 0 to 2: there it
+// would be a standard handle of this child, which would then hold its own
+// pipe open, and of every later child.  The handle is moved, not duplicated,
 // so that it stays non-inheritable.
-static int move_descriptor(int fd)
+static int move_above_std(int fd)
 {
-    int to = fd_alloc(fd_handle(fd));
-    if (to >= 0)
-        fd_release(fd);
+    int to = 3;
+    while (fd_handle(to) != FD_FREE)
+        to++;
+    if (fd_install(to, fd_handle(fd)) < 0)
+        return -1;
+    fd_release(fd);
     return to;
 }
 
@@ -134,7 +139,7 @@ FILE *popen_argv(const char *mode, const char *path, char *const *argv)
     if (pipe(fds) != 0)
         return nullptr;
     int mine = reading ? fds[0] : fds[1], theirs = reading ? fds[1] : fds[0];
-    if (mine == std_fd && (mine = move_descriptor(mine)) < 0) {
+    if (mine <= 2 && (mine = move_above_std(mine)) < 0) {
         close(fds[0]);
         close(fds[1]);
         return nullptr;

@@ -715,35 +715,51 @@ static void test_popen(void)
     free(got);
     CHECK(fd_handle(0) == in0 && fd_handle(1) == out1);
 
+    // The caller's end never sits on descriptors 0 to 2, where the child
+    // would get it as a standard handle and hold its own pipe open.
     struct ClosedCase {
         const char *name;
-        int closed;
+        const char *closed;   // the descriptors closed around the call
         const char *mode;
     };
     static const ClosedCase closed_cases[] = {
-        { "w with descriptor 0 closed", 0, "w" },
-        { "r with descriptor 0 closed", 0, "r" },
-        { "r with descriptor 1 closed", 1, "r" },
-        { "w with descriptor 1 closed", 1, "w" },
+        { "w with descriptor 0 closed", "0", "w" },
+        { "r with descriptor 0 closed", "0", "r" },
+        { "r with descriptor 1 closed", "1", "r" },
+        { "w with descriptor 1 closed", "1", "w" },
+        { "w with descriptors 0 and 1 closed", "01", "w" },
+        { "r with descriptors 0 and 1 closed", "01", "r" },
+        { "r with descriptor 2 closed", "2", "r" },
     };
     for (const ClosedCase &c : closed_cases) {
         test_case(c.name);
-        int saved = dup(c.closed);
-        close(c.closed);
+        int saved[3] = { -1, -1, -1 };
+        for (const char *d = c.closed; *d; d++)
+            saved[*d - '0'] = fcntl(*d - '0', F_DUPFD, 3);
+        for (const char *d = c.closed; *d; d++)
+            close(*d - '0');
         bool reading = c.mode[0] == 'r';
         f = popen(reading ? "echo round trip" : "copy closed.txt", c.mode);
         CHECK(f != nullptr);
-        CHECK(fd_handle(c.closed) == FD_FREE || (f && fileno(f) == c.closed));
-        if (f) {
+        CHECK(f && fileno(f) > 2);
+        for (const char *d = c.closed; *d; d++)
+            CHECK(fd_handle(*d - '0') == FD_FREE || (f && fileno(f) == *d - '0'));
+        if (f && fileno(f) <= 2) {
+            TerminateProcess(child_list->handle, 1);   // it would wait for itself
+            pclose(f);
+        } else if (f) {
             if (reading)
                 CHECK_STR(read_all(f), "round trip\n");
             else
                 fputs("round trip\n", f);
             CHECK_EQ(pclose(f), 0);
         }
-        CHECK(fd_handle(c.closed) == FD_FREE);
-        dup2(saved, c.closed);
-        close(saved);
+        for (int fd = 0; fd < 3; fd++)
+            if (saved[fd] >= 0) {
+                CHECK(fd_handle(fd) == FD_FREE);
+                dup2(saved[fd], fd);
+                close(saved[fd]);
+            }
         std_handles_from_fds();
         if (!reading) {
             got = test_read_file("closed.txt", &n);
@@ -785,6 +801,8 @@ static void test_popen(void)
         close(held[--nheld]);
 
     test_case("system");
+    in0 = fd_handle(0);
+    out1 = fd_handle(1);
     CHECK_EQ(system("exit 3"), 0x300);
     CHECK_EQ(system("exit 0"), 0);
     CHECK_EQ(system(nullptr), 1);
