@@ -5,6 +5,7 @@
 #include <string.h>
 #include <stdio.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <process.h>
 #include <sys/wait.h>
@@ -78,11 +79,13 @@ void interpreter_defaults(const char **interpreter, const char **option)
 
 // The child's end of a pipe goes to exactly descriptor std_fd for the
 // creation, whether std_fd is open or closed; afterwards std_fd is what it
-// was before.
+// was before.  The saved copy is kept above 2: on a closed standard
+// descriptor it would be passed to the child.
 pid_t spawn_with_stdio(const char *path, char *const *argv, int child_end, int std_fd)
 {
     int saved = -1;
-    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd && (saved = dup(std_fd)) < 0) {
+    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd &&
+        (saved = fcntl(std_fd, F_DUPFD, 3)) < 0) {
         close(child_end);
         return -1;
     }

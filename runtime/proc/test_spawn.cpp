@@ -769,6 +769,28 @@ static void test_popen(void)
         }
     }
 
+    // With descriptor 0 closed the child has no standard input: the copy
+    // popen keeps of descriptor 1 while it starts the child must not become it.
+    test_case("r with descriptor 0 closed gives no input");
+    {
+        int keep0 = fcntl(0, F_DUPFD, 3), keep1 = fcntl(1, F_DUPFD, 3);
+        test_write_file("stdout.txt", "secret\n", 7);
+        int out = open("stdout.txt", O_RDWR);
+        dup2(out, 1);
+        close(out);
+        close(0);
+        f = popen("cat", "r");
+        const char *read = f ? read_all(f) : nullptr;
+        int status = f ? pclose(f) : -1;
+        dup2(keep0, 0);
+        dup2(keep1, 1);
+        close(keep0);
+        close(keep1);
+        std_handles_from_fds();
+        CHECK_STR(read, "");
+        CHECK_EQ(status, 0);
+    }
+
     test_case("pclose waits when the stream cannot be closed");
     before = child_list;
     f = popen("exit 4", "r");
