@@ -74,7 +74,12 @@ time_of() {   # mean seconds of a command, by hyperfine
 : > "$work/empty.txt"
 base=$(time_of "wine $prog -b x < $work/empty.txt")
 echo "Wine start-up of regexcount on an empty file: ${base}s (subtracted in the 'net' ratios)"
-printf '%-22s %8s %8s %8s %8s %8s %9s\n' pattern grep-s line-s buf-s line/grep buf/grep net-buf/grep
+# '~' never occurs in the text: reading it into memory plus one literal scan,
+# the floor of every whole-buffer run (subtracted in the 'match' ratios).
+[ "$(grep -c -- '~' "$text" || true)" = 0 ]
+read_s=$(time_of "wine $prog -b '~' < $text")
+echo "Start-up, reading the file and one scan for an absent byte: ${read_s}s"
+printf '%-22s %8s %8s %8s %8s %8s %9s %9s\n' pattern grep-s line-s buf-s line/grep buf/grep net-buf/grep match/grep
 for p in "${patterns[@]}"; do
     want=$(grep -E -c -- "$p" "$text" || true)
     got_line=$(run_ours "$p" < "$text")
@@ -84,10 +89,11 @@ for p in "${patterns[@]}"; do
     tg=$(time_of "grep -E -c -- '$p' $text")
     tl=$(time_of "wine $prog '$p' < $text")
     tb=$(time_of "wine $prog -b '$p' < $text")
-    python3 - "$p" "$tg" "$tl" "$tb" "$base" "$status" <<'PY'
+    python3 - "$p" "$tg" "$tl" "$tb" "$base" "$read_s" "$status" <<'PY'
 import sys
-p, tg, tl, tb, base, status = sys.argv[1], *map(float, sys.argv[2:6]), sys.argv[6]
+p, tg, tl, tb, base, read_s, status = sys.argv[1], *map(float, sys.argv[2:7]), sys.argv[7]
 net = max(tb - base, 0.001)
-print("%-22s %8.3f %8.3f %8.3f %8.1f %8.1f %9.1f%s" % (p, tg, tl, tb, tl / tg, tb / tg, net / tg, status))
+match = max(tb - read_s, 0.001)
+print("%-22s %8.3f %8.3f %8.3f %8.1f %8.1f %9.1f %9.1f%s" % (p, tg, tl, tb, tl / tg, tb / tg, net / tg, match / tg, status))
 PY
 done

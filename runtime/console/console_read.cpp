@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <rt/console.h>
 #include <rt/fd.h>
+#include <rt/fork.h>
 #include <rt/signal.h>
 #include <rt/win32.h>
 #include "keymap.h"
@@ -35,6 +36,14 @@ static struct {
 static DllEntry user32_entries[] = { { "GetKeyboardLayoutNameA", nullptr }, { nullptr, nullptr } };
 typedef BOOL(WINAPI *LayoutNameFn)(char *);
 
+// A forked child has the parent's reader state and event handle; it sets
+// up its own on its first read.
+static void reader_fork_reset(void)
+{
+    reader.ready = false;
+    signal_table.wakeup_event = nullptr;
+}
+
 static void reader_setup(void)
 {
     if (reader.ready) {
@@ -54,6 +63,7 @@ static void reader_setup(void)
     reader.win95 = (GetVersion() & 0x80000000u) != 0;
     signal_table.wakeup_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     reader.ready = true;
+    fork_child_reset_add(reader_fork_reset);
 }
 
 static bool is_console(HANDLE h)

@@ -12,16 +12,8 @@
 # files gets its own server and desktop.
 set -uo pipefail
 source "$ZQV_SRC/scripts/wine-env.sh"
-shared=$WINEPREFIX
-export WINEPREFIX=$PWD/prefix
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX/dosdevices"
-cp "$shared"/*.reg "$shared/.update-timestamp" "$WINEPREFIX/"
-ln -s "$shared/drive_c" "$WINEPREFIX/drive_c"
-ln -s ../drive_c "$WINEPREFIX/dosdevices/c:"
-ln -s / "$WINEPREFIX/dosdevices/z:"
-# Detached, so that CTest does not wait on a server holding its output.
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
+source "$ZQV_SRC/tests/support/private-prefix.sh"
+private_wine_prefix
 passed=0 failed=0
 check() {   # name, got, want
     if [ "$2" = "$3" ]; then passed=$((passed + 1)); else

@@ -34,6 +34,7 @@ int chdir(const char *path);
 char *getcwd(char *buf, size_t size);
 pid_t getpid(void);
 pid_t getppid(void);
+pid_t fork(void);   /* only in programs linked with the shell heap; see rt/fork.h */
 unsigned sleep(unsigned seconds);
 RT_NORETURN void _exit(int status);
 void *sbrk(int increment);

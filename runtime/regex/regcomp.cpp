@@ -523,48 +523,119 @@ Frag parse_expr(Compiler *c)
 // character node.
 char one_char[256][2];
 
-void find_required(regex_t *re, RegexNode *list)
+// The longest literal on the program's main path (not inside an
+// alternative or a repetition): every match contains it.
+RegexNode *find_required(regex_t *re, RegexNode *list)
 {
-    const char *best = nullptr;
+    RegexNode *best = nullptr;
     size_t best_len = 0;
     for (RegexNode *n = list; n; n = n->next) {
         if (n->kind == RX_STRING) {
             size_t len = strlen(n->op.str);
             if (len > best_len)
-                best = n->op.str, best_len = len;
+                best = n, best_len = len;
         } else if (n->kind == RX_CHAR && best_len == 0) {
             unsigned char ch = (unsigned char)n->op.ch;
             one_char[ch][0] = (char)ch;
-            best = one_char[ch];
+            best = n;
             best_len = 1;
         }
     }
     if (best) {
-        re->re_must = best;
+        re->re_must = best->kind == RX_STRING ? best->op.str : one_char[(unsigned char)best->op.ch];
         re->re_cflags |= REG_MUSTFOUND;
+    }
+    return best;
+}
+
+// Widths past this count as unbounded; a lower bound may stay lower.
+constexpr int WIDTH_LIMIT = 1 << 20;
+
+void add_width(int *lo, int *hi, int min, int max)
+{
+    *lo = *lo + min > WIDTH_LIMIT ? WIDTH_LIMIT : *lo + min;
+    *hi = *hi < 0 || max < 0 || *hi + max > WIDTH_LIMIT ? -1 : *hi + max;
+}
+
+// The least and most characters the nodes from n up to stop consume
+// (most -1: no bound).
+void width(RegexNode *n, RegexNode *stop, int *min, int *max, int *budget)
+{
+    *min = 0, *max = 0;
+    if (--*budget < 0) {
+        *max = -1;
+        return;
+    }
+    while (n && n != stop) {
+        switch (n->kind) {
+        case RX_CHAR: case RX_ICHAR: case RX_ANY: case RX_ANY_NL: case RX_SET: case RX_NSET:
+        case RX_NSET_NL:
+            add_width(min, max, 1, 1);
+            break;
+        case RX_STRING: {
+            int len = (int)strlen(n->op.str);
+            add_width(min, max, len, len);
+            break;
+        }
+        case RX_EMPTY: case RX_BOL: case RX_BOL_NL: case RX_EOL: case RX_EOL_NL:
+        case RX_WORD_EDGE: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+        case RX_GROUP_RESTORE: case RX_GROUP_CLEAR:
+            break;
+        case RX_BRANCH: {
+            RegexNode *b = n;
+            while (b->kind == RX_BRANCH)
+                b = b->next;
+            RegexNode *join_node = b->next;
+            int lo = WIDTH_LIMIT, hi = 0;
+            for (b = n; b->kind == RX_BRANCH; b = b->next) {
+                int amin, amax;
+                width(b->op.list, join_node, &amin, &amax, budget);
+                if (amin < lo)
+                    lo = amin;
+                if (hi >= 0 && (amax < 0 || amax > hi))
+                    hi = amax;
+            }
+            add_width(min, max, lo, hi);
+            n = join_node;
+            continue;
+        }
+        case RX_LOOP: {
+            const RegexLoop *l = n->op.loop;
+            RegexNode *progress = n->next;
+            RegexNode *body = progress->next->next;
+            int bmin, bmax;
+            width(body->op.list, progress, &bmin, &bmax, budget);
+            int lo = (int)((long long)bmin * l->min > WIDTH_LIMIT ? WIDTH_LIMIT : bmin * l->min);
+            int hi = l->max < 0 || bmax < 0 || (long long)bmax * l->max > WIDTH_LIMIT
+                         ? -1 : bmax * l->max;
+            add_width(min, max, lo, hi);
+            n = body->next;
+            continue;
+        }
+        default:
+            // Back references and anything new: any width.
+            *max = -1;
+            break;
+        }
+        n = n->next;
     }
 }
 
-// A search node whose first consuming node is a known character jumps
-// straight to that character's occurrences.
-void search_for_character(RegexNode *search)
+// Whether some node of the program can consume a newline.
+bool consumes_newline(regex_t *re)
 {
-    RegexNode *n = search->next;
-    while (n && (n->kind == RX_EMPTY || n->kind == RX_WORD_EDGE || n->kind == RX_GROUP_OPEN ||
-                 n->kind == RX_GROUP_SAVE || n->kind == RX_GROUP_RESTORE ||
-                 n->kind == RX_GROUP_CLEAR))
-        n = n->next;
-    if (!n)
-        return;
-    if (n->kind == RX_CHAR)
-        search->op.ch = n->op.ch;
-    else if (n->kind == RX_STRING)
-        search->op.ch = (unsigned char)n->op.str[0];
-    else if (n->kind == RX_EOL)
-        search->op.ch = 0;
-    else
-        return;
-    search->kind = RX_SEARCH_CHAR;
+    for (RegexBlock *b = (RegexBlock *)re->re_blocks; b; b = b->next) {
+        for (RegexNode &n : b->nodes) {
+            switch (n.kind) {
+            case RX_ANY: return true;
+            case RX_CHAR: if (n.op.ch == '\n') return true; break;
+            case RX_STRING: if (strchr(n.op.str, '\n')) return true; break;
+            case RX_SET: if (rx_bit(n.op.set, '\n')) return true; break;
+            case RX_NSET: if (!rx_bit(n.op.set, '\n')) return true; break;
+            }
+        }
+    }
+    return false;
 }
 
 // Collects the characters a match can start with, walking from n to stop.
@@ -638,6 +709,114 @@ int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
     return 1;
 }
 
+bool zero_width(int kind)
+{
+    switch (kind) {
+    case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+    case RX_GROUP_RESTORE: case RX_GROUP_CLEAR: case RX_WORD_EDGE:
+        return true;
+    }
+    return false;
+}
+
+RegexNode *skip_zero_width(RegexNode *n)
+{
+    while (n && zero_width(n->kind))
+        n = n->next;
+    return n;
+}
+
+// The bytes a character, either-case or string node begins with: how many.
+int node_firsts(const RegexNode *n, unsigned char *out)
+{
+    switch (n->kind) {
+    case RX_CHAR: out[0] = (unsigned char)n->op.ch; return 1;
+    case RX_ICHAR: out[0] = n->op.ch & 0xff, out[1] = (n->op.ch >> 8) & 0xff; return 2;
+    case RX_STRING: out[0] = (unsigned char)n->op.str[0]; return 1;
+    }
+    return 0;
+}
+
+// The two bytes each way in at n begins with: a string node, or two
+// character or either-case nodes in a row; false when some way in begins
+// otherwise or there are more than RX_FEW_CHARS pairs.
+bool leading_pairs(RegexSearch *sp, RegexNode *n)
+{
+    n = skip_zero_width(n);
+    if (!n)
+        return false;
+    if (n->kind == RX_LOOP && n->op.loop->min > 0)
+        return leading_pairs(sp, n->next->next->next->op.list);
+    if (n->kind == RX_BRANCH) {
+        for (RegexNode *b = n; b->kind == RX_BRANCH; b = b->next)
+            if (!leading_pairs(sp, b->op.list))
+                return false;
+        return true;
+    }
+    unsigned char firsts[2], seconds[2];
+    int nf = node_firsts(n, firsts), ns;
+    if (!nf)
+        return false;
+    if (n->kind == RX_STRING) {
+        seconds[0] = (unsigned char)n->op.str[1];
+        ns = 1;
+    } else {
+        RegexNode *m = skip_zero_width(n->next);
+        if (!m || !(ns = node_firsts(m, seconds)))
+            return false;
+    }
+    for (int i = 0; i < nf; i++) {
+        for (int j = 0; j < ns; j++) {
+            if (sp->npairs == RX_FEW_CHARS)
+                return false;
+            sp->pairs[sp->npairs][0] = firsts[i];
+            sp->pairs[sp->npairs][1] = seconds[j];
+            sp->npairs++;
+        }
+    }
+    return true;
+}
+
+// Works out what the search node may skip: the required literal and its
+// offsets, whether a match stays on one line, the characters a match can
+// start with, whether it starts only at line starts.
+void plan_search(Compiler *c, RegexNode *search, RegexNode *first, RegexNode *must)
+{
+    RegexSearch *sp = (RegexSearch *)calloc(1, sizeof(RegexSearch));
+    if (!sp)
+        fail(c, REG_ESPACE);
+    search->op.search = sp;
+    sp->lines = search->kind == RX_SEARCH_LINES;
+    sp->lit_max = -1;
+    if (must) {
+        sp->lit = c->re->re_must;
+        sp->lit_len = (int)strlen(sp->lit);
+        rx_pick_keys(sp->lit, sp->lit_len, &sp->key1, &sp->key2);
+        int budget = 1000;
+        width(first, must, &sp->lit_min, &sp->lit_max, &budget);
+        sp->in_line = c->newline && !consumes_newline(c->re);
+    }
+    if (sp->lines || sp->lit_max == 0)
+        return;
+    int budget = 1000;
+    if (first_chars(search->next, nullptr, sp->set, &budget) != 0)
+        return;
+    sp->has_set = true;
+    int n = 0;
+    for (int ch = 0; ch < 256; ch++) {
+        if (rx_bit(sp->set, ch)) {
+            if (n == RX_FEW_CHARS) {
+                n = 0;
+                break;
+            }
+            sp->few[n++] = (unsigned char)ch;
+        }
+    }
+    sp->nfew = n;
+    if (!leading_pairs(sp, search->next))
+        sp->npairs = 0;
+}
+
 int compile(Compiler *c)
 {
     regex_t *re = c->re;
@@ -647,8 +826,9 @@ int compile(Compiler *c)
             fail(c, REG_EPAREN);
         fail(c, REG_BADPAT);
     }
-    find_required(re, f.head);
+    RegexNode *must = find_required(re, f.head);
     int first_kind = f.head->kind;
+    RegexNode *first = f.head;
     Frag prog = single(new_node(c, RX_GROUP_OPEN, 0));
     prog = join(prog, f);
     prog = join(prog, single(new_node(c, RX_GROUP_CLOSE, 0)));
@@ -660,20 +840,8 @@ int compile(Compiler *c)
         prog = join(single(search), prog);
     }
     prog = join(prog, single(new_node(c, RX_END, 1)));
-    if (search && search->kind == RX_SEARCH)
-        search_for_character(search);
-    if (search && search->kind == RX_SEARCH) {
-        // Not in the node table: a plain search may carry the set of
-        // characters a match can start with, to skip hopeless positions.
-        unsigned char set[RX_SET_BYTES] = {};
-        int budget = 1000;
-        if (first_chars(search->next, nullptr, set, &budget) == 0) {
-            search->op.set = (unsigned char *)malloc(RX_SET_BYTES);
-            if (!search->op.set)
-                fail(c, REG_ESPACE);
-            memcpy(search->op.set, set, RX_SET_BYTES);
-        }
-    }
+    if (search)
+        plan_search(c, search, first, must);
     re->re_start = prog.head;
     return 0;
 }
@@ -724,7 +892,8 @@ extern "C" void regfree(regex_t *preg)
     while (b) {
         for (RegexNode &n : b->nodes) {
             switch (n.kind) {
-            case RX_SET: case RX_NSET: case RX_NSET_NL: case RX_SEARCH: free(n.op.set); break;
+            case RX_SET: case RX_NSET: case RX_NSET_NL: free(n.op.set); break;
+            case RX_SEARCH: case RX_SEARCH_LINES: free(n.op.search); break;
             case RX_STRING: free(n.op.str); break;
             case RX_LOOP_COUNT: free(n.op.loop); break;
             }

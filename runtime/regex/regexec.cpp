@@ -77,96 +77,72 @@ inline bool match_one(const RegexNode *n, int ch)
     return false;
 }
 
-// The next occurrence of ch (or the terminating NUL for ch 0), null when
-// none; tests four bytes at a time once aligned.  An aligned word never
-// crosses a page, so reading past the NUL within it is harmless.
-__attribute__((no_sanitize_address)) const char *find_char(const char *s, int ch)
+// Where the search tries its next start at or after pos, null when no
+// match can start there or later.  *occ caches the first occurrence of the
+// required literal at or after pos + lit_min (null: not looked for yet) and
+// *occ_line the start of its line within the text searched.
+const char *next_start(const RegexSearch *sp, const char *string, const char *pos, int eflags,
+                       const char **occ, const char **occ_line)
 {
-    const unsigned char *p = (const unsigned char *)s;
-    unsigned char c = (unsigned char)ch;
-    while ((__UINTPTR_TYPE__)p & 3) {
-        if (*p == c)
-            return (const char *)p;
-        if (!*p)
-            return nullptr;
-        p++;
-    }
-    const uint32_t ones = 0x01010101u, highs = 0x80808080u;
-    const uint32_t pattern = c * ones;
     for (;;) {
-        uint32_t w = *(const uint32_t *)p;
-        uint32_t x = w ^ pattern;
-        if (((w - ones) & ~w & highs) | ((x - ones) & ~x & highs))
-            break;
-        p += 4;
+        const char *limit = nullptr;
+        if (sp->lit) {
+            const char *o = *occ;
+            if (!o || o - pos < sp->lit_min) {
+                o = rx_find_literal(pos, sp->lit, sp->lit_len, sp->key1, sp->key2);
+                while (o && o - pos < sp->lit_min)
+                    o = rx_find_literal(o + 1, sp->lit, sp->lit_len, sp->key1, sp->key2);
+                if (!o)
+                    return nullptr;
+                *occ = o;
+                const char *line = o;
+                if (sp->in_line) {
+                    const char *floor = pos;
+                    if (sp->lit_max >= 0 && o - floor > sp->lit_max)
+                        floor = o - sp->lit_max;
+                    while (line > floor && line[-1] != '\n')
+                        line--;
+                }
+                *occ_line = sp->in_line ? line : pos;
+            }
+            if (sp->lit_max >= 0 && o - pos > sp->lit_max)
+                pos = o - sp->lit_max;
+            if (*occ_line > pos)
+                pos = *occ_line;
+            limit = o - sp->lit_min;
+        }
+        if (sp->lines && (pos == string ? (eflags & REG_NOTBOL) != 0 : pos[-1] != '\n')) {
+            const unsigned char nl = '\n';
+            const char *q = rx_find_few(pos, &nl, 1);
+            if (!q)
+                return nullptr;
+            pos = q + 1;
+            continue;
+        }
+        if (sp->npairs || sp->has_set) {
+            const char *q = sp->npairs ? rx_find_pairs(pos, sp->pairs, sp->npairs)
+                          : sp->nfew   ? rx_find_few(pos, sp->few, sp->nfew)
+                                       : rx_find_in_set(pos, sp->set);
+            if (!q)
+                return nullptr;
+            pos = q;
+            if (limit && pos > limit)
+                continue;
+        }
+        return pos;
     }
-    for (;; p++) {
-        if (*p == c)
-            return (const char *)p;
-        if (!*p)
-            return nullptr;
-    }
-}
-
-// The next position whose character is in set (the NUL only when the set
-// holds it), null when none.
-const char *find_in_set(const char *s, const unsigned char *set)
-{
-    const unsigned char *p = (const unsigned char *)s;
-    while (*p && !rx_bit(set, *p))
-        p++;
-    if (!*p && !rx_bit(set, 0))
-        return nullptr;
-    return (const char *)p;
-}
-
-// How common a byte is in ordinary text, roughly: the required literal is
-// searched for by its least common character.
-int commonness(unsigned char c)
-{
-    static const char by_frequency[] = "etaoinsrhldcumfpgwybvkxjqz";
-    if (c == ' ')
-        return 100;
-    if (c >= 'a' && c <= 'z') {
-        int i = 0;
-        while (by_frequency[i] != (char)c)
-            i++;
-        return 90 - i;
-    }
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return 40;
-    return 20;
 }
 
 bool contains(const char *s, const char *lit)
 {
-    size_t len = 0, pick = 0;
-    int best = 1000;
-    for (; lit[len]; len++) {
-        int score = commonness((unsigned char)lit[len]);
-        if (score < best)
-            best = score, pick = len;
-    }
-    int key = (unsigned char)lit[pick];
-    const char *q = s + pick;
-    // The key can only stand at offset pick or later.
-    for (const char *p = s; p < q; p++)
-        if (!*p)
-            return false;
-    for (;;) {
-        q = find_char(q, key);
-        if (!q)
-            return false;
-        const char *at = q - pick;
-        if (at[0] == lit[0] && strncmp(at, lit, len) == 0)
-            return true;
-        q++;
-    }
+    int len = (int)strlen(lit), key1, key2;
+    rx_pick_keys(lit, len, &key1, &key2);
+    return rx_find_literal(s, lit, len, key1, key2) != nullptr;
 }
 
 bool is_search(int kind)
 {
-    return kind == RX_SEARCH || kind == RX_SEARCH_CHAR || kind == RX_SEARCH_LINES;
+    return kind == RX_SEARCH || kind == RX_SEARCH_LINES;
 }
 
 void set_unset(regmatch_t *m)
@@ -188,7 +164,11 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
     int ngroups = (int)preg->re_nsub + 1;
     bool icase = (preg->re_cflags & REG_ICASE) != 0;
 
-    if (preg->re_must && !contains(string, preg->re_must)) {
+    const RegexSearch *search = is_search(preg->re_start->kind) ? preg->re_start->op.search : nullptr;
+    const char *occ = nullptr, *occ_line = nullptr;
+    // Without a search, or one that does not look for the literal, a
+    // subject without the required literal is rejected at once.
+    if (preg->re_must && !(search && search->lit) && !contains(string, preg->re_must)) {
         if (!first_success)
             for (size_t i = 0; i < nmatch; i++)
                 set_unset(&pmatch[i]);
@@ -345,21 +325,15 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
             break;
         }
         case RX_SEARCH:
-            if (node->op.set) {
-                const char *q = find_in_set(pos, node->op.set);
+        case RX_SEARCH_LINES:
+            if (node->op.search) {
+                const char *q = next_start(node->op.search, string, pos, eflags, &occ, &occ_line);
                 if (!q)
                     goto fail;
                 pos = q;
                 ch = (unsigned char)*pos;
             }
             goto search;
-        case RX_SEARCH_CHAR: {
-            const char *q = node->op.ch ? find_char(pos, node->op.ch) : pos + strlen(pos);
-            if (!q)
-                goto fail;
-            pos = q;
-            ch = (unsigned char)*pos;
-        }
         search:
             start = pos;
             if (ch) {
@@ -368,16 +342,6 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
                 e->tag = T_RESUME, e->node = node, e->a = pos + 1;
             }
             break;
-        case RX_SEARCH_LINES: {
-            start = pos;
-            const char *nl = strchr(pos, '\n');
-            if (nl) {
-                if (!(e = push(&m)))
-                    goto overflow;
-                e->tag = T_RESUME, e->node = node, e->a = nl + 1;
-            }
-            break;
-        }
         case RX_LOOP: {
             const RegexLoop *l = node->op.loop;
             if (!(e = push(&m)))

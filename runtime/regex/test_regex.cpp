@@ -1,7 +1,7 @@
 // Regular expressions: compile errors, matching (leftmost-longest and
 // first-success), substitution, error texts and the yes/no test.
 #include "check.h"
-#include <rt/regex.h>
+#include "rx_impl.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -207,6 +207,194 @@ static void test_match_table(void)
         if (rc == 0 && c.nmatch > 0)
             CHECK(m[0].rm_sp == c.subject + m[0].rm_so && m[0].rm_ep == c.subject + m[0].rm_eo);
         regfree(&re);
+    }
+}
+
+// Where the search skips start positions: by the required literal and its
+// offset from the match start, by the line a match must lie on, by line
+// starts and by the characters a match can start with.
+#define E REG_EXTENDED
+#define NL REG_NEWLINE
+static const MatchCase skip_cases[] = {
+    {"[0-9]{3}-[0-9]{4}", E, "12-3456 555-1234", 0, 1, "(8,16)"},
+    {"[0-9]{3}-[0-9]{4}", E, "1234-56789", 0, 1, "(1,9)"},
+    {"[0-9]{3}-[0-9]{4}", E, "12-34 1-2345 999-12", 0, 1, "nomatch"},
+    {"a.{2,4}-b", E, "a-b axx-b", 0, 1, "(4,9)"},
+    {"(beta|gamma)+ delta", E | NL, "beta x\ngamma delta", 0, 2, "(7,18)(7,12)"},
+    {"(beta|gamma)+ delta", E | NL, "beta\n delta", 0, 1, "nomatch"},
+    {"(beta|gamma)+ delta", E, "betagammabeta delta", 0, 2, "(0,19)(9,13)"},
+    {"a.*b", E | NL, "a\nxb\nab", 0, 1, "(5,7)"},
+    {"a.*b", E, "a\nxb", 0, 1, "(0,4)"},
+    {"a[^x]*b", E | NL, "a\nb", 0, 1, "nomatch"},
+    {"a[^x]*b", E, "a\nb", 0, 1, "(0,3)"},
+    {"a[\n]b", E | NL, "xa\nb", 0, 1, "(1,4)"},
+    {"x\ny", E | NL, "ax\ny", 0, 1, "(1,4)"},
+    {"[a\n]+xy", E | NL, "a\nxy", 0, 1, "(0,4)"},
+    {"(a|\n)+xy", E | NL, "a\nxy", 0, 2, "(0,4)(1,2)"},
+    {"^From: ab", E | NL, "xFrom: ab\nFrom: ab", 0, 1, "(10,18)"},
+    {"^From: ab", E | NL, "From: ab", REG_NOTBOL, 1, "nomatch"},
+    {"^ab", E | NL, "ab\nab", REG_NOTBOL, 1, "(3,5)"},
+    {"^ab", E | NL, "xab\n\nab", 0, 1, "(5,7)"},
+    {"^[a-z]+$", E | NL, "A1\nabc\nx", 0, 1, "(3,6)"},
+    {"x*ab", E, "xxaxab", 0, 1, "(3,6)"},
+    {"error", E | REG_ICASE, "An ERROR here", 0, 1, "(3,8)"},
+    {"x-ray", E | REG_ICASE, "an X-RAY", 0, 1, "(3,8)"},
+    {"error", E | REG_ICASE, "eRr ERRor", 0, 1, "(4,9)"},
+    {"ab|cd", E | REG_ICASE, "aC cD", 0, 1, "(3,5)"},
+    {"x(y)", E, "xx xy", 0, 2, "(3,5)(4,5)"},
+    {"alpha|omega", E, "the Omega omega", 0, 1, "(10,15)"},
+    {"alpha|omega", E, "al om alomegalpha", 0, 1, "(8,13)"},
+    {"(ab|ca)+x", E, "ab cx caabx", 0, 2, "(6,11)(8,10)"},
+    {"(ab|ca)*x", E, "ab cx", 0, 2, "(4,5)(-1,-1)"},
+    {"(a|b)c$", E, "ac bc", 0, 2, "(3,5)(3,4)"},
+    {"$", E, "abc", 0, 1, "(3,3)"},
+    {"b$", E | NL, "ab\ncb", 0, 1, "(1,2)"},
+    {"\\<dog\\>", E, "dogs hotdog dog", 0, 1, "(12,15)"},
+    {"aaab", E, "aaaaaaab", 0, 1, "(4,8)"},
+    {"ab(c|d)*ab", E, "ab ab abcab", 0, 2, "(6,11)(8,9)"},
+    {"(x)(y)?z12", E, "xz1 xz12", 0, 3, "(4,8)(4,5)(-1,-1)"},
+    {"q\\.b", 0, "qab q.b", 0, 1, "(4,7)"},
+};
+#undef NL
+#undef E
+
+static void test_skip_table(void)
+{
+    for (const MatchCase &c : skip_cases) {
+        test_case(c.pattern);
+        regex_t re;
+        int rc = regcomp(&re, c.pattern, c.cflags);
+        CHECK_EQ(rc, 0);
+        if (rc)
+            continue;
+        regmatch_t m[10];
+        rc = regexec(&re, c.subject, (size_t)c.nmatch, m, c.eflags);
+        char got[200];
+        format_match(got, rc, c.nmatch, m);
+        CHECK_STR(got, c.want);
+        CHECK_EQ(regexec(&re, c.subject, 0, nullptr, c.eflags), rc);
+        regfree(&re);
+    }
+}
+
+// A literal at every offset and alignment of a subject longer than the
+// scans' blocks, among near misses, ending right at the terminator or cut
+// off by it.
+static void test_literal_positions(void)
+{
+    const char *lits[] = {"quick brown fox", "ab", "zz", "x-y"};
+    static char buf[200];
+    for (const char *lit : lits) {
+        test_case(lit);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, lit, REG_EXTENDED), 0);
+        size_t len = strlen(lit);
+        int bad = 0;
+        for (int align = 0; align < 16; align++) {
+            for (int at = 0; at < 60; at++) {
+                char *s = buf + align;
+                // Filler made of the literal's own bytes, never the literal.
+                for (int i = 0; i < at + 10; i++)
+                    s[i] = lit[(i * 7) % len] == lit[0] ? lit[len - 1] : lit[(i * 7) % len];
+                if (len == 2 && lit[0] == lit[1])
+                    for (int i = 0; i < at + 10; i++)
+                        s[i] = i & 1 ? 'z' : 'y';
+                memcpy(s + at, lit, len);
+                int end = at + (int)len + (at & 1 ? 0 : 3);
+                s[end] = 0;
+                regmatch_t m[1];
+                int rc = regexec(&re, s, 1, m, 0);
+                // The filler may contain the literal earlier only by accident.
+                const char *want = strstr(s, lit);
+                if (rc != 0 || m[0].rm_so != want - s || m[0].rm_eo != want - s + (int)len)
+                    bad++;
+                s[at + len - 1] = 0;
+                if (regexec(&re, s, 0, nullptr, 0) != (strstr(s, lit) ? 0 : REG_NOMATCH))
+                    bad++;
+            }
+        }
+        CHECK_EQ(bad, 0);
+        regfree(&re);
+    }
+    // Old bytes after the terminator, in the same aligned block, are no match.
+    test_case("bytes past the terminator");
+    static char block[48] __attribute__((aligned(16)));
+    regex_t re;
+    CHECK_EQ(regcomp(&re, "ab", REG_EXTENDED), 0);
+    int bad = 0;
+    for (int k = 0; k < 44; k++) {
+        memset(block, 'x', sizeof block);
+        block[k] = 0;
+        memcpy(block + k + 1, "ab", 2);
+        if (regexec(&re, block, 0, nullptr, 0) != REG_NOMATCH)
+            bad++;
+    }
+    CHECK_EQ(bad, 0);
+    regfree(&re);
+}
+
+// Each expression P matched as it is and as ".{0}(P)", which has no
+// required literal and no first characters, so the search tries every
+// position: results, sub-matches included, must be the same.
+static void test_skip_against_full_search(void)
+{
+    static const char *const patterns[] = {
+        "error", "ab", "aab", "abab", "a.b", "a[^x]b", "ba*b", "b+ab", "x?ab", "^ab", "^a*b$",
+        "a$", "$", "^", "b(a|ba)ab", "(ab|a)(bc|c)", "[ab]{2,3}c", "(x|y)*ab", "ab|ba",
+        "c.*ab", "[0-9]+-a", "ba{0,2}c", "(a)(b)?c", "\\<ab", "ab\\>", "[[:space:]]a", "a\nb",
+        "[^a]ab", "(^a|b)c", "b(^|a)c", "c(a$|b)", "..ab", "a.{2,4}c", "[0-9]{3}-[0-9]{2}",
+        "(a|ab)(c|bcd)(d*)", "(beta|gamma)+ delta", "x*", "(ab|ca)+x", "abc|bx|ca",
+        "(ab|ba)*c", "(ab|b)c", "\\<(ab|ba)", "a(b)", "a(b|c)", "(a)(b)", "a\\>b", "ab?",
+    };
+    static const int flags[] = {REG_EXTENDED, REG_EXTENDED | REG_NEWLINE,
+                                REG_EXTENDED | REG_ICASE, REG_EXTENDED | REG_NEWLINE | REG_ICASE};
+    static const char alphabet[] = "abcxyAB \n-0123";
+    unsigned seed = 11;
+    for (const char *p : patterns) {
+        test_case(p);
+        int bad = 0;
+        for (int fl : flags) {
+            regex_t plain, full;
+            char wrapped[100];
+            strcpy(wrapped, ".{0}(");
+            strcat(wrapped, p);
+            strcat(wrapped, ")");
+            CHECK_EQ(regcomp(&plain, p, fl), 0);
+            CHECK_EQ(regcomp(&full, wrapped, fl), 0);
+            size_t ng = plain.re_nsub + 1;
+            for (int round = 0; round < 150; round++) {
+                char s[80];
+                seed = seed * 1103515245u + 12345u;
+                int n = (int)((seed >> 16) % (round & 7 ? 24 : 70));
+                for (int i = 0; i < n; i++) {
+                    seed = seed * 1103515245u + 12345u;
+                    s[i] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+                }
+                s[n] = 0;
+                // Plant the expression's plain characters somewhere half the time.
+                if (round & 1 && n > 4) {
+                    int at = (int)((seed >> 20) % (unsigned)(n - 3));
+                    for (const char *q = p; *q && at < n; q++)
+                        if (!strchr("\\[]()|*+?{}.^$", *q))
+                            s[at++] = *q;
+                }
+                int ef = round % 3 == 0 ? REG_NOTBOL : 0;
+                regmatch_t a[8], b[9];
+                int ra = regexec(&plain, s, ng, a, ef);
+                int rb = regexec(&full, s, ng + 1, b, ef);
+                bool same = ra == rb && regexec(&plain, s, 0, nullptr, ef) == ra;
+                if (same && ra == 0) {
+                    same = a[0].rm_so == b[0].rm_so && a[0].rm_eo == b[0].rm_eo;
+                    for (size_t g = 1; g < ng; g++)
+                        same = same && a[g].rm_so == b[g + 1].rm_so && a[g].rm_eo == b[g + 1].rm_eo;
+                }
+                if (!same)
+                    bad++;
+            }
+            regfree(&plain);
+            regfree(&full);
+        }
+        CHECK_EQ(bad, 0);
     }
 }
 
@@ -424,6 +612,16 @@ int main()
 {
     test_compile_errors();
     test_match_table();
+    test_skip_table();
+    test_literal_positions();
+    test_skip_against_full_search();
+    // Again with the scans a processor without SSE2 runs.
+    int sse2 = rx_sse2;
+    rx_sse2 = 0;
+    test_skip_table();
+    test_literal_positions();
+    test_skip_against_full_search();
+    rx_sse2 = sse2;
     test_long_literal();
     test_long_subject();
     test_program_unchanged();

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <rt/fd.h>
+#include <rt/fork.h>
 #include <rt/signal.h>
 #include <windows.h>
 
@@ -67,11 +68,16 @@ int __stdcall console_ctrl_handler(unsigned long event)
 }
 
 // A process whose descriptor 0 is the absent placeholder has no console.
+// A forked child has the parent's table, but the registration was the
+// parent's: the child registers its own on its next sigaction.
+static void signal_fork_reset(void) { signal_table.handler_installed = 0; }
+
 static void install_console_handler(void)
 {
     if (signal_table.handler_installed)
         return;
     signal_table.handler_installed = 1;
+    fork_child_reset_add(signal_fork_reset);
     if (fd_handle(0) != FD_ABSENT)
         SetConsoleCtrlHandler((PHANDLER_ROUTINE)console_ctrl_handler, TRUE);
 }

@@ -47,12 +47,42 @@ extern "C" char *system_library_path(const char *library)
     return r;
 }
 
+// Every table bound so far, for dll_entries_reset.  A table is recorded
+// once, when it is first bound; a program has only a handful.
+enum { BOUND_TABLE_SLOTS = 64 };
+static DllEntry *bound_tables[BOUND_TABLE_SLOTS];
+static int bound_table_count;
+
+static bool record_bound_table(DllEntry *table)
+{
+    for (int i = 0; i < bound_table_count; i++)
+        if (bound_tables[i] == table)
+            return true;
+    if (bound_table_count == BOUND_TABLE_SLOTS)
+        return false;
+    bound_tables[bound_table_count++] = table;
+    return true;
+}
+
+extern "C" void dll_entries_reset(void)
+{
+    for (int i = 0; i < bound_table_count; i++)
+        for (DllEntry *e = bound_tables[i]; e->name; e++)
+            e->address = nullptr;
+    bound_table_count = 0;
+}
+
 extern "C" int load_dll_entries(const char *library, DllEntry *table)
 {
     if (!table || !table[0].name)
         return 1;
     if (table[0].address)
         return 1;
+    // Unrecorded, a table would survive a fork with the parent's addresses.
+    if (!record_bound_table(table)) {
+        errno = ERROR_NOT_ENOUGH_MEMORY;
+        return 0;
+    }
     char *path = system_library_path(library);
     if (!path)
         return 0;

@@ -47,7 +47,7 @@ int b64_main(const B64Program *program, int argc, char **argv)
     if (in != stdin)
         fclose(in);
     if (fflush(stdout) != 0 || ferror(stdout)) {
-        fprintf(stderr, "%s: %s\n", program->name, message_text("4##write error on standard output"));
+        error_report("4##write error on standard output");
         status = 1;
     }
     return status;

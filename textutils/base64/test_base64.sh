@@ -71,5 +71,12 @@ for prog in asciify deasciify; do
     esac
 done
 
+# A full disk under standard output: the message and status 1.
+for case in "asciify noise" "deasciify b.txt"; do
+    set -- $case
+    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$1.exe" "$2" </dev/null >/dev/full 2>err.raw
+    check "$1 output error" "$(cat status)/$(tr -d '\r' <err.raw)" "0x00000001/$1: write error on standard output"
+done
+
 echo "$pass passed, $fail failed"
 [ $fail = 0 ]

@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     while ((c = getopt(argc, argv, "ciprt")) != -1) {
         if (c == 't') {
             ck.total = true;
-        } else if (const Algorithm *a = c != '?' ? find_algorithm((char)c) : nullptr) {
+        } else if (const Algorithm *a = find_algorithm((char)c)) {
             ck.algorithm = a;
         } else {
             fprintf(stderr, message_text("200##Usage: %s [-ciprt] [file ...]\n"),

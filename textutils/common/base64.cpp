@@ -2,7 +2,7 @@
 #include "base64.h"
 #include <string.h>
 
-static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 enum : signed char { B64_SKIP = -1, B64_PAD = -2 };
 
@@ -16,8 +16,7 @@ constexpr DecodeTable make_decode_table()
     for (int i = 0; i < 256; i++)
         t.v[i] = B64_SKIP;
     for (int i = 0; i < 64; i++)
-        t.v[(unsigned char)"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i]] =
-            (signed char)i;
+        t.v[(unsigned char)alphabet[i]] = (signed char)i;
     t.v[(unsigned char)'='] = B64_PAD;
     return t;
 }

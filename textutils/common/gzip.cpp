@@ -76,7 +76,6 @@ enum TableKind { TK_CODE_LENGTHS, TK_LITERALS, TK_DISTANCES };
 
 static struct {
     ZReadCallback read;
-    int open_count;
     bool open;
     unsigned char *input;
     int in_pos, in_len;
@@ -97,9 +96,8 @@ static struct {
     bool last;
     unsigned stored_left;
     unsigned copy_len, copy_dist;
-    const HuffEntry *lit;
+    const HuffEntry *lit;       // the current block's tables
     const HuffEntry *dist;
-    int lit_root, dist_root;
 
     HuffEntry *dyn_lit, *dyn_dist;
     HuffEntry *fixed_lit, *fixed_dist;
@@ -293,9 +291,7 @@ static int fixed_tables(void)
         for (unsigned i = 0; i < LIT_CODES; i++)
             lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
         build_table(lengths, LIT_CODES, TK_LITERALS, LIT_ROOT, lit);
-        for (unsigned i = 0; i < 30; i++)
-            lengths[i] = 5;
-        // 30 codes of 5 bits leave two codes unused: accepted here.
+        // Distance codes 30 and 31 take part in the code but decode as invalid.
         unsigned char dl[DIST_CODES];
         for (unsigned i = 0; i < DIST_CODES; i++)
             dl[i] = 5;
@@ -305,8 +301,6 @@ static int fixed_tables(void)
     }
     gz.lit = gz.fixed_lit;
     gz.dist = gz.fixed_dist;
-    gz.lit_root = LIT_ROOT;
-    gz.dist_root = DIST_ROOT;
     return 0;
 }
 
@@ -374,8 +368,6 @@ static int dynamic_tables(void)
         return r;
     gz.lit = gz.dyn_lit;
     gz.dist = gz.dyn_dist;
-    gz.lit_root = LIT_ROOT;
-    gz.dist_root = DIST_ROOT;
     return 0;
 }
 
@@ -468,7 +460,6 @@ int gzip_open(ZReadCallback read, const unsigned char first[3])
     }
     zread_errno = ZERR_NONE;
     gz.open = true;
-    gz.open_count++;
     return 1;
 }
 
@@ -531,7 +522,6 @@ static int codes(void)
     unsigned char *w = gz.window;
     unsigned wpos = gz.wpos;
     const HuffEntry *lit = gz.lit, *dist = gz.dist;
-    int lit_root = gz.lit_root, dist_root = gz.dist_root;
     int result = 0;
     for (;;) {
         if (gz.copy_len) {
@@ -564,7 +554,7 @@ static int codes(void)
             result = ZERR_EOF;
             break;
         }
-        HuffEntry e = decode(lit, lit_root);
+        HuffEntry e = decode(lit, LIT_ROOT);
         if (e.op == OP_LITERAL) {
             w[wpos++] = (unsigned char)e.value;
             gz.whave++;
@@ -579,7 +569,7 @@ static int codes(void)
             break;
         }
         unsigned len = e.value + take(e.op & 15);
-        HuffEntry d = decode(dist, dist_root);
+        HuffEntry d = decode(dist, DIST_ROOT);
         if ((d.op & 0xF0) != OP_BASE) {
             result = ZERR_CORRUPT;
             break;

@@ -567,6 +567,44 @@ static void test_lzw(void)
     CHECK_MEM(d2.data, d2.len, "aaa", 3);
     free(d1.data);
     free(d2.data);
+
+    struct FullCase {
+        int code;
+        int error;
+        size_t len;
+    };
+    // A 9-bit stream steps up to 10-bit codes once its 512 entries are
+    // taken; a code of 512 or more then names no entry.  257 literals 'a'
+    // fill the table (no block mode: the first entry is 256, and every
+    // entry names "aa"), the last 9-bit group is padded to its 9 bytes,
+    // then one 10-bit code follows.
+    static const FullCase full_cases[] = {
+        { 511, 0, 257 + 2 },
+        { 512, ZERR_CORRUPT, 0 },
+        { 1000, ZERR_CORRUPT, 0 },
+        { 1023, ZERR_CORRUPT, 0 },
+    };
+    for (const FullCase &c : full_cases) {
+        test_case("9-bit table full, then a 10-bit code");
+        static unsigned char full[3 + 33 * 9 + 2];
+        memset(full, 0, sizeof full);
+        full[0] = 0x1F;
+        full[1] = 0x9D;
+        full[2] = 0x09;
+        for (unsigned i = 0; i < 257; i++) {
+            unsigned bit = i * 9, v = (unsigned)'a' << (bit & 7);
+            full[3 + bit / 8] |= (unsigned char)v;
+            full[3 + bit / 8 + 1] |= (unsigned char)(v >> 8);
+        }
+        full[3 + 33 * 9] = (unsigned char)c.code;
+        full[3 + 33 * 9 + 1] = (unsigned char)(c.code >> 8);
+        Decoded d = decode_all(full, sizeof full, 1 << 30, 4096);
+        CHECK_EQ(d.open_result, 1);
+        CHECK_EQ(d.error, c.error);
+        if (!c.error)
+            CHECK_EQ(d.len, c.len);
+        free(d.data);
+    }
 }
 
 int main(void)

@@ -109,6 +109,17 @@ static int lzw_code(void)
     return (int)((v >> shift) & ((1ul << lz.width) - 1));
 }
 
+static void free_tables(void)
+{
+    free(lz.prefix);
+    free(lz.suffix);
+    free(lz.stack);
+    lz.prefix = nullptr;
+    lz.suffix = nullptr;
+    lz.stack = nullptr;
+    lz.table_size = lz.stack_size = 0;
+}
+
 static int lzw_open(void)
 {
     unsigned char flags = lz.chunk[2];
@@ -118,15 +129,12 @@ static int lzw_open(void)
         zread_errno = ZERR_TOO_MANY_BITS;
         return -1;
     }
-    // A header below the starting width still decodes: the table simply
-    // never grows.
+    // A header below the starting width is read as 9 bits.
     if (lz.max_bits < LZW_MIN_BITS)
         lz.max_bits = LZW_MIN_BITS;
     lz.max_max_code = 1u << lz.max_bits;
     if (lz.table_size < lz.max_max_code) {
-        free(lz.prefix);
-        free(lz.suffix);
-        free(lz.stack);
+        free_tables();
         lz.prefix = (unsigned short *)malloc(lz.max_max_code * sizeof *lz.prefix);
         lz.suffix = (unsigned char *)malloc(lz.max_max_code);
         // A string is never longer than the number of codes.
@@ -134,12 +142,7 @@ static int lzw_open(void)
         lz.table_size = lz.prefix && lz.suffix && lz.stack ? lz.max_max_code : 0;
         lz.stack_size = lz.max_max_code + 1;
         if (!lz.table_size) {
-            free(lz.prefix);
-            free(lz.suffix);
-            free(lz.stack);
-            lz.prefix = nullptr;
-            lz.suffix = nullptr;
-            lz.stack = nullptr;
+            free_tables();
             zread_errno = ZERR_NO_MEMORY;
             return -1;
         }
@@ -180,8 +183,8 @@ int zread_open(ZReadCallback read)
     lz.in_end = false;
     int n = lzw_take(lz.chunk, 3);
     if (n < 3 || lz.chunk[0] != 0x1F || lz.chunk[1] != 0x9D) {
-        // Hand the bytes read so far, and the rest of the look-ahead, to
-        // the gzip reader through a callback that replays them first.
+        // The gzip reader gets the three bytes, and takes the rest of the
+        // look-ahead (zread_lookahead) before it calls the callback.
         if (n < 2 || lz.chunk[0] != 0x1F) {
             zread_errno = ZERR_NOT_COMPRESSED;
             return 0;
@@ -255,8 +258,11 @@ static int lzw_read(unsigned char *out, int count)
         }
         unsigned sp = lz.stack_size;
         unsigned c = (unsigned)code;
-        if (c >= lz.free_code && lz.free_code < lz.max_max_code) {
-            if (c != lz.free_code) {
+        // Only the next free code may be named before it is entered.  A
+        // full table has no next code, yet a 9-bit stream reads 10-bit
+        // codes then, which lie beyond it.
+        if (c >= lz.free_code) {
+            if (c != lz.free_code || lz.free_code == lz.max_max_code) {
                 zread_errno = ZERR_CORRUPT;
                 return -1;
             }
@@ -312,15 +318,9 @@ int zread_close(int keep)
     lz.open = false;
     lz.format = FMT_NONE;
     if (!keep) {
-        free(lz.prefix);
-        free(lz.suffix);
-        free(lz.stack);
+        free_tables();
         free(lz.input);
-        lz.prefix = nullptr;
-        lz.suffix = nullptr;
-        lz.stack = nullptr;
         lz.input = nullptr;
-        lz.table_size = lz.stack_size = 0;
     }
     return 0;
 }

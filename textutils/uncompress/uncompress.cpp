@@ -51,7 +51,6 @@ static void remove_output(void)
 {
     if (uc.out && uc.out != stdout) {
         fclose(uc.out);
-        uc.out = nullptr;
         if (uc.out_name)
             unlink(uc.out_name);
     }
@@ -352,19 +351,17 @@ static void decompress(const char *operand)
             free(name);
             return;
         }
-        const char *skip = nullptr;
-        if (stat(name, &st) != 0) {
+        bool skip = true;
+        if (stat(name, &st) != 0)
             fprintf(stderr, message_text("234##%s: can't stat file\n"), program_name);
-            skip = "";
-        } else if (!S_ISREG(st.st_mode)) {
+        else if (!S_ISREG(st.st_mode))
             fprintf(stderr, message_text("235##%s: %s not a regular file: unchanged\n"),
                     program_name, name);
-            skip = "";
-        } else if (st.st_nlink > 1) {
+        else if (st.st_nlink > 1)
             fprintf(stderr, message_text("229##%s: %s has %d other links: unchanged\n"),
                     program_name, name, st.st_nlink - 1);
-            skip = "";
-        }
+        else
+            skip = false;
         if (skip) {
             fclose(uc.in);
             free(name);
@@ -465,7 +462,9 @@ int main(int argc, char **argv)
     if (!program_name)
         program_name = "uncompress";
     uc.stdin_name = message_text("177##[standard input]");
-    stat_options |= STAT_LINKS;
+    // The true link count, and the owner and group ids, so that the output
+    // can receive the input's owner and group.
+    stat_options |= STAT_LINKS | STAT_UID | STAT_GID;
     if (strcmp(program_name, "zcat") == 0)
         uc.to_stdout++;
 

@@ -26,7 +26,7 @@ enum RegexKind {
     RX_GROUP_RESTORE = 17,
     RX_BACKREF = 18,
     RX_SEARCH = 19,
-    RX_SEARCH_CHAR = 20,
+    RX_SEARCH_CHAR = 20, /* never produced */
     RX_BOL_NL = 21,
     RX_EOL_NL = 22,
     RX_ANY_NL = 23,
@@ -61,6 +61,7 @@ struct RegexNode {
         int group;
         struct RegexNode *list;       /* branch and loop body */
         struct RegexLoop *loop;       /* loop, counter and progress nodes */
+        struct RegexSearch *search;   /* search nodes: how to skip hopeless starts */
         int value;
     } op;
 };

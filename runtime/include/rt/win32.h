@@ -19,6 +19,11 @@ typedef struct DllEntry {
    bound; 0 otherwise, and the next call tries again. */
 int load_dll_entries(const char *library, DllEntry *table);
 
+/* Unbinds every table that load_dll_entries has bound, so that the next
+   call binds it again: a forked child has the parent's tables but not the
+   parent's libraries. */
+void dll_entries_reset(void);
+
 /* The full path of a library in the system directory, in new memory. */
 char *system_library_path(const char *library);
 

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# tagcut as users run it: documents on standard input and in files, the -o
+# file with several operands, a missing file and usage.
+set -u
+source "$ZQV_SRC/scripts/wine-env.sh"
+pass=0 fail=0
+check() {   # name got want
+    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
+}
+run() {     # run INPUTFILE ARGS...: sets out, err (CR removed) and st
+    local input=$1
+    shift
+    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/tagcut.exe" "$@" <"$input" >out.raw 2>err.raw
+    out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
+    err=$(tr -d '\r' <err.raw)
+    st=$(cat status)
+}
+
+# Table: name | document (printf format) | expected output (printf format)
+while IFS='|' read -r name doc want; do
+    [ -z "$name" ] && continue
+    printf "$doc" > doc.html
+    run doc.html
+    want=$(printf "$want"; echo x); want=${want%x}
+    check "$name" "$out" "$want"
+    check "$name status" "$st" 0x00000000
+    run /dev/null doc.html
+    check "$name from a file" "$out" "$want"
+done <<'CASES'
+quoted value keeps its case to the first blank|<a href = "Mixed Case">x</a>\n|<A HREF="Mixed CASE">\nx\n</A>\n
+two words, two lines|one two|one\ntwo\n
+inline tag inside a word|a<b>c|a<B>c\n
+bold word, three lines|<b>bold</b> word|<B>\nbold\n</B>\nword\n
+trailing inline tag joins the next text|x<i>y</i>z w|x<I>y</I>z\nw\n
+other tags on lines of their own|<p>one<br>two</p>|<P>\none\n<BR>\ntwo\n</P>\n
+comments are dropped|x<!-- a comment -->y\n<!DOCTYPE html>z|xy\nz\n
+lone less-than and greater-than|a < b > c|a\n&lt;\nb\n&gt;\nc\n
+less-than before a non-letter|1<2|1&lt;2\n
+end of input after <!|a<!|a&lt;!\n
+blanks in tags squeezed|<p   class = "A  B"   id=x >t|<P CLASS="A B" ID=x>\nt\n
+newline inside a value dropped|<img src="a\nb.gif">|<IMG SRC="ab.gif">\n
+PRE keeps lines and blanks|<pre>\n  a  b\nc\n</pre>\nx y|<PRE>\n  a  b\nc\n</PRE>\nx\ny\n
+CR LF input|one\r\ntwo\r\n|one\ntwo\n
+empty document||
+CASES
+
+# -o with several files holds the split of all of them.
+printf 'first doc' > a.html
+printf '<b>second</b>' > b.html
+run /dev/null -o split.txt a.html b.html
+check "-o several files" "$(tr -d '\r' < split.txt)" "$(printf 'first\ndoc\n<B>\nsecond\n</B>')"
+check "-o writes nothing to stdout" "$out/$st" "/0x00000000"
+
+# A missing file is reported; the others are still split; status 1.
+run /dev/null a.html missing.html b.html
+check "missing file output" "$out" "$(printf 'first\ndoc\n<B>\nsecond\n</B>')
+"
+check "missing file status" "$st" 0x00000001
+case "$err" in
+    'tagcut: Can'"'"'t open file "missing.html": '?*) check "missing file message" ok ok ;;
+    *) check "missing file message" "$err" 'tagcut: Can'"'"'t open file "missing.html": <error text>' ;;
+esac
+run /dev/null -o nodir/x.txt a.html
+check "unwritable -o status" "$st" 0x00000001
+case "$err" in
+    'tagcut: Can'"'"'t open file "nodir/x.txt": '?*) check "unwritable -o message" ok ok ;;
+    *) check "unwritable -o message" "$err" "tagcut: Can't open file \"nodir/x.txt\": <error text>" ;;
+esac
+
+run /dev/null -x
+check "usage" "$err/$st" "Usage: tagcut [-o file] [file ...]/0x00000002"
+
+echo "$pass passed, $fail failed"
+[ $fail = 0 ]
