@@ -223,14 +223,30 @@ static char *copy_backslashed(const char *path)
     return p;
 }
 
+// The command interpreter's own directory (the Windows directory for
+// command.com, the system directory for cmd.exe) joined to its name: a bare
+// name would be searched for in the program's and the current directory
+// first, where a planted copy could stand.
+static const char *default_interpreter(bool w95)
+{
+    static char path[MAX_PATH + 16];
+    const char *name = w95 ? "command.com" : "cmd.exe";
+    UINT n = w95 ? GetWindowsDirectoryA(path, MAX_PATH) : GetSystemDirectoryA(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return name;
+    path[n] = '\\';
+    strcpy(path + n + 1, name);
+    return path;
+}
+
 static const char *batch_interpreter(void)
 {
     const char *i = getenv("COMSPEC");
     if (!i && windows_95())
-        return "command.com";
+        return default_interpreter(true);
     if (!i)
         i = getenv("ComSpec");
-    return i ? i : "cmd.exe";
+    return i ? i : default_interpreter(false);
 }
 
 // The child's standard handles: inheritable duplicates of descriptors 0 to

@@ -317,6 +317,23 @@ static void test_batch(void)
     CHECK_EQ(GetFileAttributesA("marker1.txt"), INVALID_FILE_ATTRIBUTES);
     CHECK_EQ(GetFileAttributesA("marker2.txt"), INVALID_FILE_ATTRIBUTES);
     env_set("COMSPEC", nullptr);
+
+    // Without COMSPEC and ComSpec the system's cmd.exe runs, never one that
+    // stands in the current directory.
+    test_case("a cmd.exe planted in the current directory");
+    char saved[MAX_PATH] = "";
+    if (getenv("ComSpec"))
+        strcpy(saved, getenv("ComSpec"));
+    env_set("ComSpec", nullptr);
+    CHECK(CopyFileA(test_program("rawcmd"), "cmd.exe", FALSE));
+    status = -1;
+    got = output_of("t.bat", args, &status);
+    CHECK_EQ(status, 0);
+    CHECK(got && contains(got, "1=[\"a&b\"]\r\n"));
+    free(got);
+    DeleteFileA("cmd.exe");
+    if (*saved)
+        env_set("ComSpec", saved);
     test_case(nullptr);
 }
 
