@@ -2,18 +2,12 @@
 # cksum against Debian's cksum on a 500 MB file.  Run from the worktree:
 #   bash bench/cksum.sh [size-in-MB]
 set -eu
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$ROOT/scripts/wine-env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 MB=${1:-500}
-DIR=${BENCH_DIR:-$ZQV_BUILD/bench}
-mkdir -p "$DIR"
-cd "$DIR"
+cd "$bench_data"
 if [ ! -f data.$MB ]; then
     openssl enc -aes-128-ctr -K 000102030405060708090a0b0c0d0e0f -iv 0 -nosalt </dev/zero 2>/dev/null | head -c ${MB}M > data.$MB
 fi
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
-wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
 echo "Debian: $(cksum data.$MB)"
 echo "ours:   $(wine "$ZQV_BUILD/bin/cksum.exe" data.$MB | tr -d '\r')"
 hyperfine -w 2 -r 10 -N "cksum data.$MB" "wine $ZQV_BUILD/bin/cksum.exe data.$MB" --output=null
-wineserver -k || true

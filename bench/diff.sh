@@ -5,21 +5,8 @@
 # (diff of two empty files) is reported on its own.
 #   bench/diff.sh [runs]
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ "$(id -u)" = 0 ] && [ "${1:-}" != "--inner" ]; then
-    # Wine refuses a prefix of another user; the build belongs to zqvtest.
-    id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
-    mkdir -p "$ROOT/build"
-    chown -R zqvtest: "$ROOT/build"
-    exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$0" --inner "$@"
-fi
-[ "${1:-}" = "--inner" ] && shift
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 runs=${1:-5}
-source "$ROOT/scripts/wine-env.sh"
-bash "$ROOT/scripts/build.sh" >/dev/null
-bash "$ROOT/scripts/wine-prefix.sh"
-work=$(mktemp -d "$ZQV_BUILD/bench.XXXXXX")
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 cp "$ZQV_BUILD/bin/diff.exe" "$work/"
 cd "$work"
 python3 - <<'PY'
@@ -38,7 +25,6 @@ open("un1", "w").write("".join(f"one {r.randrange(10**12)} {r.choice(words)}\n" 
 open("un2", "w").write("".join(f"two {r.randrange(10**12)} {r.choice(words)}\n" for _ in range(20000)))
 PY
 : > empty
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
 for c in "big1 big2" "un1 un2"; do
     wine ./diff.exe $c | tr -d '\r' > ours.out || true
     diff $c > gnu.out || true

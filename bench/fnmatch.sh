@@ -2,15 +2,12 @@
 # Times fnmatch over a large list of names with a dozen typical patterns:
 # the host C library's fnmatch, our matcher compiled natively, and our
 # matcher in the Windows build under Wine.  Usage: bash bench/fnmatch.sh
-# (after scripts/build.sh).  Needs hyperfine, g++ and python3.
+# Needs hyperfine, g++ and python3.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$ROOT/scripts/wine-env.sh"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 
 # 100000 names in the shapes of a source tree.
-python3 - "$WORK/names.txt" <<'PY'
+python3 - "$work/names.txt" <<'PY'
 import random, sys
 random.seed(7)
 exts = ['c', 'h', 'o', 'txt', 'cpp', 'tar.gz', 'md', 'so.1', 'C', 'H']
@@ -36,35 +33,35 @@ PATTERNS=('*.c' '*.[ch]' '*.@(c|h)' 'a*' '*test*' '[a-m]*.txt' '?????' '*.tar.gz
 REPS=${REPS:-5}
 
 # Our headers for the native build of the matcher, beside the host's own.
-mkdir -p "$WORK/inc/rt"
+mkdir -p "$work/inc/rt"
 cp "$ROOT/runtime/include/ctype.h" "$ROOT/runtime/include/fnmatch.h" \
-   "$ROOT/runtime/include/locale.h" "$WORK/inc/"
+   "$ROOT/runtime/include/locale.h" "$work/inc/"
 cp "$ROOT/runtime/include/rt/cdefs.h" "$ROOT/runtime/include/rt/pattern.h" \
-   "$ROOT/runtime/include/rt/locale.h" "$WORK/inc/rt/"
-g++ -O2 -o "$WORK/host_glibc" -x c++ "$ROOT/bench/fnmatch_driver.cpp" -D_GNU_SOURCE
-g++ -O2 -std=c++17 -I "$WORK/inc" -o "$WORK/host_ours" "$ROOT/bench/fnmatch_driver.cpp" \
+   "$ROOT/runtime/include/rt/locale.h" "$work/inc/rt/"
+g++ -O2 -o "$work/host_glibc" -x c++ "$ROOT/bench/fnmatch_driver.cpp" -D_GNU_SOURCE
+g++ -O2 -std=c++17 -I "$work/inc" -o "$work/host_ours" "$ROOT/bench/fnmatch_driver.cpp" \
     "$ROOT/runtime/pattern/pattern_match.cpp" "$ROOT/runtime/locale/ctype.cpp" \
     "$ROOT/runtime/locale/classes.cpp"
 WIN_EXE="$ZQV_BUILD/bin/fnmatchbench.exe"
 
 # The three must agree on every count (our matcher folds case unless DUALCASE is set).
 export DUALCASE=1
-"$WORK/host_glibc" "$WORK/names.txt" 1 "${PATTERNS[@]}" > "$WORK/glibc.out"
-"$WORK/host_ours" "$WORK/names.txt" 1 "${PATTERNS[@]}" > "$WORK/ours.out"
+"$work/host_glibc" "$work/names.txt" 1 "${PATTERNS[@]}" > "$work/glibc.out"
+"$work/host_ours" "$work/names.txt" 1 "${PATTERNS[@]}" > "$work/ours.out"
 # Windows programs expand unquoted wildcard words at start-up: the patterns
 # go to the Windows build in single quotes.
 WPATTERNS=()
 for p in "${PATTERNS[@]}"; do WPATTERNS+=("'$p'"); done
-wine "$WIN_EXE" "$(winepath -w "$WORK/names.txt")" 1 "${WPATTERNS[@]}" | tr -d '\r' > "$WORK/win.out"
-paste "$WORK/glibc.out" "$WORK/ours.out" "$WORK/win.out"
-if ! cmp -s "$WORK/glibc.out" "$WORK/ours.out" || ! cmp -s "$WORK/ours.out" "$WORK/win.out"; then
+wine "$WIN_EXE" "$(winepath -w "$work/names.txt")" 1 "${WPATTERNS[@]}" | tr -d '\r' > "$work/win.out"
+paste "$work/glibc.out" "$work/ours.out" "$work/win.out"
+if ! cmp -s "$work/glibc.out" "$work/ours.out" || ! cmp -s "$work/ours.out" "$work/win.out"; then
     echo "fnmatch.sh: the matchers disagree" >&2
 fi
 
 q() { printf "'%s' " "$@"; }
 qw() { printf "\"'%s'\" " "$@"; }
-WNAMES=$(winepath -w "$WORK/names.txt")
+WNAMES=$(winepath -w "$work/names.txt")
 hyperfine -N --warmup 1 --runs "${RUNS:-5}" \
-    -n glibc "$WORK/host_glibc $WORK/names.txt $REPS $(q "${PATTERNS[@]}")" \
-    -n ours-native "$WORK/host_ours $WORK/names.txt $REPS $(q "${PATTERNS[@]}")" \
+    -n glibc "$work/host_glibc $work/names.txt $REPS $(q "${PATTERNS[@]}")" \
+    -n ours-native "$work/host_ours $work/names.txt $REPS $(q "${PATTERNS[@]}")" \
     -n ours-wine "wine $WIN_EXE '$WNAMES' $REPS $(qw "${PATTERNS[@]}")"

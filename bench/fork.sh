@@ -6,25 +6,11 @@
 # both before the ratio is formed.
 #   bench/fork.sh [rounds] [runs]
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ "$(id -u)" = 0 ] && [ "${1:-}" != "--inner" ]; then
-    # Wine refuses a prefix of another user; the build belongs to zqvtest.
-    id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
-    mkdir -p "$ROOT/build"
-    chown -R zqvtest: "$ROOT/build"
-    exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$0" --inner "$@"
-fi
-[ "${1:-}" = "--inner" ] && shift
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 rounds=${1:-20}
 runs=${2:-5}
-source "$ROOT/scripts/wine-env.sh"
-bash "$ROOT/scripts/build.sh" >/dev/null
-bash "$ROOT/scripts/wine-prefix.sh"
-work=$(mktemp -d "$ZQV_BUILD/bench.XXXXXX")
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 cp "$ZQV_BUILD/bin/test_fork.exe" "$work/"
 cd "$work"
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
 wine ./test_fork.exe bench fork 1
 hyperfine --warmup 1 --runs "$runs" --export-json bench.json \
     -n fork "wine ./test_fork.exe bench fork $rounds" \

@@ -4,25 +4,11 @@
 # with the host gcc and glibc, and prints the ratio.
 #   bench/printf.sh [runs]
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ "$(id -u)" = 0 ] && [ "${1:-}" != "--inner" ]; then
-    # Wine refuses a prefix of another user; the build belongs to zqvtest.
-    id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
-    mkdir -p "$ROOT/build"
-    chown -R zqvtest: "$ROOT/build"
-    exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$0" --inner "$@"
-fi
-[ "${1:-}" = "--inner" ] && shift
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 runs=${1:-5}
-source "$ROOT/scripts/wine-env.sh"
-bash "$ROOT/scripts/build.sh" >/dev/null
-bash "$ROOT/scripts/wine-prefix.sh"
-work=$(mktemp -d "$ZQV_BUILD/bench.XXXXXX")
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 gcc -O2 -o "$work/printf_native" "$ROOT/bench/printf_bench.c"
 cp "$ZQV_BUILD/bin/printf_bench.exe" "$work/"
 cd "$work"
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
 wine ./printf_bench.exe ours.out
 ./printf_native native.out
 # Same records; ours ends lines in CR LF (text mode).

@@ -2,20 +2,10 @@
 # Times counting matching lines of a 50 MB text with our regexec (the
 # regexcount helper, per line as awk and ed match, and over the whole buffer
 # as a grep would) against Debian's grep -E -c, and prints the ratios.
-# Usage: bash bench/regex.sh   (after bash scripts/build.sh)
+# Usage: bash bench/regex.sh
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# Wine will not run as root on a prefix of another user: run as the test user.
-if [ "$(id -u)" = 0 ]; then
-    chown -R zqvtest: "$root/build"
-    exec runuser -u zqvtest -- env HOME="$root/build/home" bash "$root/bench/regex.sh" "$@"
-fi
-source "$root/scripts/wine-env.sh"
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-work="${BENCH_DIR:-$root/build/bench}"
-mkdir -p "$work"
-text="$work/regex-50mb.txt"
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
+text="$bench_data/regex-50mb.txt"
 prog="$ZQV_BUILD/bin/regexcount.exe"
 
 if [ ! -f "$text" ]; then

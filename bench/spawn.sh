@@ -6,26 +6,11 @@
 # times and their ratio.
 #   bench/spawn.sh [rounds] [runs]   (defaults 40 and 21)
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ "$(id -u)" = 0 ] && [ "${1:-}" != "--inner" ]; then
-    # Wine refuses a prefix of another user; the build belongs to zqvtest.
-    id zqvtest >/dev/null 2>&1 || useradd --create-home --shell /bin/bash zqvtest
-    mkdir -p "$ROOT/build"
-    chown -R zqvtest: "$ROOT/build"
-    exec runuser -u zqvtest -- env HOME="$ROOT/build/home" bash "$0" --inner "$@"
-fi
-[ "${1:-}" = "--inner" ] && shift
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 rounds=${1:-40}
 runs=${2:-21}
-source "$ROOT/scripts/wine-env.sh"
-bash "$ROOT/scripts/build.sh" >/dev/null
-bash "$ROOT/scripts/wine-prefix.sh"
-work=$(mktemp -d "$ZQV_BUILD/bench.XXXXXX")
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 cp "$ZQV_BUILD/bin/proctool.exe" "$ZQV_BUILD/bin/rawloop.exe" "$ZQV_BUILD/bin/exitwith.exe" "$work/"
 cd "$work"
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
-wine ./exitwith.exe >/dev/null 2>&1 || true
 wine ./proctool.exe loop 3 exitwith.exe
 wine ./rawloop.exe 3 exitwith.exe
 # The two loops alternate, run by run, so that a change of the machine's

@@ -3,12 +3,9 @@
 # compressed with gzip -6), output to /dev/null.  Run from the worktree:
 #   bash bench/zcat.sh [size-in-MB]
 set -eu
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$ROOT/scripts/wine-env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 MB=${1:-100}
-DIR=${BENCH_DIR:-$ZQV_BUILD/bench}
-mkdir -p "$DIR"
-cd "$DIR"
+cd "$bench_data"
 if [ ! -f text.$MB.gz ]; then
     seq 1 100000000 | awk '{ printf "record %d: the %s value is %d, %s\n", $1, ($1 % 3 ? "plain" : "special"), ($1 * 7919) % 100003, ($1 % 5 ? "kept" : "dropped") }' \
         | head -c ${MB}M > text.$MB
@@ -18,8 +15,6 @@ if [ ! -f text.$MB.gz ]; then
     gzip -6 -c text.$MB > text.$MB.gz
     gzip -6 -c binary.$MB > binary.$MB.gz
 fi
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
-wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
 for kind in text binary; do
     f=$kind.$MB.gz
     cmp <(wine "$ZQV_BUILD/bin/zcat.exe" $f) <(gzip -dc $f) && echo "$f: zcat output identical to gzip -dc"
@@ -30,4 +25,3 @@ for kind in text binary; do
 done
 wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
 hyperfine -w 1 -r 10 -N "wine $ZQV_BUILD/bin/exitwith.exe" --output=null
-wineserver -k || true

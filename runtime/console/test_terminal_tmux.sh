@@ -13,12 +13,9 @@
 set -uo pipefail
 source "$ZQV_SRC/scripts/wine-env.sh"
 source "$ZQV_SRC/tests/support/private-prefix.sh"
+source "$ZQV_SRC/tests/support/unit-run.sh"
 private_wine_prefix
-passed=0 failed=0
-check() {   # name, got, want
-    if [ "$2" = "$3" ]; then passed=$((passed + 1)); else
-        failed=$((failed + 1)); printf 'FAIL %s:\n--- got\n%s\n--- want\n%s\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 dir=$PWD
 windir="Z:${dir//\//\\}"
 sock=zqvterm$$
@@ -64,12 +61,10 @@ check "size: exit status" "$(cat "$dir/size.done" 2>/dev/null)" 0
 
 # The Windows 95 branches of the reader: Wine reports the version by the
 # program's file name.
-cp "$ZQV_BIN/test_terminal_console.exe" "$dir/term95.exe"
-key='HKCU\Software\Wine\AppDefaults\term95.exe'
-wine reg add "$key" /v Version /d win95 /f >/dev/null 2>&1
+win95_program test_terminal_console term95
 start win95 100 30 "wine '$dir/term95.exe' '$windir\\win95.out' win95 -"
 wait_file "$dir/win95.done" 60
-wine reg delete "$key" /f >/dev/null 2>&1
+win95_forget term95
 tr -d '\r' <"$dir/win95.out" 2>/dev/null | grep FAIL
 check "win95: summary" "$(tr -d '\r' <"$dir/win95.out" 2>/dev/null | grep -c ' 0 failed$')" 1
 check "win95: exit status" "$(cat "$dir/win95.done" 2>/dev/null)" 0
@@ -105,5 +100,4 @@ check "real keys" "$(tr -d '\r' <"$dir/keys.out" 2>/dev/null)" "$want"
 check "real keys: exit status" "$(cat "$dir/keys.done" 2>/dev/null)" 0
 
 stop_all
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+check_summary

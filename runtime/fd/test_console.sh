@@ -3,11 +3,7 @@
 # pane gives Wine a console; its report goes to a file.
 set -uo pipefail
 source "$ZQV_SRC/scripts/wine-env.sh"
-passed=0 failed=0
-check() {   # name, got, want
-    if [ "$2" = "$3" ]; then passed=$((passed + 1)); else
-        failed=$((failed + 1)); printf 'FAIL %s:\n--- got\n%s\n--- want\n%s\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 dir=$PWD
 sock=zqvcon$$
 rm -f "$dir/out" "$dir/done"
@@ -24,5 +20,4 @@ CONIN$: opened, tty, does not write
 conout$: opened, tty, writes'
 check "console cases" "$(tr -d '\r' <"$dir/out" 2>/dev/null | grep -v '^/dev/con:')" "$want"
 check "exit status" "$(cat "$dir/done" 2>/dev/null)" "0"
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+check_summary

@@ -9,15 +9,7 @@
 #include <rt/proc.h>
 #include <rt/win32.h>
 #include <windows.h>
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
-    return b;
-}
+#include "proc_impl.h"
 
 // A growing string on the heap.
 struct Text {
@@ -139,22 +131,26 @@ static char **split_words(char *line, int *count)
     return v;
 }
 
+// The document has no registered command: errno 11 (bad format).
+static int no_association(void)
+{
+    errno = ERROR_BAD_FORMAT;
+    return -1;
+}
+
 int run_association(const char *path, char *const *argv, char *const *envp, int spawn)
 {
     bool trace = getenv("DEBUGFTYPE") != nullptr;
-    const char *base = base_name(path);
+    const char *base = path_base_name(path);
     const char *ext = strrchr(base, '.');
-    if (!ext) {
-        errno = ERROR_BAD_FORMAT;   // no association or no command
-        return -1;
-    }
+    if (!ext)
+        return no_association();
     char *type = (char *)registry_value_alloc(HKEY_CLASSES_ROOT, ext, nullptr, nullptr, nullptr);
     if (!type || !*type) {
         if (trace)
             fprintf(stderr, "No association for `%s'\n", ext);
         free(type);
-        errno = ERROR_BAD_FORMAT;   // no association or no command
-        return -1;
+        return no_association();
     }
     size_t tl = strlen(type);
     static const char OPEN_COMMAND[] = "\\Shell\\Open\\Command";
@@ -172,8 +168,7 @@ int run_association(const char *path, char *const *argv, char *const *envp, int 
         free(command);
         free(key);
         free(type);
-        errno = ERROR_BAD_FORMAT;   // no association or no command
-        return -1;
+        return no_association();
     }
     if (trace)
         fprintf(stderr, "%s: Association: %s, Command: %s\n", path, type, command);
@@ -196,14 +191,12 @@ int run_association(const char *path, char *const *argv, char *const *envp, int 
         for (int i = 0; i < count; i++)
             fprintf(stderr, "Arg %d: `%s'\n", i, words[i]);
     int result;
-    if (count == 0) {
-        errno = ERROR_BAD_FORMAT;   // no association or no command
-        result = -1;
-    } else if (spawn) {
+    if (count == 0)
+        result = no_association();
+    else if (spawn)
         result = spawnvpe(words[0], words, envp);
-    } else {
+    else
         result = execvpe(words[0], words, envp);
-    }
     int saved = errno;
     free(words);
     free(expanded);

@@ -138,12 +138,18 @@ static char *search_with_environment(const char *file, char *const *envp)
     return search_program(file, list ? list : DEFAULT_SEARCH);
 }
 
-pid_t spawnvp(const char *file, char *const *argv)
+// The search along the process's own PATH (or Path).
+static char *search_own_path(const char *file)
 {
     const char *list = getenv("PATH");
     if (!list)
         list = getenv("Path");
-    char *found = search_program(file, list ? list : DEFAULT_SEARCH);
+    return search_program(file, list ? list : DEFAULT_SEARCH);
+}
+
+pid_t spawnvp(const char *file, char *const *argv)
+{
+    char *found = search_own_path(file);
     if (!found)
         return -1;
     pid_t pid = spawnve(found, argv, environ);
@@ -183,10 +189,7 @@ int execv(const char *path, char *const *argv)
 
 int execvp(const char *file, char *const *argv)
 {
-    const char *list = getenv("PATH");
-    if (!list)
-        list = getenv("Path");
-    char *found = search_program(file, list ? list : DEFAULT_SEARCH);
+    char *found = search_own_path(file);
     if (!found)
         return -1;
     exec_emulation(found, argv, environ);

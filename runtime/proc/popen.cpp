@@ -5,6 +5,7 @@
 #include <string.h>
 #include <stdio.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <process.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <rt/proc.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include "proc_impl.h"
 #include <windows.h>
 
 // The interpreter's path is kept whole on the heap: a value cut to a buffer
@@ -21,16 +23,6 @@ static const char *interpreter_option = "/c";
 
 enum { PIPE_TABLE_SIZE = 20 };
 static pid_t pipe_table[PIPE_TABLE_SIZE];
-
-static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-static bool same_nocase(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b))
-            return false;
-    return *a == *b;
-}
 
 static bool set_interpreter(const char *s, size_t n)
 {
@@ -65,10 +57,7 @@ const char *command_interpreter(const char **option)
     }
     if (!ok && !interpreter_path)
         set_interpreter("cmd.exe", 7);
-    const char *base = interpreter_path ? interpreter_path : "cmd.exe";
-    for (const char *p = base; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
+    const char *base = path_base_name(interpreter_path ? interpreter_path : "cmd.exe");
     interpreter_option = same_nocase(base, "sh") || same_nocase(base, "sh.exe") ||
                                  same_nocase(base, "rsh") || same_nocase(base, "rsh.exe")
                              ? "-c"
@@ -90,11 +79,13 @@ void interpreter_defaults(const char **interpreter, const char **option)
 
 // The child's end of a pipe goes to exactly descriptor std_fd for the
 // creation, whether std_fd is open or closed; afterwards std_fd is what it
-// was before.
+// was before.  The saved copy is kept above 2: on a closed standard
+// descriptor it would be passed to the child.
 pid_t spawn_with_stdio(const char *path, char *const *argv, int child_end, int std_fd)
 {
     int saved = -1;
-    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd && (saved = dup(std_fd)) < 0) {
+    if (fd_handle(std_fd) != FD_FREE && child_end != std_fd &&
+        (saved = fcntl(std_fd, F_DUPFD, 3)) < 0) {
         close(child_end);
         return -1;
     }
@@ -124,13 +115,18 @@ pid_t spawn_with_stdio(const char *path, char *const *argv, int child_end, int s
     return pid;
 }
 
-// Moves a descriptor's handle to another free slot without duplicating it,
+// The caller's end of the pipe is kept off descriptors 0 to 2: there it
+// would be a standard handle of this child, which would then hold its own
+// pipe open, and of every later child.  The handle is moved, not duplicated,
 // so that it stays non-inheritable.
-static int move_descriptor(int fd)
+static int move_above_std(int fd)
 {
-    int to = fd_alloc(fd_handle(fd));
-    if (to >= 0)
-        fd_release(fd);
+    int to = 3;
+    while (fd_handle(to) != FD_FREE)
+        to++;
+    if (fd_install(to, fd_handle(fd)) < 0)
+        return -1;
+    fd_release(fd);
     return to;
 }
 
@@ -146,7 +142,7 @@ FILE *popen_argv(const char *mode, const char *path, char *const *argv)
     if (pipe(fds) != 0)
         return nullptr;
     int mine = reading ? fds[0] : fds[1], theirs = reading ? fds[1] : fds[0];
-    if (mine == std_fd && (mine = move_descriptor(mine)) < 0) {
+    if (mine <= 2 && (mine = move_above_std(mine)) < 0) {
         close(fds[0]);
         close(fds[1]);
         return nullptr;

@@ -10,6 +10,7 @@
 #include <rt/argblock.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include "proc_impl.h"
 #include <windows.h>
 
 ChildRecord *child_list;
@@ -32,25 +33,6 @@ static bool windows_95(void)
     if (w95 < 0)
         w95 = (GetVersion() & 0x80000000u) != 0;
     return w95 != 0;
-}
-
-static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-static bool same_nocase(const char *a, const char *b)
-{
-    for (; *a && *b; a++, b++)
-        if (lower(*a) != lower(*b))
-            return false;
-    return *a == *b;
-}
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
-    return b;
 }
 
 int executable_kind(const char *path)
@@ -156,6 +138,25 @@ size_t quote_batch_argument(char *dst, const char *arg)
 
 static const char BATCH_SWITCHES[] = " /v:off /s /c \"";
 
+// A buffer for a command line of total bytes with its NUL; NULL with errno
+// E2BIG beyond the system's limit.
+static char *line_buffer(size_t total)
+{
+    if (total > COMMAND_LINE_MAX + 1) {
+        errno = E2BIG;
+        return nullptr;
+    }
+    return (char *)malloc(total + 1);
+}
+
+// "/" becomes "\\" in the program's own word, up to the first blank.
+static void backslash_first_word(char *p, const char *end)
+{
+    for (; p < end && *p != ' '; p++)
+        if (*p == '/')
+            *p = '\\';
+}
+
 // The command line of an ordinary program: every argument quoted, separated
 // by blanks, "/" made "\\" in the program's own word.  NULL with errno when
 // it does not fit the system's limit or memory runs out.
@@ -165,11 +166,7 @@ static char *program_command_line(char *const *argv)
     int n = 0;
     for (; argv[n]; n++)
         total += quote_argument(nullptr, argv[n]) + 1;
-    if (total > COMMAND_LINE_MAX + 1) {
-        errno = E2BIG;
-        return nullptr;
-    }
-    char *line = (char *)malloc(total + 1);
+    char *line = line_buffer(total);
     if (!line)
         return nullptr;
     size_t len = 0;
@@ -179,9 +176,7 @@ static char *program_command_line(char *const *argv)
         len += quote_argument(line + len, argv[i]);
     }
     line[len] = 0;
-    for (char *p = line; *p && *p != ' '; p++)
-        if (*p == '/')
-            *p = '\\';
+    backslash_first_word(line, line + len);
     return line;
 }
 
@@ -200,17 +195,11 @@ static char *batch_command_line(const char *interpreter, const char *batch, char
         }
         total += quote_batch_argument(nullptr, argv[i]) + 1;
     }
-    if (total > COMMAND_LINE_MAX + 1) {
-        errno = E2BIG;
-        return nullptr;
-    }
-    char *line = (char *)malloc(total + 1);
+    char *line = line_buffer(total);
     if (!line)
         return nullptr;
     size_t len = quote_argument(line, interpreter);
-    for (char *p = line; p < line + len && *p != ' '; p++)
-        if (*p == '/')
-            *p = '\\';
+    backslash_first_word(line, line + len);
     memcpy(line + len, BATCH_SWITCHES, sizeof BATCH_SWITCHES - 1);
     len += sizeof BATCH_SWITCHES - 1;
     len += quote_batch_argument(line + len, batch);
@@ -234,14 +223,30 @@ static char *copy_backslashed(const char *path)
     return p;
 }
 
+// The command interpreter's own directory (the Windows directory for
+// command.com, the system directory for cmd.exe) joined to its name: a bare
+// name would be searched for in the program's and the current directory
+// first, where a planted copy could stand.
+static const char *default_interpreter(bool w95)
+{
+    static char path[MAX_PATH + 16];
+    const char *name = w95 ? "command.com" : "cmd.exe";
+    UINT n = w95 ? GetWindowsDirectoryA(path, MAX_PATH) : GetSystemDirectoryA(path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return name;
+    path[n] = '\\';
+    strcpy(path + n + 1, name);
+    return path;
+}
+
 static const char *batch_interpreter(void)
 {
     const char *i = getenv("COMSPEC");
     if (!i && windows_95())
-        return "command.com";
+        return default_interpreter(true);
     if (!i)
         i = getenv("ComSpec");
-    return i ? i : "cmd.exe";
+    return i ? i : default_interpreter(false);
 }
 
 // The child's standard handles: inheritable duplicates of descriptors 0 to
@@ -303,8 +308,8 @@ pid_t spawnve(const char *path, char *const *argv, char *const *envp)
 
 static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, int kind)
 {
-    no_quoting = (same_nocase(base_name(path), "command.com") ||
-                  same_nocase(base_name(path), "4nt.exe")) &&
+    no_quoting = (same_nocase(path_base_name(path), "command.com") ||
+                  same_nocase(path_base_name(path), "4nt.exe")) &&
                  argv[0] && argv[1] && same_nocase(argv[1], "/c");
 
     const char *program = path;
@@ -327,7 +332,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
         program = batch_interpreter();
         if (windows_95())
             no_quoting = 1;
-        const char *b = base_name(program);
+        const char *b = path_base_name(program);
         bool own_form = !no_quoting && !same_nocase(b, "4nt.exe") && !same_nocase(b, "command.com");
         if (own_form && !(batch = copy_backslashed(path)))
             return -1;
@@ -350,7 +355,6 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     STARTUPINFOA si;
     DWORD flags = creation_flags | CREATE_SUSPENDED;
     int argc = 0;
-    size_t block_size = ARGBLOCK_HEADER;
     BOOL ok;
     PROCESS_INFORMATION pi;
 
@@ -361,9 +365,10 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     line = batch ? batch_command_line(program, batch, argv) : program_command_line(args);
     if (!line)
         goto done;
-    for (; args[argc]; argc++)
-        block_size += quote_argument(nullptr, args[argc]) + 1;
-    if (argblock_create(argc, args, block_size, &m) != 0)
+    while (args[argc])
+        argc++;
+    // The block is sized by the raw strings it holds.
+    if (argblock_create(argc, args, 0, &m) != 0)
         goto done;
     if (!(env = build_environment((char **)envp, m.handle)))
         goto done;
@@ -387,9 +392,12 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     }
 
     {
-        // Without a directory the interpreter is found by the system's own
-        // search of the command line's first word.
-        const char *application = base_name(program_path) != program_path ? program_path : nullptr;
+        // The file asked for is named to CreateProcess, so that the vector's
+        // first word cannot make Windows search for another program.  Only an
+        // interpreter named without a directory ("cmd.exe") is left to the
+        // system's search of the command line's first word, which is its own.
+        const char *application =
+            program != path && path_base_name(program_path) == program_path ? nullptr : program_path;
         for (int attempt = 0;; attempt++) {
             PROCESS_INFORMATION *out = (PROCESS_INFORMATION *)m.view;
             if (spawn_token != INVALID_HANDLE_VALUE)

@@ -5,15 +5,7 @@
 # extension and the call fails with errno 11.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
-pass=0 fail=0
-check() {   # name, got, want
-    if [ "$2" = "$3" ]; then
-        pass=$((pass + 1))
-    else
-        fail=$((fail + 1))
-        printf 'FAIL %s\n  got:  %s\n  want: %s\n' "$1" "$2" "$3"
-    fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 showargs=$(winpath "$ZQV_BIN/showargs.exe")
@@ -58,5 +50,4 @@ check "trace: first word" "${trace[2]:-}" "Arg 0: \`$showargs'"
 wine reg delete 'HKCR\.zqvdoc' /f >/dev/null 2>&1
 wine reg delete 'HKCR\zqvdocfile' /f >/dev/null 2>&1
 wine reg delete 'HKCR\.zqvtyped' /f >/dev/null 2>&1
-echo "$pass passed, $fail failed"
-[ "$fail" = 0 ]
+check_summary

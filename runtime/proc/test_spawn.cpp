@@ -317,6 +317,23 @@ static void test_batch(void)
     CHECK_EQ(GetFileAttributesA("marker1.txt"), INVALID_FILE_ATTRIBUTES);
     CHECK_EQ(GetFileAttributesA("marker2.txt"), INVALID_FILE_ATTRIBUTES);
     env_set("COMSPEC", nullptr);
+
+    // Without COMSPEC and ComSpec the system's cmd.exe runs, never one that
+    // stands in the current directory.
+    test_case("a cmd.exe planted in the current directory");
+    char saved[MAX_PATH] = "";
+    if (getenv("ComSpec"))
+        strcpy(saved, getenv("ComSpec"));
+    env_set("ComSpec", nullptr);
+    CHECK(CopyFileA(test_program("rawcmd"), "cmd.exe", FALSE));
+    status = -1;
+    got = output_of("t.bat", args, &status);
+    CHECK_EQ(status, 0);
+    CHECK(got && contains(got, "1=[\"a&b\"]\r\n"));
+    free(got);
+    DeleteFileA("cmd.exe");
+    if (*saved)
+        env_set("ComSpec", saved);
     test_case(nullptr);
 }
 
@@ -607,6 +624,24 @@ static void test_search(void)
     env_set("PATH", saved_path);
     env_set("SHELL", nullptr);
 
+    // Found in the current directory, the hit is a bare name; Windows must not
+    // search again by the vector's first word (which would find tool.exe).
+    test_case("spawnvp of a tool in the current directory");
+    make_tool("tool.com", "showargs");
+    make_tool("tool.exe", "exitwith");
+    char *bare[] = { (char *)"tool", (char *)"x", nullptr };
+    capture_begin("spawn.out");
+    pid = spawnvp("tool", bare);
+    capture_end();
+    CHECK(pid > 0);
+    if (pid > 0)
+        CHECK_EQ(wait_for(pid), 0);
+    got = test_read_file("spawn.out", &n);
+    CHECK_STR(got, "2\n[tool]\n[x]\n");
+    free(got);
+    DeleteFileA("tool.com");
+    DeleteFileA("tool.exe");
+
     test_case("spawnvp of nothing");
     CHECK_EQ(spawnvp("no-such-tool", argv), -1);
     CHECK_EQ(errno, ENOENT);
@@ -697,35 +732,51 @@ static void test_popen(void)
     free(got);
     CHECK(fd_handle(0) == in0 && fd_handle(1) == out1);
 
+    // The caller's end never sits on descriptors 0 to 2, where the child
+    // would get it as a standard handle and hold its own pipe open.
     struct ClosedCase {
         const char *name;
-        int closed;
+        const char *closed;   // the descriptors closed around the call
         const char *mode;
     };
     static const ClosedCase closed_cases[] = {
-        { "w with descriptor 0 closed", 0, "w" },
-        { "r with descriptor 0 closed", 0, "r" },
-        { "r with descriptor 1 closed", 1, "r" },
-        { "w with descriptor 1 closed", 1, "w" },
+        { "w with descriptor 0 closed", "0", "w" },
+        { "r with descriptor 0 closed", "0", "r" },
+        { "r with descriptor 1 closed", "1", "r" },
+        { "w with descriptor 1 closed", "1", "w" },
+        { "w with descriptors 0 and 1 closed", "01", "w" },
+        { "r with descriptors 0 and 1 closed", "01", "r" },
+        { "r with descriptor 2 closed", "2", "r" },
     };
     for (const ClosedCase &c : closed_cases) {
         test_case(c.name);
-        int saved = dup(c.closed);
-        close(c.closed);
+        int saved[3] = { -1, -1, -1 };
+        for (const char *d = c.closed; *d; d++)
+            saved[*d - '0'] = fcntl(*d - '0', F_DUPFD, 3);
+        for (const char *d = c.closed; *d; d++)
+            close(*d - '0');
         bool reading = c.mode[0] == 'r';
         f = popen(reading ? "echo round trip" : "copy closed.txt", c.mode);
         CHECK(f != nullptr);
-        CHECK(fd_handle(c.closed) == FD_FREE || (f && fileno(f) == c.closed));
-        if (f) {
+        CHECK(f && fileno(f) > 2);
+        for (const char *d = c.closed; *d; d++)
+            CHECK(fd_handle(*d - '0') == FD_FREE || (f && fileno(f) == *d - '0'));
+        if (f && fileno(f) <= 2) {
+            TerminateProcess(child_list->handle, 1);   // it would wait for itself
+            pclose(f);
+        } else if (f) {
             if (reading)
                 CHECK_STR(read_all(f), "round trip\n");
             else
                 fputs("round trip\n", f);
             CHECK_EQ(pclose(f), 0);
         }
-        CHECK(fd_handle(c.closed) == FD_FREE);
-        dup2(saved, c.closed);
-        close(saved);
+        for (int fd = 0; fd < 3; fd++)
+            if (saved[fd] >= 0) {
+                CHECK(fd_handle(fd) == FD_FREE);
+                dup2(saved[fd], fd);
+                close(saved[fd]);
+            }
         std_handles_from_fds();
         if (!reading) {
             got = test_read_file("closed.txt", &n);
@@ -733,6 +784,28 @@ static void test_popen(void)
             free(got);
             DeleteFileA("closed.txt");
         }
+    }
+
+    // With descriptor 0 closed the child has no standard input: the copy
+    // popen keeps of descriptor 1 while it starts the child must not become it.
+    test_case("r with descriptor 0 closed gives no input");
+    {
+        int keep0 = fcntl(0, F_DUPFD, 3), keep1 = fcntl(1, F_DUPFD, 3);
+        test_write_file("stdout.txt", "secret\n", 7);
+        int out = open("stdout.txt", O_RDWR);
+        dup2(out, 1);
+        close(out);
+        close(0);
+        f = popen("cat", "r");
+        const char *read = f ? read_all(f) : nullptr;
+        int status = f ? pclose(f) : -1;
+        dup2(keep0, 0);
+        dup2(keep1, 1);
+        close(keep0);
+        close(keep1);
+        std_handles_from_fds();
+        CHECK_STR(read, "");
+        CHECK_EQ(status, 0);
     }
 
     test_case("pclose waits when the stream cannot be closed");
@@ -767,6 +840,8 @@ static void test_popen(void)
         close(held[--nheld]);
 
     test_case("system");
+    in0 = fd_handle(0);
+    out1 = fd_handle(1);
     CHECK_EQ(system("exit 3"), 0x300);
     CHECK_EQ(system("exit 0"), 0);
     CHECK_EQ(system(nullptr), 1);

@@ -4,10 +4,7 @@ set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
 # The scratch directory is kept between runs: start from an empty one.
 find . -mindepth 1 -delete
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 # run PROGRAM STDIN ARGS...: out.raw, err (CR removed), st
 run() {
     local prog=$1 input=$2
@@ -78,5 +75,4 @@ for case in "asciify noise" "deasciify b.txt"; do
     check "$1 output error" "$(cat status)/$(tr -d '\r' <err.raw)" "0x00000001/$1: write error on standard output"
 done
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

@@ -5,10 +5,7 @@ set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
 # The scratch directory is kept between runs: start from an empty one.
 find . -mindepth 1 -delete
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 # run PROGRAM STDIN ARGS...: sets out, err (CR removed) and st (exit code)
 run() {
     local prog=$1 input=$2
@@ -82,5 +79,4 @@ check "usage status" "$st" 0x00000002
 check "usage text" "$(printf '%s\n' "$err" | tail -1)" "Usage: cksum [-ciprt] [file ...]"
 check "usage prints no sum" "$out" ""
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

@@ -5,10 +5,7 @@
 # directory trees, binary and bad input.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 # run PROGRAM ARGS... (stdin from $input): sets out, err (CR removed), st
 input=/dev/null
 run() {
@@ -405,5 +402,4 @@ a 8 0 8 1
 c 11 2 11 3
 "
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

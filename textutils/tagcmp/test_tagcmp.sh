@@ -4,10 +4,7 @@
 # the diff engine takes, temporary files removed, failures and usage.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 # Temporary files go to a directory of their own, checked empty afterwards.
 mkdir -p tmpd
 printf 'TMPDIR=tmpd\n' > envf
@@ -131,5 +128,4 @@ check "usage" "$err/$st" "Usage: tagcmp [-bdgm] [-B url] [-G url] [-T title] fil
 run -x d1.html d2.html
 check "unknown option" "$st" 0x00000002
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

@@ -3,10 +3,7 @@
 # file with several operands, a missing file and usage.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 run() {     # run INPUTFILE ARGS...: sets out, err (CR removed) and st
     local input=$1
     shift
@@ -70,5 +67,4 @@ esac
 run /dev/null -x
 check "usage" "$err/$st" "Usage: tagcut [-o file] [file ...]/0x00000002"
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

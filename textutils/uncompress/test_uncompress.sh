@@ -6,10 +6,7 @@ set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
 # The scratch directory is kept between runs: start from an empty one.
 find . -mindepth 1 -delete
-pass=0 fail=0
-check() {   # name got want
-    if [ "$2" = "$3" ]; then pass=$((pass + 1)); else fail=$((fail + 1)); printf 'FAIL %s\n got: %q\nwant: %q\n' "$1" "$2" "$3"; fi
-}
+source "$ZQV_SRC/tests/support/script-check.sh"
 # run PROGRAM ARGS... (standard input from $IN, default /dev/null): out.raw,
 # err (CR removed), st
 IN=/dev/null
@@ -183,5 +180,4 @@ printf '\x00ab\n\x09x\n' | gzip -c > fcbad.gz
 run uncompress -D -c fcbad.gz
 check "-D bad count" "$st/$err" "0x00000001/uncompress: file \"fcbad.gz\": Incorrect format for -D option"
 
-echo "$pass passed, $fail failed"
-[ $fail = 0 ]
+check_summary

@@ -6,8 +6,8 @@
 //                                   wait, and exit with the child's code
 //   proctool raise N                raise signal N (its default action ends us)
 //   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
-//   proctool ppid                   print getppid() and the parent's own id
-//                                   from ZQV_PARENT, "same" when they agree
+//   proctool ppid                   print "same" when getppid() equals the
+//                                   id in ZQV_PARENT, else "different"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,6 +71,6 @@ int main(int argc, char **argv, char **envp)
         printf("%s\n", want && number(want) == getppid() ? "same" : "different");
         return 0;
     }
-    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|ppid ...\n");
+    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid ...\n");
     return 2;
 }
