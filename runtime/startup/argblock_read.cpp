@@ -49,6 +49,9 @@ ArgBlockView argblock_accept(const char *hex)
             return refused;
         s += n + 1;
     }
+    // The block is ours for life; our own children get blocks of their own,
+    // so the handle stops being passed down (it was inherited to reach us).
+    SetHandleInformation((HANDLE)value, HANDLE_FLAG_INHERIT, 0);
     ArgBlockView accepted = { (int)argc, view + ARGBLOCK_HEADER, end };
     return accepted;
 }
