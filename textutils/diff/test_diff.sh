@@ -63,6 +63,7 @@ for f in $FIXTURES; do
     done
     # The ed script rebuilds file 2.
     run "$D" -e fx/$f.1 fx/$f.2
+    [ -s out.raw ] || [ "$f" = identical ] || [ "$f" = empty_both ] || echo "note: diff -e $f printed nothing (status $st): $err"
     cp fx/$f.1 edited
     { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "$f ed rebuilds file 2" "$(cmp edited fx/$f.2 2>&1 && echo same)" same
