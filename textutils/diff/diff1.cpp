@@ -649,8 +649,18 @@ static Status *run_driver(DiffContext *ctx, const char *name1, const char *name2
     st = open_input(ctx, 1, name2);
     if (st)
         goto done;
-    if (ctx->context > 0)
-        ctx->ring = (long *)diff_alloc(ctx, nullptr, (size_t)ctx->context * 2 * sizeof(long));
+    if (ctx->context > 0) {
+        // Not diff_alloc: a shortage here must not start the -H fallback
+        // without a ring, and a count whose byte size wraps round must not
+        // become a ring of a few bytes.
+        size_t n = (size_t)ctx->context;
+        ctx->ring = n <= (size_t)-1 / (2 * sizeof(long))
+                        ? (long *)malloc(n * 2 * sizeof(long)) : nullptr;
+        if (!ctx->ring) {
+            st = status_new(&status_generic_table, nullptr, ST_NO_MEMORY, 0, "");
+            goto done;
+        }
+    }
     if ((ctx->flags & DIFF_QUICK) && !(ctx->flags & DIFF_QUICK_FULL)) {
         ctx->change_count = quick_differ(ctx);
     } else if (!diff_skip_common(ctx)) {

@@ -229,6 +229,14 @@ check "no newline added side" "$out" "$(printf '2c2\n< c\n---\n> b\n')
 run "$D" -c nonl.1 nonl.2
 check "no newline context" "$(printf '%s' "$out" | tail -n +4)" "$(printf -- '*** 1,2 ****\n  a\n! b\n--- 1,2 ----\n  a\n! c\n')"
 
+# Context counts whose ring would not fit in memory, including those whose
+# byte size wraps round to nothing, are a memory shortage, not a crash.
+for opt in "-C 536870912" -c1073741824 "-H -c536870911"; do
+    # shellcheck disable=SC2086
+    run "$D" $opt nonl.1 nonl.2
+    check "huge context $opt" "$st/$err" "0x00000002/diff: Insufficient memory"
+done
+
 # -D merges compile both ways and reproduce each file.
 cat > m.1 <<'EOF'
 int f(void) { return 1; }
