@@ -124,7 +124,6 @@ int diff_skip_common(DiffContext *ctx);            // 1 when both inputs have en
 Status *diff_half(DiffContext *ctx);
 
 void out_unchanged(DiffContext *ctx, const char *line);
-void out_change(DiffContext *ctx, char letter, long f1, long l1, long f2, long l2);
 void out_deleted(DiffContext *ctx, const char *line);
 void out_separator(DiffContext *ctx);
 void out_added(DiffContext *ctx, const char *line);

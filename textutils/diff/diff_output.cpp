@@ -116,21 +116,6 @@ static void print_command(DiffContext *ctx, const DiffChange *c)
     putc('\n', o);
 }
 
-void out_change(DiffContext *ctx, char letter, long f1, long l1, long f2, long l2)
-{
-    DiffChange c;
-    c.letter = letter;
-    c.first1 = f1;
-    c.last1 = l1;
-    c.first2 = f2;
-    c.last2 = l2;
-    c.deleted = letter == 'a' ? 0 : l1 - f1 + 1;
-    c.added = letter == 'd' ? 0 : l2 - f2 + 1;
-    c.pos1 = c.pos2 = 0;
-    ctx->change_count++;
-    print_command(ctx, &c);
-}
-
 void out_deleted(DiffContext *ctx, const char *line)
 {
     switch (form_of(ctx)) {
