@@ -222,23 +222,6 @@ void test_dead_keys(void)
     test_case(nullptr);
 }
 
-// The runtime has no putenv yet: the tests give environ a list of their own.
-char env_text[4][64];
-char *env_list[5];
-void use_env(const char *a, const char *b = nullptr)
-{
-    int n = 0;
-    const char *entries[] = { a, b };
-    for (const char *e : entries)
-        if (e) {
-            strcpy(env_text[n], e);
-            env_list[n] = env_text[n];
-            n++;
-        }
-    env_list[n] = nullptr;
-    environ = env_list;
-}
-
 void test_control_chars(void)
 {
     struct EnvCase {
@@ -251,7 +234,7 @@ void test_control_chars(void)
     char **saved = environ;
     for (const EnvCase &c : cases) {
         test_case(c.entry ? c.entry : "unset");
-        use_env(c.entry ? c.entry : "OTHER=1");
+        test_use_environ(c.entry ? c.entry : "OTHER=1");
         CHECK_EQ(control_char_from_env("ZQV_CC", 21), c.want);
     }
     test_case(nullptr);
@@ -303,7 +286,7 @@ void test_console_size(void)
     char **saved = environ;
     for (const SizeCase &c : cases) {
         test_case(c.lines ? c.lines : c.columns ? c.columns : "unset");
-        use_env(c.lines ? c.lines : "OTHER=1", c.columns);
+        test_use_environ(c.lines ? c.lines : "OTHER=1", c.columns);
         int rows = -1, cols = -1;
         CHECK_EQ(console_size(&rows, &cols), 0);
         CHECK_EQ(rows, c.rows);

@@ -386,22 +386,6 @@ void test_console_descriptor(void)
     close(saved);
 }
 
-char env_text[4][64];
-char *env_list[5];
-void use_env(const char *a, const char *b = nullptr, const char *c = nullptr)
-{
-    int n = 0;
-    const char *entries[] = { a, b, c };
-    for (const char *e : entries)
-        if (e) {
-            strcpy(env_text[n], e);
-            env_list[n] = env_text[n];
-            n++;
-        }
-    env_list[n] = nullptr;
-    environ = env_list;
-}
-
 void test_termios(void)
 {
     DWORD original;
@@ -452,7 +436,7 @@ void test_termios(void)
     char **saved = environ;
     for (const CcCase &c : ccs) {
         test_case(c.name);
-        use_env("OTHER=1", c.env1, c.env2);
+        test_use_environ("OTHER=1", c.env1, c.env2);
         struct termios t;
         CHECK_EQ(tcgetattr(0, &t), 0);
         CHECK_EQ(t.c_cc[VINTR], c.intr);
@@ -482,7 +466,7 @@ void test_console_size(int want_rows, int want_cols)
     };
     for (const SizeCase &c : cases) {
         test_case(c.name);
-        use_env("OTHER=1", c.env1, c.env2);
+        test_use_environ("OTHER=1", c.env1, c.env2);
         int rows = 0, cols = 0;
         console_size(&rows, &cols);
         CHECK_EQ(rows, c.rows);

@@ -190,24 +190,35 @@ static void format_match(char *out, int rc, int nmatch, const regmatch_t *m)
     }
 }
 
+enum MatchCheck { CHECK_POINTERS = 1, CHECK_WITHOUT_ENTRIES = 2 };
+
+// Compiles and runs one case and compares the match entries; with the extra
+// checks, also the entries' pointer form, or that a run asking for no
+// entries gives the same verdict.
+static void run_match_case(const MatchCase &c, int extra)
+{
+    test_case(c.pattern);
+    regex_t re;
+    int rc = regcomp(&re, c.pattern, c.cflags);
+    CHECK_EQ(rc, 0);
+    if (rc)
+        return;
+    regmatch_t m[10];
+    rc = regexec(&re, c.subject, (size_t)c.nmatch, m, c.eflags);
+    char got[200];
+    format_match(got, rc, c.nmatch, m);
+    CHECK_STR(got, c.want);
+    if ((extra & CHECK_POINTERS) && rc == 0 && c.nmatch > 0)
+        CHECK(m[0].rm_sp == c.subject + m[0].rm_so && m[0].rm_ep == c.subject + m[0].rm_eo);
+    if (extra & CHECK_WITHOUT_ENTRIES)
+        CHECK_EQ(regexec(&re, c.subject, 0, nullptr, c.eflags), rc);
+    regfree(&re);
+}
+
 static void test_match_table(void)
 {
-    for (const MatchCase &c : match_cases) {
-        test_case(c.pattern);
-        regex_t re;
-        int rc = regcomp(&re, c.pattern, c.cflags);
-        CHECK_EQ(rc, 0);
-        if (rc)
-            continue;
-        regmatch_t m[10];
-        rc = regexec(&re, c.subject, (size_t)c.nmatch, m, c.eflags);
-        char got[200];
-        format_match(got, rc, c.nmatch, m);
-        CHECK_STR(got, c.want);
-        if (rc == 0 && c.nmatch > 0)
-            CHECK(m[0].rm_sp == c.subject + m[0].rm_so && m[0].rm_ep == c.subject + m[0].rm_eo);
-        regfree(&re);
-    }
+    for (const MatchCase &c : match_cases)
+        run_match_case(c, CHECK_POINTERS);
 }
 
 // Where the search skips start positions: by the required literal and its
@@ -260,21 +271,8 @@ static const MatchCase skip_cases[] = {
 
 static void test_skip_table(void)
 {
-    for (const MatchCase &c : skip_cases) {
-        test_case(c.pattern);
-        regex_t re;
-        int rc = regcomp(&re, c.pattern, c.cflags);
-        CHECK_EQ(rc, 0);
-        if (rc)
-            continue;
-        regmatch_t m[10];
-        rc = regexec(&re, c.subject, (size_t)c.nmatch, m, c.eflags);
-        char got[200];
-        format_match(got, rc, c.nmatch, m);
-        CHECK_STR(got, c.want);
-        CHECK_EQ(regexec(&re, c.subject, 0, nullptr, c.eflags), rc);
-        regfree(&re);
-    }
+    for (const MatchCase &c : skip_cases)
+        run_match_case(c, CHECK_WITHOUT_ENTRIES);
 }
 
 // A literal at every offset and alignment of a subject longer than the

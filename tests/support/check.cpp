@@ -348,3 +348,19 @@ void child_result_free(ChildResult *r)
     free(r->err);
     r->out = r->err = nullptr;
 }
+
+void test_use_environ(const char *a, const char *b, const char *c)
+{
+    static char text[3][64];
+    static char *list[4];
+    const char *entries[] = { a, b, c };
+    int n = 0;
+    for (const char *e : entries)
+        if (e) {
+            lstrcpynA(text[n], e, sizeof text[n]);
+            list[n] = text[n];
+            n++;
+        }
+    list[n] = nullptr;
+    environ = list;
+}

@@ -62,6 +62,9 @@ const char *test_program(const char *name);
 // Sets NAME=value in the runtime's environ (a new vector; the old strings
 // stay), or removes NAME when value is null: what getenv sees changes.
 void test_set_env(const char *name, const char *value);
+// Replaces environ by a list of its own holding up to three entries (null
+// ones are left out), for tests of what the runtime reads from it.
+void test_use_environ(const char *a, const char *b = nullptr, const char *c = nullptr);
 
 // Writes and reads whole files through Win32.
 bool test_write_file(const char *path, const void *data, size_t len);
