@@ -146,6 +146,12 @@ static const GlobCase glob_cases[] = {
     { "nosuchdir/*", 0, GLOB_NOMATCH, "" },
     { "nosuchdir/*", GLOB_ERR, GLOB_ABORTED, "" },
     { "g/*.C", 0, 0, "g/a.c g/b.c" },
+    // A trailing separator names directories only.
+    { "g/*/", 0, 0, "g/src/ g/sub/" },
+    { "g/*/", GLOB_MARK, 0, "g/src/ g/sub/" },
+    { "g/s*/*/", 0, 0, "g/src/one/ g/src/two/" },
+    { "g/r*/", 0, GLOB_NOMATCH, "" },
+    { "g/readme/", 0, GLOB_NOMATCH, "" },
 };
 
 static void test_glob_table(void)
@@ -226,6 +232,7 @@ static void test_startup_glob(void)
         { "[ab].c", "[a.c]\n[b.c]\n" },
         { "'*'.c", "[*.c]\n" },
         { "'[ab]'*", "[a.c]\n[b.c]\n" },
+        { "*/", "[src/]\n[sub/]\n" },
     };
     char saved[MAX_PATH];
     GetCurrentDirectoryA(sizeof saved, saved);

@@ -330,8 +330,14 @@ extern "C" int stat(const char *path, struct stat *st)
         memmove(full, full + 2, n - 1);
         n -= 2;
     }
-    while (n > 3 && is_sep(full[n - 1]))
+    // The find functions take no trailing separator, so the lookup runs
+    // without one; on Windows NT a name that had one must be a directory.
+    // Windows 95 takes "file/" for the file.
+    bool names_directory = false;
+    while (n > 3 && is_sep(full[n - 1])) {
         full[--n] = 0;
+        names_directory = nt;
+    }
     if (strchr(full, '?') || strchr(full, '*')) {
         errno = ENOENT;
         return -1;
@@ -375,6 +381,11 @@ extern "C" int stat(const char *path, struct stat *st)
                 CloseHandle(h);
             }
         }
+    }
+
+    if (names_directory && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = ENOTDIR;
+        return -1;
     }
 
     if (nt && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {

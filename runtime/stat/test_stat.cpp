@@ -69,8 +69,11 @@ static void test_modes(void)
     struct ErrCase {
         const char *path;
         int err;
-    } errs[] = { { "c:/x*", ENOENT }, { "pl?in.txt", ENOENT }, { "", ENOENT }, { "nothere/x", ENOTDIR },
-                 { "nothere.txt", ENOENT } };
+    } errs[] = { { "c:/x*", ENOENT },         { "pl?in.txt", ENOENT },  { "", ENOENT },
+                 { "nothere/x", ENOTDIR },     { "nothere.txt", ENOENT }, { "nothere/", ENOENT },
+                 // A trailing separator names a directory.
+                 { "plain.txt/", ENOTDIR },    { "plain.txt\\", ENOTDIR }, { "plain.txt//", ENOTDIR },
+                 { "dir/../plain.txt/", ENOTDIR } };
     for (const ErrCase &c : errs) {
         test_case(c.path);
         errno = 0;
@@ -136,6 +139,24 @@ static void test_links(void)
     CHECK_EQ(st.st_ino, info.nFileIndexLow & 0xFFFF);
     CHECK_EQ(st2.st_ino, st.st_ino);
     CHECK_EQ(st.st_nlink, 2);
+    // A directory named with a trailing separator is the directory itself,
+    // not a root known only by its attributes.
+    CreateDirectoryA("dir", nullptr);
+    h = CreateFileA("dir", 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    CHECK(GetFileInformationByHandle(h, &info));
+    CloseHandle(h);
+    static const char *const dir_names[] = { "dir", "dir/", "dir\\", "dir//" };
+    for (const char *name : dir_names) {
+        test_case(name);
+        CHECK_EQ(stat(name, &st), 0);
+        CHECK(S_ISDIR(st.st_mode));
+        CHECK_EQ(st.st_ino, info.nFileIndexLow & 0xFFFF);
+    }
+    test_case(nullptr);
+    stat_options = saved;
+    CHECK_EQ(stat("dir/", &st), 0);
+    CHECK_EQ(st.st_ino, 3);
     stat_options = saved | STAT_DEV;
     CHECK_EQ(stat("c:/", &st), 0);
     CHECK_EQ(st.st_dev, 3);
@@ -302,6 +323,9 @@ static int win95_child(void)
     CHECK_EQ(st.st_ino, 3);
     CHECK_EQ(st.st_uid, 0);
     CHECK_EQ(st.st_size, 5);
+    // Windows 95 takes a file named with a trailing separator for the file.
+    CHECK_EQ(stat("orig95.txt/", &st), 0);
+    CHECK(S_ISREG(st.st_mode));
     return check_summary();
 }
 
