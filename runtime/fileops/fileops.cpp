@@ -127,6 +127,35 @@ static BOOL move_replacing_95(const char *old_path, const char *new_path)
     return ok;
 }
 
+constexpr RenameCalls real_rename_calls = { MoveFileExA, GetFileAttributesA, SetFileAttributesA };
+RenameCalls rename_calls = real_rename_calls;
+
+// Windows NT refuses to replace a read-only file (access denied), where the
+// classic replace would have removed the target first.  The attribute is
+// cleared for one more try and put back when that fails too.  False with
+// the first error kept when the target is no read-only file.
+static BOOL move_over_read_only(const char *old_path, const char *new_path, DWORD flags)
+{
+    DWORD err = GetLastError();
+    DWORD target = rename_calls.get_file_attributes(new_path);
+    if (target == INVALID_FILE_ATTRIBUTES ||
+        (target & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != FILE_ATTRIBUTE_READONLY) {
+        SetLastError(err);
+        return FALSE;
+    }
+    DWORD writable = target & ~FILE_ATTRIBUTE_READONLY;
+    if (!rename_calls.set_file_attributes(new_path, writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
+        SetLastError(err);
+        return FALSE;
+    }
+    if (rename_calls.move_file_ex(old_path, new_path, flags))
+        return TRUE;
+    err = GetLastError();
+    rename_calls.set_file_attributes(new_path, target);
+    SetLastError(err);
+    return FALSE;
+}
+
 int rename(const char *old_path, const char *new_path)
 {
     if (drive_number(old_path) != drive_number(new_path)) {
@@ -141,8 +170,11 @@ int rename(const char *old_path, const char *new_path)
     BOOL ok;
     if (windows_nt()) {
         // One call: the target is replaced only when the move succeeds.
-        ok = MoveFileExA(old_path, new_path,
-                         (old_attr & FILE_ATTRIBUTE_DIRECTORY) ? 0 : MOVEFILE_REPLACE_EXISTING);
+        bool directory = (old_attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        DWORD flags = directory ? 0 : MOVEFILE_REPLACE_EXISTING;
+        ok = rename_calls.move_file_ex(old_path, new_path, flags);
+        if (!ok && !directory && GetLastError() == ERROR_ACCESS_DENIED)
+            ok = move_over_read_only(old_path, new_path, flags);
     } else {
         ok = MoveFileA(old_path, new_path);
         DWORD err = GetLastError();

@@ -73,6 +73,90 @@ static void test_rename(void)
     RemoveDirectoryA("dir2");
 }
 
+// Windows refuses to replace a read-only file with access denied; Wine
+// replaces it.  The fakes behave as Windows does, or refuse every move (a
+// target in use), or cannot change attributes.
+enum FakeMove { MOVE_AS_WINDOWS, MOVE_REFUSED };
+static FakeMove fake_move;
+static bool fake_attributes_fail;
+static int move_calls, attribute_sets;
+
+static int __stdcall fake_move_file_ex(const char *from, const char *to, unsigned long flags)
+{
+    move_calls++;
+    DWORD target = GetFileAttributesA(to);
+    if (fake_move == MOVE_REFUSED ||
+        (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_READONLY))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return MoveFileExA(from, to, flags);
+}
+
+static int __stdcall fake_set_file_attributes(const char *path, unsigned long attributes)
+{
+    attribute_sets++;
+    if (fake_attributes_fail) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return SetFileAttributesA(path, attributes);
+}
+
+static void test_rename_read_only(void)
+{
+    struct Case {
+        const char *name;
+        bool fake, read_only;
+        FakeMove move;
+        bool attributes_fail;
+        int result, err, moves, sets;
+        const char *target;      // contents of the target afterwards
+        bool still_read_only;
+    };
+    static const Case cases[] = {
+        { "Wine's own move over a read-only file", false, true, MOVE_AS_WINDOWS, false, 0, 0, 0, 0, "new",
+          false },
+        { "over a read-only file", true, true, MOVE_AS_WINDOWS, false, 0, 0, 2, 1, "new", false },
+        { "over a writable file", true, false, MOVE_AS_WINDOWS, false, 0, 0, 1, 0, "new", false },
+        { "refused again: the attribute comes back", true, true, MOVE_REFUSED, false, -1, 5, 2, 2, "old",
+          true },
+        { "refused over a writable file: no retry", true, false, MOVE_REFUSED, false, -1, 5, 1, 0, "old",
+          false },
+        { "attribute cannot be cleared", true, true, MOVE_AS_WINDOWS, true, -1, 5, 1, 1, "old", true },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        SetFileAttributesA("rodst", FILE_ATTRIBUTE_NORMAL);
+        test_write_file("rosrc", "new", 3);
+        test_write_file("rodst", "old", 3);
+        if (c.read_only)
+            SetFileAttributesA("rodst", FILE_ATTRIBUTE_READONLY);
+        move_calls = attribute_sets = 0;
+        fake_move = c.move;
+        fake_attributes_fail = c.attributes_fail;
+        if (c.fake) {
+            rename_calls.move_file_ex = fake_move_file_ex;
+            rename_calls.set_file_attributes = fake_set_file_attributes;
+        }
+        errno = 0;
+        CHECK_EQ(rename("rosrc", "rodst"), c.result);
+        CHECK_EQ(errno, c.err);
+        rename_calls = real_rename_calls;
+        if (c.fake) {
+            CHECK_EQ(move_calls, c.moves);
+            CHECK_EQ(attribute_sets, c.sets);
+        }
+        CHECK_STR(contents("rodst"), c.target);
+        CHECK_EQ(exists("rosrc"), c.result != 0);
+        CHECK_EQ((GetFileAttributesA("rodst") & FILE_ATTRIBUTE_READONLY) != 0, c.still_read_only);
+    }
+    test_case(nullptr);
+    SetFileAttributesA("rodst", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA("rodst");
+    DeleteFileA("rosrc");
+}
+
 // Windows 95 has no replacing move: the helper runs there (Wine's version
 // setting for renameto.exe) and must replace the target, never lose it.
 static void test_rename_95(void)
@@ -261,6 +345,7 @@ static void test_names_and_times(void)
 int main(int, char **, char **)
 {
     test_rename();
+    test_rename_read_only();
     test_rename_95();
     test_utime();
     test_chmod_chown();

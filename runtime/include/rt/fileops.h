@@ -16,6 +16,17 @@ char *on_disk_name(char *path);
 void time_to_dos(time_t t, unsigned short *date, unsigned short *time);
 /* time_to_dos, then DosDateTimeToFileTime; f is left as it is when that fails. */
 void time_to_filetime(time_t t, struct _FILETIME *f);
+
+/* The calls rename makes on Windows NT, defaulting to the real ones; tests
+   put fakes here, because Wine replaces a read-only target that Windows
+   refuses to replace.  Types are the Win32 ones, spelled without windows.h. */
+typedef struct RenameCalls {
+    int (__stdcall *move_file_ex)(const char *from, const char *to, unsigned long flags);
+    unsigned long (__stdcall *get_file_attributes)(const char *path);
+    int (__stdcall *set_file_attributes)(const char *path, unsigned long attributes);
+} RenameCalls;
+extern RenameCalls rename_calls;
+extern const RenameCalls real_rename_calls;
 RT_END
 
 #endif
