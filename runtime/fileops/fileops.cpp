@@ -275,8 +275,9 @@ int chown(const char *path, uid_t uid, gid_t gid)
             group = nullptr;
         free(now);
     }
+    // Nothing to write, but a file that is not there is still an error.
     if (!owner && !group)
-        return 0;
+        return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 0 : errno_from_win32();
     SECURITY_DESCRIPTOR sd;
     SECURITY_INFORMATION what = 0;
     InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);

@@ -293,14 +293,29 @@ static void test_chmod_chown(void)
     CHECK_EQ(chmod("nosuch", 0444), -1);
     CHECK_EQ(errno, 2);
 
-    test_case("chown with an id outside the table keeps errno");
-    errno = 12345;
-    CHECK_EQ(chown("moded", 999, 0), -1);
-    CHECK_EQ(errno, 12345);
-    CHECK_EQ(chown("moded", 0, 999), -1);
-    CHECK_EQ(errno, 12345);
-    test_case("chown to the null ids writes nothing");
-    CHECK_EQ(chown("moded", 0, 0), 0);
+    struct OwnerCase {
+        const char *name, *path;
+        uid_t uid;
+        gid_t gid;
+        int result, err;   // errno afterwards; 12345 is the value it had
+    };
+    const OwnerCase owner_cases[] = {
+        { "an id outside the table keeps errno", "moded", 999, 0, -1, 12345 },
+        { "a group outside the table keeps errno", "moded", 0, 999, -1, 12345 },
+        { "outside the table, missing file", "nosuch", 999, 0, -1, 12345 },
+        { "the null ids write nothing", "moded", 0, 0, 0, 12345 },
+        { "the null ids of a missing file", "nosuch", 0, 0, -1, 2 },
+        { "the null ids in a missing directory", "nodir/x", 0, 0, -1, 3 },
+        { "the owner it has", "moded", getuid(), 0, 0, 12345 },
+        { "the owner of a missing file", "nosuch", getuid(), 0, -1, 2 },
+    };
+    for (const OwnerCase &c : owner_cases) {
+        test_case(c.name);
+        errno = 12345;
+        CHECK_EQ(chown(c.path, c.uid, c.gid), c.result);
+        CHECK_EQ(errno, c.err);
+    }
+    test_case(nullptr);
 }
 
 static void test_names_and_times(void)
