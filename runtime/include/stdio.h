@@ -32,7 +32,6 @@ typedef long fpos_t;
 #define SEEK_SET 0
 #define SEEK_CUR 1
 #define SEEK_END 2
-#define L_tmpnam 260
 #define FILENAME_MAX 260
 #define P_tmpdir "/tmp"
 
@@ -81,7 +80,6 @@ int vprintf(const char *fmt, va_list ap);
 int vfprintf(FILE *f, const char *fmt, va_list ap);
 int vsprintf(char *buf, const char *fmt, va_list ap);
 int vsnprintf(char *buf, size_t n, const char *fmt, va_list ap);
-int sscanf(const char *s, const char *fmt, ...);
 
 /* The fast paths of getc and putc: a count test and a pointer step.  LF on
    output, and every byte that needs translation on input, go to the slow
@@ -113,7 +111,6 @@ void perror(const char *s);
 int remove(const char *path);
 int rename(const char *from, const char *to);
 char *tempnam(const char *dir, const char *prefix);
-char *tmpnam(char *buf);
 FILE *popen(const char *command, const char *mode);
 int pclose(FILE *f);
 RT_END

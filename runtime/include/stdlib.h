@@ -23,9 +23,6 @@ RT_NORETURN void _exit(int status);
 RT_NORETURN void abort(void);
 int atexit(void (*fn)(void));
 char *getenv(const char *name);
-int putenv(char *entry);
-int setenv(const char *name, const char *value, int overwrite);
-int unsetenv(const char *name);
 int system(const char *command);
 
 long strtol(const char *s, char **end, int base);
@@ -35,7 +32,6 @@ unsigned long long strtoull(const char *s, char **end, int base);
 double strtod(const char *s, char **end);
 int atoi(const char *s);
 long atol(const char *s);
-double atof(const char *s);
 int abs(int v);
 long labs(long v);
 div_t div(int a, int b);
@@ -48,7 +44,6 @@ int rand(void);
 void srand(unsigned seed);
 int wctomb(char *s, wchar_t wc);
 size_t mbstowcs(wchar_t *dst, const char *src, size_t n);
-char *mktemp(char *tmpl);
 RT_END
 
 #endif

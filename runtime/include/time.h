@@ -5,8 +5,6 @@
 #include <sys/types.h>
 #include <rt/cdefs.h>
 
-#define CLOCKS_PER_SEC 100
-
 struct tm {
     int tm_sec;
     int tm_min;
@@ -30,9 +28,7 @@ struct tm *gmtime(const time_t *t);
 struct tm *localtime(const time_t *t);
 char *asctime(const struct tm *tm);
 char *ctime(const time_t *t);
-time_t mktime(struct tm *tm);
 void tzset(void);
-clock_t clock(void);
 RT_END
 
 #endif

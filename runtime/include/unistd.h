@@ -29,7 +29,6 @@ int pipe(int fds[2]);
 int isatty(int fd);
 int unlink(const char *path);
 int access(const char *path, int mode);
-int rmdir(const char *path);
 int chdir(const char *path);
 char *getcwd(char *buf, size_t size);
 pid_t getpid(void);

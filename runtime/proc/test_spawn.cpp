@@ -549,6 +549,21 @@ static void test_exec(void)
     CHECK_STR(got, "same\r\n");
     free(got);
     env_set("ZQV_PARENT", nullptr);
+
+    test_case("getpid: the id spawn returned");
+    CHECK_EQ(getpid(), (pid_t)GetCurrentProcessId());
+    char *pidv[] = { (char *)"proctool", (char *)"pid", nullptr };
+    capture_begin("spawn.out");
+    pid = spawnve(path, pidv, nullptr);
+    capture_end();
+    CHECK(pid > 0);
+    if (pid > 0)
+        CHECK_EQ(wait_for(pid), 0);
+    size_t n;
+    got = test_read_file("spawn.out", &n);
+    CHECK_EQ(got ? atol(got) : -1, pid);
+    CHECK(got && n >= 2 && strcmp(got + n - 2, "\r\n") == 0);
+    free(got);
     test_case(nullptr);
 }
 

@@ -1,5 +1,5 @@
-// waitpid and wait over child_list, the children's times, times, getppid
-// and sleep.
+// waitpid and wait over child_list, the children's times, times, getpid,
+// getppid and sleep.
 #include <stdlib.h>
 #include <string.h>
 #include <errno.h>
@@ -226,6 +226,11 @@ extern "C" clock_t times(struct tms *buf)
     buf->tms_cutime = (clock_t)children_user_ticks;
     buf->tms_cstime = (clock_t)children_system_ticks;
     return (clock_t)((GetTickCount() + 5 - times_start_tick) / 10);
+}
+
+extern "C" pid_t getpid(void)
+{
+    return (pid_t)GetCurrentProcessId();
 }
 
 // The parent's id is the InheritedFromUniqueProcessId of the process's

@@ -11,6 +11,7 @@
 #include <rt/report.h>
 #include <rt/startup.h>
 #include <locale.h>
+#include <assert.h>
 
 static void put32(unsigned char *p, unsigned v)
 {
@@ -81,6 +82,11 @@ static void say_number(const char *label, long v)
 
 static void atexit_note(void) { test_say("atexit ran\n"); }
 
+// The line of the failing assertion, for the expected message.
+static const int failing_line = __LINE__ + 1;
+static void failing_assert(int two) { assert(two == 3); }
+static int checked_assert(int two);   // compiled with NDEBUG, at the end
+
 static int child(const char *which)
 {
     use_catalogue();
@@ -117,6 +123,19 @@ static int child(const char *which)
         errno = -8;
         report_with(fatal_message, "0##!fatal %d", 7);
         test_say("not reached\n");
+    } else if (strcmp(which, "assert") == 0) {
+        program_name = "prog";
+        atexit(atexit_note);
+        assert(1 + 1 == 2);
+        test_say("held\n");
+        failing_assert(2);
+        test_say("not reached\n");
+    } else if (strcmp(which, "assert-hook") == 0) {
+        // The program's reporter neither sees the failure nor ends it.
+        error_hook = fatal_message;
+        failing_assert(2);
+    } else if (strcmp(which, "ndebug") == 0) {
+        say_number("ndebug ", checked_assert(2));
     } else if (strcmp(which, "hook") == 0) {
         program_name = "prog";
         error_hook = fatal_message;
@@ -139,7 +158,23 @@ static void test_reporters(void)
     strcpy(memory_text, "acctshow: memory allocation failure: ");
     strcat(memory_text, strerror(8));
     strcat(memory_text, "\r\n");
+    char assert_text[512], assert_bare[512];
+    strcpy(assert_text, "prog: Assertion failed: two == 3, file " __FILE__ ", line ");
+    size_t n = strlen(assert_text);
+    long line = failing_line;
+    char digits[12];
+    int d = 0;
+    do
+        digits[d++] = (char)('0' + line % 10);
+    while ((line /= 10));
+    while (d)
+        assert_text[n++] = digits[--d];
+    strcpy(assert_text + n, "\r\nABORT\r\n");
+    strcpy(assert_bare, assert_text + strlen("prog: "));
     const ReportCase cases[] = {
+        { "assert", 0xFFFFFFFFul, assert_text, "held\n" },
+        { "assert-hook", 0xFFFFFFFFul, assert_bare, "" },
+        { "ndebug", 0, "", "ndebug 2\n" },
         { "prefix", 0, memory_text, "errno 8\nresult 10\n" },
         { "noprefix", 0, "file x missing at 3\r\n", "" },
         { "empty", 0, "prog: oops: errno = -1\r\n", "errno -1\n" },
@@ -174,4 +209,13 @@ int main(int argc, char **argv, char **)
     write_catalogue("rep.cat");
     test_reporters();
     return check_summary();
+}
+
+// assert.h again, with NDEBUG: the assertion is not even evaluated.
+#define NDEBUG
+#include <assert.h>
+static int checked_assert(int two)
+{
+    assert(++two == 4);
+    return two;
 }

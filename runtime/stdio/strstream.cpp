@@ -1,4 +1,5 @@
-// String streams: a caller-owned FILE over memory, for sprintf and sscanf.
+// String streams: a caller-owned FILE over memory, for sprintf and for reading
+// text held in memory.
 #include <stdint.h>
 #include <rt/stdio.h>
 

@@ -8,6 +8,7 @@
 //   proctool write                  exit 0 when descriptor 1 takes a byte, else 3
 //   proctool ppid                   print "same" when getppid() equals the
 //                                   id in ZQV_PARENT, else "different"
+//   proctool pid                    print getpid()
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,6 +72,10 @@ int main(int argc, char **argv, char **envp)
         printf("%s\n", want && number(want) == getppid() ? "same" : "different");
         return 0;
     }
-    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid ...\n");
+    if (argc >= 2 && strcmp(argv[1], "pid") == 0) {
+        printf("%d\n", (int)getpid());
+        return 0;
+    }
+    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid|pid ...\n");
     return 2;
 }

@@ -55,7 +55,6 @@ RT_BEGIN
 int stat(const char *path, struct stat *st);
 int fstat(int fd, struct stat *st);
 int chmod(const char *path, mode_t mode);
-int mkdir(const char *path, mode_t mode);
 mode_t umask(mode_t mask);
 RT_END
 
