@@ -79,8 +79,12 @@ static void atexit_run(int argc, char **argv)
 // Not a tail call, so every level takes a frame.  Small frames, as a deep
 // recursion of an interpreter makes them: the fault then leaves its handler
 // hardly any stack (with large frames more is left).
+static volatile bool deep_enough;
+
 static int recurse(int depth)
 {
+    if (deep_enough)
+        return 0;
     volatile char frame[16];
     frame[0] = (char)depth;
     return recurse(depth + 1) + frame[0];
