@@ -120,6 +120,17 @@ static wchar_t *wide_command_line(bool *own)
     return wide;
 }
 
+// Windows before 2000 does not know WC_NO_BEST_FIT_CHARS and fails the call;
+// without it a character may get a look-alike instead of being flagged.
+static int to_oem(const wchar_t *wide, int units, char *out, int size, BOOL *used)
+{
+    *used = FALSE;
+    int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, units, out, size, nullptr, used);
+    if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
+        n = WideCharToMultiByte(CP_OEMCP, 0, wide, units, out, size, nullptr, used);
+    return n;
+}
+
 // The character of the wide line that has no OEM form, as hexadecimal.
 static void unrepresentable_code(const wchar_t *wide, char *hex)
 {
@@ -127,9 +138,8 @@ static void unrepresentable_code(const wchar_t *wide, char *hex)
     for (const wchar_t *p = wide; *p;) {
         int units = p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000 ? 2 : 1;
         char out[8];
-        BOOL used = FALSE;
-        int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, p, units, out, sizeof out,
-                                    nullptr, &used);
+        BOOL used;
+        int n = to_oem(p, units, out, sizeof out, &used);
         if (n <= 0 || used) {
             code = units == 2 ? 0x10000 + (((unsigned long)p[0] - 0xD800) << 10) + (p[1] - 0xDC00)
                               : (unsigned long)p[0];
@@ -182,12 +192,10 @@ static char *oem_command_line(void)
 {
     bool own;
     wchar_t *wide = wide_command_line(&own);
-    BOOL used = FALSE;
-    int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, -1, nullptr, 0, nullptr, &used);
+    BOOL used;
+    int n = to_oem(wide, -1, nullptr, 0, &used);
     char *line = n > 0 ? (char *)malloc((size_t)n) : nullptr;
-    if (!line)
-        startup_fatal(STARTUP_FAILED);
-    if (WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, -1, line, n, nullptr, &used) != n)
+    if (!line || to_oem(wide, -1, line, n, &used) != n)
         startup_fatal(STARTUP_FAILED);
     if (used) {
         char hex[8];
