@@ -17,6 +17,7 @@
 #include <rt/path.h>
 #include <rt/stat.h>
 #include <rt/users.h>
+#include <rt/win32.h>
 
 // 1980-01-01 00:00:00 UTC: the time stat reports for one it cannot convert.
 constexpr time_t DOS_EPOCH = 315532800;
@@ -242,6 +243,35 @@ int utime(const char *path, const struct utimbuf *times)
     return result;
 }
 
+// The security calls of chown are bound from advapi32 on first use, as the
+// users module binds its own: imported, advapi32 would be loaded by every
+// program that links chown (uncompress, zcat) and take the address the
+// shell heap wants (see docs/platform.md).
+static DllEntry security_entries[] = {
+    { "GetFileSecurityA", nullptr },
+    { "SetFileSecurityA", nullptr },
+    { "GetSecurityDescriptorOwner", nullptr },
+    { "GetSecurityDescriptorGroup", nullptr },
+    { "SetSecurityDescriptorOwner", nullptr },
+    { "SetSecurityDescriptorGroup", nullptr },
+    { "InitializeSecurityDescriptor", nullptr },
+    { "EqualSid", nullptr },
+    { nullptr, nullptr },
+};
+
+// Below, up to the end of chown, each name stands for its bound entry, so
+// the code reads as the plain calls; chown binds the table before any call.
+template <typename Fn> static Fn security_call(int which) { return (Fn)security_entries[which].address; }
+#define SECURITY_CALL(name, which) security_call<decltype(&name)>(which)
+#define GetFileSecurityA SECURITY_CALL(GetFileSecurityA, 0)
+#define SetFileSecurityA SECURITY_CALL(SetFileSecurityA, 1)
+#define GetSecurityDescriptorOwner SECURITY_CALL(GetSecurityDescriptorOwner, 2)
+#define GetSecurityDescriptorGroup SECURITY_CALL(GetSecurityDescriptorGroup, 3)
+#define SetSecurityDescriptorOwner SECURITY_CALL(SetSecurityDescriptorOwner, 4)
+#define SetSecurityDescriptorGroup SECURITY_CALL(SetSecurityDescriptorGroup, 5)
+#define InitializeSecurityDescriptor SECURITY_CALL(InitializeSecurityDescriptor, 6)
+#define EqualSid SECURITY_CALL(EqualSid, 7)
+
 // The owner and group as they stand, for chown to compare with.
 static PSECURITY_DESCRIPTOR current_security(const char *path)
 {
@@ -264,6 +294,8 @@ int chown(const char *path, uid_t uid, gid_t gid)
     PSID owner = uid ? (PSID)sid_table_sid(uid) : nullptr;
     PSID group = gid ? (PSID)sid_table_sid(gid) : nullptr;
     if ((uid && !owner) || (gid && !group))
+        return -1;
+    if (!load_dll_entries("advapi32.dll", security_entries))
         return -1;
     PSECURITY_DESCRIPTOR now = current_security(path);
     if (now) {
@@ -295,6 +327,16 @@ int chown(const char *path, uid_t uid, gid_t gid)
     set_privilege("SeTakeOwnershipPrivilege", 0);
     return ok ? 0 : errno_from_code(err);
 }
+
+#undef GetFileSecurityA
+#undef SetFileSecurityA
+#undef GetSecurityDescriptorOwner
+#undef GetSecurityDescriptorGroup
+#undef SetSecurityDescriptorOwner
+#undef SetSecurityDescriptorGroup
+#undef InitializeSecurityDescriptor
+#undef EqualSid
+#undef SECURITY_CALL
 
 int chmod(const char *path, mode_t mode)
 {

@@ -55,6 +55,29 @@ static HMODULE message_module(DWORD code)
     return nullptr;
 }
 
+// The system's texts come in the ANSI code page; the console shows the OEM
+// one.  The conversion goes through UTF-16 with kernel32 alone: user32's
+// CharToOem would make every program load user32 at start, which costs
+// tens of milliseconds and takes the address the shell heap wants.  The OEM
+// form is written back in place when it fits (it always does for the
+// single-byte code pages); otherwise the text stays as it came.
+static void ansi_to_oem(char *text)
+{
+    int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (n <= 0)
+        return;
+    wchar_t *wide = (wchar_t *)malloc((size_t)n * sizeof *wide);
+    if (!wide)
+        return;
+    if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, n) == n) {
+        int room = (int)strlen(text) + 1;
+        int need = WideCharToMultiByte(CP_OEMCP, 0, wide, n, nullptr, 0, nullptr, nullptr);
+        if (need > 0 && need <= room)
+            WideCharToMultiByte(CP_OEMCP, 0, wide, n, text, room, nullptr, nullptr);
+    }
+    free(wide);
+}
+
 extern "C" char *strerror(int code)
 {
     static char unknown[64];
@@ -86,6 +109,6 @@ extern "C" char *strerror(int code)
     }
     system_text = text;
     fork_child_reset_add(strerror_fork_reset);
-    CharToOemA(system_text, system_text);
+    ansi_to_oem(system_text);
     return system_text;
 }

@@ -10,6 +10,7 @@
 #include <rt/argblock.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include <rt/win32.h>
 #include "proc_impl.h"
 #include <windows.h>
 
@@ -22,6 +23,43 @@ static DWORD creation_flags;
 static int no_quoting;
 
 enum Kind { KIND_COM = 0, KIND_EXE = 1, KIND_KSH = 2, KIND_BAT = 3, KIND_CMD = 4, KIND_OTHER = -1 };
+
+static int __stdcall real_create_process(const char *application, char *line, void *process_security,
+                                         void *thread_security, int inherit, unsigned long flags,
+                                         void *environment, const char *directory, void *startup,
+                                         void *information)
+{
+    return CreateProcessA(application, line, (SECURITY_ATTRIBUTES *)process_security,
+                          (SECURITY_ATTRIBUTES *)thread_security, inherit, flags, environment,
+                          directory, (STARTUPINFOA *)startup, (PROCESS_INFORMATION *)information);
+}
+
+// advapi32 is bound when a token is first used: imported, it would be loaded
+// by every program that can spawn, the shell among them, and would take the
+// address its heap wants (see docs/platform.md).
+static DllEntry advapi_entries[] = {
+    { "CreateProcessAsUserA", nullptr },
+    { nullptr, nullptr },
+};
+
+static int __stdcall real_create_process_as_user(void *token, const char *application, char *line,
+                                                 void *process_security, void *thread_security,
+                                                 int inherit, unsigned long flags, void *environment,
+                                                 const char *directory, void *startup,
+                                                 void *information)
+{
+    if (!load_dll_entries("advapi32.dll", advapi_entries)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return 0;
+    }
+    auto fn = (decltype(&CreateProcessAsUserA))advapi_entries[0].address;
+    return fn(token, application, line, (SECURITY_ATTRIBUTES *)process_security,
+              (SECURITY_ATTRIBUTES *)thread_security, inherit, flags, environment, directory,
+              (STARTUPINFOA *)startup, (PROCESS_INFORMATION *)information);
+}
+
+constexpr SpawnCalls real_spawn_calls = { real_create_process, real_create_process_as_user };
+SpawnCalls spawn_calls = real_spawn_calls;
 
 void set_spawn_token(void *token) { spawn_token = token; }
 void spawn_new_group(void) { creation_flags = CREATE_NEW_PROCESS_GROUP; }
@@ -250,9 +288,9 @@ static const char *batch_interpreter(void)
 }
 
 // The child's standard handles: inheritable duplicates of descriptors 0 to
-// 2 (a descriptor opened by open holds a handle the child could not use), or
-// in the hidden window style a handle on the null device for a descriptor
-// without one.  Closed by release_std_handles after the creation.
+// 2 (a descriptor opened by open holds a handle the child could not use),
+// the placeholder for an absent one, or in the hidden window style a handle
+// on the null device for a descriptor without one.  Closed by release_std_handles after the creation.
 struct StdHandles {
     HANDLE h[3];
     bool own[3];
@@ -266,6 +304,10 @@ static void prepare_std_handles(StdHandles *s, bool null_for_absent)
         s->h[fd] = nullptr;
         s->own[fd] = false;
         if (h == FD_FREE || h == FD_ABSENT) {
+            // The placeholder is passed as it is: the child's start-up then
+            // makes the descriptor absent too, where a null handle would
+            // leave it free for the child's first open.
+            s->h[fd] = h == FD_ABSENT ? INVALID_HANDLE_VALUE : nullptr;
             if (null_for_absent) {
                 SECURITY_ATTRIBUTES sa = { sizeof sa, nullptr, TRUE };
                 HANDLE n = CreateFileA("nul", fd == 0 ? GENERIC_READ : GENERIC_WRITE,
@@ -401,14 +443,17 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
         for (int attempt = 0;; attempt++) {
             PROCESS_INFORMATION *out = (PROCESS_INFORMATION *)m.view;
             if (spawn_token != INVALID_HANDLE_VALUE)
-                ok = CreateProcessAsUserA(spawn_token, application, line, nullptr, nullptr, TRUE,
-                                          flags, env, nullptr, &si, out);
+                ok = spawn_calls.create_process_as_user(spawn_token, application, line, nullptr,
+                                                        nullptr, TRUE, flags, env, nullptr, &si, out);
             else
-                ok = CreateProcessA(application, line, nullptr, nullptr, TRUE, flags, env,
-                                    nullptr, &si, out);
+                ok = spawn_calls.create_process(application, line, nullptr, nullptr, TRUE, flags,
+                                                env, nullptr, &si, out);
             error = ok ? 0 : GetLastError();
-            if (ok || attempt || error != ERROR_BAD_ENVIRONMENT ||
-                environment_block_length(env) % 2048 != 0)
+            // Systems that refuse a block whose entries fill an exact multiple
+            // of 2048 bytes report 234 (more data); 10 (bad environment) is
+            // taken for the same refusal.
+            bool refused_size = error == ERROR_MORE_DATA || error == ERROR_BAD_ENVIRONMENT;
+            if (ok || attempt || !refused_size || environment_block_length(env) % 2048 != 0)
                 break;
             environment_block_add_bug(env);
         }

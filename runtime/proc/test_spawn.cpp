@@ -15,6 +15,7 @@
 #include <rt/proc.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include <rt/argblock.h>
 #include <windows.h>
 
 // The process environment as getenv sees it: set (or, with a null value,
@@ -163,6 +164,22 @@ static void test_quoting(void)
     test_case(nullptr);
 }
 
+// The standard handles a creation was given, then the real creation.
+static HANDLE passed_std[3];
+
+static int __stdcall handle_recording_create_process(const char *application, char *line, void *ps,
+                                                     void *ts, int inherit, unsigned long flags,
+                                                     void *environment, const char *directory,
+                                                     void *startup, void *information)
+{
+    const STARTUPINFOA *si = (const STARTUPINFOA *)startup;
+    passed_std[0] = si->hStdInput;
+    passed_std[1] = si->hStdOutput;
+    passed_std[2] = si->hStdError;
+    return real_spawn_calls.create_process(application, line, ps, ts, inherit, flags, environment,
+                                           directory, startup, information);
+}
+
 static void test_vectors(void)
 {
     test_case("exact vector through the block");
@@ -222,6 +239,49 @@ static void test_vectors(void)
             CHECK_EQ(wait_for(wp), window ? 0 : 0x300);
     }
 
+    // A descriptor holding the placeholder reaches the child as one (its
+    // start-up makes the descriptor absent, so its first open cannot land
+    // there).  Wine gives the child 0 for it, so the test looks at what
+    // spawnve hands the creation call.
+    for (int fd = 0; fd < 3; fd++) {
+        static const char *const names[] = { "0 absent", "1 absent", "2 absent" };
+        test_case(names[fd]);
+        int keep = dup(fd);
+        fd_install(fd, FD_ABSENT);
+        spawn_calls.create_process = handle_recording_create_process;
+        char *vo[] = { (char *)"exitwith", (char *)"4", nullptr };
+        pid_t op = spawnve(test_program("exitwith"), vo, nullptr);
+        spawn_calls = real_spawn_calls;
+        dup2(keep, fd);
+        close(keep);
+        std_handles_from_fds();
+        for (int i = 0; i < 3; i++)
+            if (i == fd)
+                CHECK(passed_std[i] == INVALID_HANDLE_VALUE);
+            else
+                CHECK(passed_std[i] != INVALID_HANDLE_VALUE && passed_std[i] != nullptr);
+        CHECK(op > 0);
+        if (op > 0)
+            CHECK_EQ(wait_for(op), 4 << 8);
+    }
+    // A closed descriptor is passed as no handle at all.
+    test_case("1 closed");
+    {
+        int keep = dup(1);
+        close(1);
+        spawn_calls.create_process = handle_recording_create_process;
+        char *vo[] = { (char *)"exitwith", (char *)"4", nullptr };
+        pid_t op = spawnve(test_program("exitwith"), vo, nullptr);
+        spawn_calls = real_spawn_calls;
+        dup2(keep, 1);
+        close(keep);
+        std_handles_from_fds();
+        CHECK(passed_std[1] == nullptr);
+        CHECK(op > 0);
+        if (op > 0)
+            CHECK_EQ(wait_for(op), 4 << 8);
+    }
+
     test_case("command line too long");
     static char big[17000];
     memset(big, 'x', sizeof big - 1);
@@ -266,6 +326,81 @@ static void test_vectors(void)
     errno = 0;
     CHECK_EQ(spawnve("notprog.xyz", v8, nullptr), -1);
     CHECK_EQ(errno, EACCES);
+    test_case(nullptr);
+}
+
+// The retry with "_bug_=x" for a block the system refuses by its size,
+// forced through fakes of the creation call.
+static DWORD forced_error;
+static int creation_calls;
+static bool retry_block_ok;
+
+static int __stdcall refusing_create_process(const char *application, char *line, void *ps,
+                                             void *ts, int inherit, unsigned long flags,
+                                             void *environment, const char *directory,
+                                             void *startup, void *information)
+{
+    if (creation_calls++ == 0) {
+        SetLastError(forced_error);
+        return 0;
+    }
+    // The retry's block: the same entries with "_bug_=x" last.
+    const char *block = (const char *)environment;
+    size_t n = environment_block_length(block);
+    retry_block_ok = n > 8 && memcmp(block + n - 8, "_bug_=x", 8) == 0 && block[n] == 0;
+    return real_spawn_calls.create_process(application, line, ps, ts, inherit, flags, environment,
+                                           directory, startup, information);
+}
+
+// The entries' total length of a child's block for envp: the ZQVARGS
+// entry has the same length whatever the handle.
+static size_t block_length_for(char **envp)
+{
+    char *b = build_environment(envp, (void *)0x1234);
+    size_t n = environment_block_length(b);
+    free(b);
+    return n;
+}
+
+static void test_environment_retry(void)
+{
+    static char pad[4200];
+    char *envp[] = { (char *)"A=1", pad, nullptr };
+    struct Case {
+        const char *name;
+        DWORD error;
+        bool multiple;   // the entries fill an exact multiple of 2048 bytes
+        int calls;
+        bool started;
+    } cases[] = {
+        { "234 at a multiple of 2048", ERROR_MORE_DATA, true, 2, true },
+        { "10 at a multiple of 2048", ERROR_BAD_ENVIRONMENT, true, 2, true },
+        { "234 at another length", ERROR_MORE_DATA, false, 1, false },
+        { "another error at a multiple", ERROR_ACCESS_DENIED, true, 1, false },
+    };
+    for (const Case &c : cases) {
+        test_case(c.name);
+        strcpy(pad, "PAD=");
+        size_t base = block_length_for(envp);
+        size_t fill = (2048 - base % 2048) % 2048 + (c.multiple ? 0 : 1);
+        memset(pad + 4, 'p', fill);
+        pad[4 + fill] = 0;
+        CHECK_EQ(block_length_for(envp) % 2048 == 0, c.multiple);
+        forced_error = c.error;
+        creation_calls = 0;
+        retry_block_ok = false;
+        spawn_calls.create_process = refusing_create_process;
+        char *v[] = { (char *)"exitwith", (char *)"7", nullptr };
+        pid_t pid = spawnve(test_program("exitwith"), v, envp);
+        spawn_calls = real_spawn_calls;
+        CHECK_EQ(creation_calls, c.calls);
+        CHECK_EQ(pid > 0, c.started);
+        if (c.started) {
+            CHECK(retry_block_ok);
+            if (pid > 0)
+                CHECK_EQ(wait_for(pid), 7 << 8);
+        }
+    }
     test_case(nullptr);
 }
 
@@ -926,6 +1061,7 @@ int main(int argc, char **argv, char **)
     }
     test_quoting();
     test_vectors();
+    test_environment_retry();
     test_batch();
     test_wait_status();
     test_many_children();

@@ -64,6 +64,12 @@ extern "C" EXCEPTION_DISPOSITION __cdecl entry_exception_handler(
 {
     if (rec->ExceptionFlags & EXCEPTION_UNWINDING_FLAGS)
         return ExceptionContinueSearch;
+    // An overflow leaves only the page or so below the old guard page: too
+    // little for the system's filter, which under Wine then ends the process
+    // with 0 as if it had succeeded, or for the exit hooks and the libraries'
+    // detach routines.  The process ends with the code at once.
+    if (rec->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
+        TerminateProcess(GetCurrentProcess(), EXCEPTION_STACK_OVERFLOW);
     EXCEPTION_POINTERS ptrs = { rec, ctx };
     LONG verdict = UnhandledExceptionFilter(&ptrs);
     if (verdict == EXCEPTION_CONTINUE_EXECUTION)

@@ -4,6 +4,7 @@
 #include <rt/startup.h>
 #include <rt/fd.h>
 #include <rt/argblock.h>
+#include <rt/message.h>
 #include <windows.h>
 
 char **environ;
@@ -91,6 +92,119 @@ static void split_command_line(char *line, ArgList *list)
     }
     if (argv_append(list, nullptr) != 0)
         startup_fatal(STARTUP_FAILED);
+}
+
+// The command line comes in the ANSI code page, but the file functions take
+// OEM names from the start-up on: each argument is turned into OEM so that
+// it names the file the user typed.  The line is taken in UTF-16 where the
+// system has it, so that a character outside the ANSI code page is seen as
+// itself, not as the "?" that the ANSI line holds for it (which glob would
+// then expand).  A character that the OEM code page cannot represent
+// refuses the whole command line: no name would reach the intended file.
+static const char UNREPRESENTABLE[] =
+    "0##the command line holds the character U+%s, which the OEM code page cannot represent";
+
+static wchar_t *wide_command_line(bool *own)
+{
+    wchar_t *wide = GetCommandLineW();
+    *own = false;
+    if (wide && *wide)
+        return wide;
+    // Windows 95 has no wide command line.
+    const char *line = GetCommandLineA();
+    int n = MultiByteToWideChar(CP_ACP, 0, line, -1, nullptr, 0);
+    wide = n > 0 ? (wchar_t *)malloc((size_t)n * sizeof *wide) : nullptr;
+    if (!wide || MultiByteToWideChar(CP_ACP, 0, line, -1, wide, n) != n)
+        startup_fatal(STARTUP_FAILED);
+    *own = true;
+    return wide;
+}
+
+// Windows before 2000 does not know WC_NO_BEST_FIT_CHARS and fails the call;
+// without it a character may get a look-alike instead of being flagged.
+static int to_oem(const wchar_t *wide, int units, char *out, int size, BOOL *used)
+{
+    *used = FALSE;
+    int n = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, units, out, size, nullptr, used);
+    if (n == 0 && GetLastError() == ERROR_INVALID_FLAGS)
+        n = WideCharToMultiByte(CP_OEMCP, 0, wide, units, out, size, nullptr, used);
+    return n;
+}
+
+// The character of the wide line that has no OEM form, as hexadecimal.
+static void unrepresentable_code(const wchar_t *wide, char *hex)
+{
+    unsigned long code = '?';
+    for (const wchar_t *p = wide; *p;) {
+        int units = p[0] >= 0xD800 && p[0] < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000 ? 2 : 1;
+        char out[8];
+        BOOL used;
+        int n = to_oem(p, units, out, sizeof out, &used);
+        if (n <= 0 || used) {
+            code = units == 2 ? 0x10000 + (((unsigned long)p[0] - 0xD800) << 10) + (p[1] - 0xDC00)
+                              : (unsigned long)p[0];
+            break;
+        }
+        p += units;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    int len = code > 0xFFFF ? 5 + (code > 0xFFFFF) : 4;
+    for (int i = len - 1; i >= 0; i--, code >>= 4)
+        hex[i] = digits[code & 15];
+    hex[len] = 0;
+}
+
+// "NAME: text" on the standard error handle (no descriptors or streams
+// exist yet), NAME being the executable's base name without its extension,
+// then the start-up's failure status.
+static void refuse_command_line(const char *hex)
+{
+    char name[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, name, sizeof name);
+    if (n == 0 || n >= sizeof name)
+        n = 0;
+    name[n] = 0;
+    char *base = name + n;
+    while (base > name && base[-1] != '\\' && base[-1] != '/' && base[-1] != ':')
+        base--;
+    char *dot = strrchr(base, '.');
+    if (dot && dot != base)
+        *dot = 0;
+    const char *form = message_text(UNREPRESENTABLE);
+    const char *at = strstr(form, "%s");
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD written;
+    auto put = [&](const char *text, size_t len) { WriteFile(err, text, (DWORD)len, &written, nullptr); };
+    put(base, strlen(base));
+    put(": ", 2);
+    if (at) {
+        put(form, (size_t)(at - form));
+        put(hex, strlen(hex));
+        put(at + 2, strlen(at + 2));
+    } else {
+        put(form, strlen(form));
+    }
+    put("\r\n", 2);
+    _exit(127);
+}
+
+static char *oem_command_line(void)
+{
+    bool own;
+    wchar_t *wide = wide_command_line(&own);
+    BOOL used;
+    int n = to_oem(wide, -1, nullptr, 0, &used);
+    char *line = n > 0 ? (char *)malloc((size_t)n) : nullptr;
+    if (!line || to_oem(wide, -1, line, n, &used) != n)
+        startup_fatal(STARTUP_FAILED);
+    if (used) {
+        char hex[8];
+        unrepresentable_code(wide, hex);
+        refuse_command_line(hex);
+    }
+    if (own)
+        free(wide);
+    return line;
 }
 
 static bool has_prefix(const char *s, const char *prefix)
@@ -198,8 +312,7 @@ void _main(void)
 
     if (mode == 0) {
         ArgList list = {};
-        size_t n = strlen(line);
-        char *copy = copy_or_die(line, n);   // split in place, keep the system's copy intact
+        char *copy = oem_command_line();   // split in place, keep the system's line intact
         split_command_line(copy, &list);
         free(copy);
         argc = list.count - 1;

@@ -319,6 +319,7 @@ static const ExitCase exit_cases[] = {
     { "exitwith", "300", 44, nullptr },          // exit passes status & 255
     { "exitwith", "-r 300", 300, nullptr },      // _exit passes its value unchanged
     { "exitwith", "-crash", 0xC0000005, nullptr },
+    { "exitwith", "-overflow", 0xC00000FD, nullptr },
     // Last registered first, a function registered during the run runs in
     // the same run, then the stream closer, then exit_hook with the status.
     { "exitwith", "-atexit 300", 44,

@@ -1,5 +1,6 @@
 // Test helper: "exitwith N" ends through exit(N); "exitwith -r N" through _exit(N);
-// "exitwith -crash" with an access violation.  "exitwith -atexit N" fills the
+// "exitwith -crash" with an access violation; "exitwith -overflow" with a
+// stack overflow.  "exitwith -atexit N" fills the
 // atexit stack, reports the 33rd registration and the order of the exit
 // hooks, then calls exit(N); "exitwith -atexit -r N" calls _exit(N) instead.
 #include <stdlib.h>
@@ -75,8 +76,24 @@ static void atexit_run(int argc, char **argv)
     exit(argc > 2 ? (int)number(argv[2]) : 0);
 }
 
+// Not a tail call, so every level takes a frame.  Small frames, as a deep
+// recursion of an interpreter makes them: the fault then leaves its handler
+// hardly any stack (with large frames more is left).
+static volatile bool deep_enough;
+
+static int recurse(int depth)
+{
+    if (deep_enough)
+        return 0;
+    volatile char frame[16];
+    frame[0] = (char)depth;
+    return recurse(depth + 1) + frame[0];
+}
+
 int main(int argc, char **argv, char **)
 {
+    if (argc > 1 && strcmp(argv[1], "-overflow") == 0)
+        return recurse(0);
     if (argc > 1 && strcmp(argv[1], "-crash") == 0) {
         volatile int *p = nullptr;
         *p = 1;

@@ -27,6 +27,24 @@ void set_spawn_token(void *token);  /* a logon token; (void *)-1 for none */
 void spawn_new_group(void);
 void spawn_same_group(void);
 
+/* The creation calls of spawnve, defaulting to the real ones; tests put
+   fakes here.  The arguments are CreateProcessA's (and the token first for
+   CreateProcessAsUserA), spelled without windows.h. */
+typedef struct SpawnCalls {
+    int (__stdcall *create_process)(const char *application, char *line, void *process_security,
+                                    void *thread_security, int inherit, unsigned long flags,
+                                    void *environment, const char *directory, void *startup,
+                                    void *information);
+    int (__stdcall *create_process_as_user)(void *token, const char *application, char *line,
+                                            void *process_security, void *thread_security,
+                                            int inherit, unsigned long flags, void *environment,
+                                            const char *directory, void *startup,
+                                            void *information);
+} SpawnCalls;
+
+extern SpawnCalls spawn_calls;
+extern const SpawnCalls real_spawn_calls;
+
 /* The interpreter kind by the last four characters: .com 0, .exe 1,
    .ksh 2, .bat 3, .cmd 4; -1 otherwise (and for names under five). */
 int executable_kind(const char *path);

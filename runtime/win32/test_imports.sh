@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The system libraries each built program imports at load time.  Everything
+# beyond kernel32 is bound on first use: a library imported by a program is
+# loaded by every run of it (user32 alone costs tens of milliseconds under
+# Wine) and advapi32 takes the address the shell heap wants.  A program
+# missing from the table fails the test, so that a new one gets a row.
+set -u
+source "$ZQV_SRC/tests/support/script-check.sh"
+objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+
+# program: the libraries it may import, in lower case, sorted.
+allowed=(
+    # the text utilities
+    "asciify: kernel32.dll"
+    "deasciify: kernel32.dll"
+    "cksum: kernel32.dll"
+    "uncompress: kernel32.dll"
+    "zcat: kernel32.dll"
+    "diff: kernel32.dll"
+    "bdiff: kernel32.dll"
+    "diffh: kernel32.dll"
+    "dircmp: kernel32.dll"
+    "tagcut: kernel32.dll"
+    "tagcmp: kernel32.dll"
+    # helpers linked with the runtime
+    "exitwith: kernel32.dll"
+    "fdprobe: kernel32.dll"
+    "fnmatchbench: kernel32.dll"
+    "keyecho: kernel32.dll"
+    "mathprobe: kernel32.dll"
+    "minish: kernel32.dll"
+    "premainhook: kernel32.dll"
+    "printf_bench: kernel32.dll"
+    "proctool: advapi32.dll kernel32.dll"   # file associations read the registry
+    "regexcount: kernel32.dll"
+    "renameto: kernel32.dll"
+    "showargs: kernel32.dll"
+    "showenv: kernel32.dll"
+    "showuname: kernel32.dll"
+    # plain Win32 tools
+    "probe: kernel32.dll user32.dll"        # probes message boxes
+    "rawcmd: kernel32.dll"
+    "rawloop: kernel32.dll"
+    "wl: kernel32.dll"
+)
+
+imports_of() {   # exe: its imported libraries, lower case, sorted, on one line
+    "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ' |
+        sed 's/ $//'
+}
+
+declare -A want
+for row in "${allowed[@]}"; do
+    want[${row%%:*}]=${row#*: }
+done
+
+# Every program of the table is built (an empty bin would pass otherwise).
+for name in "${!want[@]}"; do
+    check "$name built" "$([ -f "$ZQV_BIN/$name.exe" ] && echo yes)" yes
+done
+
+for exe in "$ZQV_BIN"/*.exe; do
+    name=$(basename "$exe" .exe)
+    case $name in test_*) continue ;; esac   # test programs link what they test
+    check "$name imports" "$(imports_of "$exe")" "${want[$name]:-(not in the table)}"
+done
+check_summary
