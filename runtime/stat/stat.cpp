@@ -411,6 +411,56 @@ extern "C" int fstat(int fd, struct stat *st)
     return 0;
 }
 
+extern "C" int stat_complete(const char *path, struct stat *st)
+{
+    unsigned options = stat_options;
+    if (!(options & (STAT_UID | STAT_GID | STAT_DEV | STAT_LINKS | STAT_INODE)))
+        return 0;
+    bool secure = security_info_mode();
+    char full[FULL_PATH_MAX];
+    char *file_part;
+    DWORD n = GetFullPathNameA(path, sizeof full, full, &file_part);
+    if (!n)
+        return errno_from_win32();
+    if (n >= sizeof full) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (system_is_nt() && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
+        HANDLE h = open_for_information(full);
+        if (h != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION whole;
+            if (GetFileInformationByHandle(h, &whole) && whole.nNumberOfLinks > 1)
+                st->st_nlink = (unsigned short)whole.nNumberOfLinks;
+            if (options & STAT_INODE)
+                st->st_ino = (unsigned short)file_internal_id(h);
+            CloseHandle(h);
+        }
+    }
+    if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
+        return -1;
+    if (options & STAT_DEV)
+        st->st_dev = (unsigned long)full_path_drive(full);
+    return 0;
+}
+
+extern "C" int file_identity(const char *path, FileIdentity *id)
+{
+    HANDLE h = open_for_information(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return errno_from_win32();
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    DWORD err = GetLastError();
+    CloseHandle(h);
+    if (!ok)
+        return errno_from_code(err);
+    id->volume = info.dwVolumeSerialNumber;
+    id->index_high = info.nFileIndexHigh;
+    id->index_low = info.nFileIndexLow;
+    return 0;
+}
+
 extern "C" int access(const char *path, int mode)
 {
     if (mode < 0 || mode > 7) {
