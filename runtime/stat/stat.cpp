@@ -397,6 +397,50 @@ extern "C" int stat(const char *path, struct stat *st)
     return 0;
 }
 
+// The layouts NtQueryInformationFile fills for FileBasicInformation (4) and
+// FileStandardInformation (5).
+struct BasicInformation {
+    LARGE_INTEGER creation, access, write, change;
+    ULONG attributes;
+    ULONG unused;
+};
+struct StandardInformation {
+    LARGE_INTEGER allocation, end;
+    ULONG links;
+    BOOLEAN delete_pending, directory;
+};
+
+// The file information of a disk file without GetFileInformationByHandle,
+// which also asks for the volume serial number: under Wine that query reads
+// the volume's device and costs twenty times the rest of fstat.
+static bool handle_information(HANDLE h, BY_HANDLE_FILE_INFORMATION *info)
+{
+    if (!system_is_nt() || GetFileType(h) != FILE_TYPE_DISK ||
+        !load_dll_entries("ntdll.dll", ntdll_entries))
+        return false;
+    typedef long(__stdcall * Query)(HANDLE, void *, void *, ULONG, int);
+    enum { FILE_BASIC_INFORMATION = 4, FILE_STANDARD_INFORMATION = 5 };
+    Query query = (Query)ntdll_entries[0].address;
+    ULONG_PTR status_block[2];
+    BasicInformation basic;
+    StandardInformation standard;
+    if (query(h, status_block, &basic, sizeof basic, FILE_BASIC_INFORMATION) != 0 ||
+        query(h, status_block, &standard, sizeof standard, FILE_STANDARD_INFORMATION) != 0)
+        return false;
+    memset(info, 0, sizeof *info);
+    info->dwFileAttributes = basic.attributes;
+    info->ftCreationTime.dwLowDateTime = basic.creation.LowPart;
+    info->ftCreationTime.dwHighDateTime = (DWORD)basic.creation.HighPart;
+    info->ftLastAccessTime.dwLowDateTime = basic.access.LowPart;
+    info->ftLastAccessTime.dwHighDateTime = (DWORD)basic.access.HighPart;
+    info->ftLastWriteTime.dwLowDateTime = basic.write.LowPart;
+    info->ftLastWriteTime.dwHighDateTime = (DWORD)basic.write.HighPart;
+    info->nFileSizeLow = standard.end.LowPart;
+    info->nFileSizeHigh = (DWORD)standard.end.HighPart;
+    info->nNumberOfLinks = standard.links;
+    return true;
+}
+
 extern "C" int fstat(int fd, struct stat *st)
 {
     void *h = fd_handle(fd);
@@ -405,7 +449,7 @@ extern "C" int fstat(int fd, struct stat *st)
         return -1;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info))
+    if (!handle_information(h, &info) && !GetFileInformationByHandle(h, &info))
         return errno_from_win32();
     fill_status(st, &info, INO_FILE, stat_options);
     return 0;
