@@ -4,9 +4,13 @@
 #include <dirent.h>
 #include <errno.h>
 #include <glob.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <rt/dir.h>
+#include <rt/stat.h>
+#include <rt/users.h>
 #include <windows.h>
 
 static void make_dir(const char *p) { CreateDirectoryA(p, nullptr); }
@@ -366,6 +370,77 @@ static void test_tree_walk(void)
     }
 }
 
+// Every entry's status, as the walk gives it, against stat of the same path.
+static int status_mismatches, status_entries, linked_entries, owned_entries;
+
+static int status_checker(const char *path, struct stat *st, int kind, int)
+{
+    if (kind != WALK_FILE && kind != WALK_DIR_PRE)
+        return 0;
+    status_entries++;
+    struct stat want;
+    if (stat(path, &want) != 0 || st->st_mode != want.st_mode || st->st_size != want.st_size ||
+        st->st_uid != want.st_uid || st->st_gid != want.st_gid || st->st_dev != want.st_dev ||
+        st->st_nlink != want.st_nlink || st->st_mtime != want.st_mtime) {
+        status_mismatches++;
+        printf("  %s: walk mode %o uid %d gid %d dev %lu links %d, stat mode %o uid %d gid %d dev %lu links %d\n",
+               path, (unsigned)st->st_mode, st->st_uid, st->st_gid, (unsigned long)st->st_dev,
+               st->st_nlink, (unsigned)want.st_mode, want.st_uid, want.st_gid,
+               (unsigned long)want.st_dev, want.st_nlink);
+    }
+    if (st->st_nlink == 2)
+        linked_entries++;
+    if (st->st_uid == getuid() && st->st_uid != 0 && sid_table_name(st->st_gid))
+        owned_entries++;
+    return 0;
+}
+
+static void test_walk_status(void)
+{
+    test_case("walk entries carry owner, group, device and link count");
+    make_dir("ws");
+    make_file("ws/a");
+    make_dir("ws/s");
+    make_file("ws/s/x");
+    DeleteFileA("ws/s/twin");   // left by an earlier run
+    CHECK(CreateHardLinkA("ws/s/twin", "ws/a", nullptr));
+    unsigned saved = stat_options;
+    stat_options = saved | STAT_UID | STAT_GID | STAT_DEV | STAT_LINKS;
+    CHECK_EQ(tree_walk("ws", status_checker), 0);
+    stat_options = saved;
+    CHECK_EQ(status_entries, 5);
+    CHECK_EQ(status_mismatches, 0);
+    CHECK_EQ(linked_entries, 2);   // ws/a and ws/s/twin
+    if (security_info_mode())
+        CHECK_EQ(owned_entries, 5);
+}
+
+// Directories the test user may not list ("shut" and "outer/shut"), made by the build (chmod on the
+// Unix side, which Wine turns into access denied): the walk must say so
+// rather than pass it off as empty.
+static void test_walk_unreadable(void)
+{
+    WIN32_FIND_DATAA f;
+    HANDLE h = FindFirstFileA("shut\\*", &f);
+    if (h != INVALID_HANDLE_VALUE || GetFileAttributesA("shut") == INVALID_FILE_ATTRIBUTES) {
+        // Run as root, or the build did not make the fixture.
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+        printf("note: no unreadable directory to walk; its cases are skipped\n");
+        return;
+    }
+    test_case("unreadable directory");
+    trace[0] = 0;
+    CHECK_EQ(tree_walk("shut", tracer), 0);
+    CHECK_STR(trace, "PRE 0 shut\nUNREADABLE 0 shut\n");
+    test_case("unreadable directory inside the tree");
+    make_file("outer/a");
+    trace[0] = 0;
+    CHECK_EQ(tree_walk("outer", tracer), 0);
+    CHECK_STR(trace, "PRE 0 outer\nDIR 0 outer\nFILE 1 outer/a\nPRE 1 outer/shut\n"
+                     "UNREADABLE 1 outer/shut\nPOST 0 outer\n");
+}
+
 int main(int, char **, char **)
 {
     make_tree();
@@ -373,5 +448,7 @@ int main(int, char **, char **)
     test_glob_table();
     test_startup_glob();
     test_tree_walk();
+    test_walk_status();
+    test_walk_unreadable();
     return check_summary();
 }

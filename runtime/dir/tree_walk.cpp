@@ -27,40 +27,13 @@ struct Subdir {
     bool reparse;
 };
 
-// The status of the current entry of a directory search.
-static void status_from_find(const WIN32_FIND_DATAA *f, struct stat *st)
+// The next entry; at the end *err is 0, or errno when the listing failed.
+static struct dirent *next_entry(DIR *d, int *err)
 {
-    memset(st, 0, sizeof *st);
-    DWORD a = f->dwFileAttributes;
-    mode_t m = (a & FILE_ATTRIBUTE_DIRECTORY) ? S_IFDIR : S_IFREG;
-    m |= (a & FILE_ATTRIBUTE_READONLY) ? 0555 | 0x10000 : 0777;
-    if (a & FILE_ATTRIBUTE_HIDDEN)
-        m |= 04000;
-    if (a & FILE_ATTRIBUTE_SYSTEM)
-        m |= 02000;
-    if (a & FILE_ATTRIBUTE_ARCHIVE)
-        m |= 01000;
-    if (a & FILE_ATTRIBUTE_OFFLINE)
-        m |= 0x20000;
-    if (a & FILE_ATTRIBUTE_TEMPORARY)
-        m |= 0x40000;
-    if (a & FILE_ATTRIBUTE_COMPRESSED)
-        m |= 0x80000;
-    st->st_mode = m;
-    st->st_ino = 3;
-    st->st_nlink = 1;
-    st->st_size = (off_t)f->nFileSizeLow;
-    const FILETIME *write = &f->ftLastWriteTime;
-    const FILETIME *access = (f->ftLastAccessTime.dwLowDateTime | f->ftLastAccessTime.dwHighDateTime)
-                                 ? &f->ftLastAccessTime : write;
-    const FILETIME *create = (f->ftCreationTime.dwLowDateTime | f->ftCreationTime.dwHighDateTime)
-                                 ? &f->ftCreationTime : write;
-    if (stat_options & 0x4)
-        st->st_atime = filetime_to_time(access);
-    if (stat_options & 0x8)
-        st->st_mtime = filetime_to_time(write);
-    if (stat_options & 0x10)
-        st->st_ctime = filetime_to_time(create);
+    errno = 0;
+    struct dirent *e = readdir(d);
+    *err = e ? 0 : errno;
+    return e;
 }
 
 static bool walk_room(Walk *w, size_t need)
@@ -123,7 +96,16 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
     if (r == WALK_FAILED)
         failed = 1;
 
+    // opendir only checks the name: a directory that cannot be listed shows
+    // itself at the first read.
     DIR *d = opendir(w->path);
+    int list_error = 0;
+    struct dirent *e = d ? next_entry(d, &list_error) : nullptr;
+    if (d && list_error) {
+        closedir(d);
+        d = nullptr;
+        errno = list_error;
+    }
     if (!d) {
         r = plain_answer(w->callback(w->path, st, WALK_DIR_UNREADABLE, depth));
         return r < 0 ? -1 : (r | failed);
@@ -141,7 +123,7 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
     size_t nsubs = 0, capsubs = 0;
     bool list_ok = true;
     int result = 0;
-    while (struct dirent *e = readdir(d)) {
+    for (; e; e = next_entry(d, &list_error)) {
         if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
             continue;
         bool abort = false;
@@ -163,8 +145,19 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
                 failed = 1;
             continue;
         }
-        status_from_find(&d->find, &est);
-        bool reparse = (d->find.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        readdir_status(d, &est);
+        bool reparse = readdir_is_link(d) != 0;
+        if (stat_complete(w->path, &est) != 0) {
+            r = w->callback(w->path, &est, WALK_NO_STAT, depth + 1);
+            w->path[len] = 0;
+            if (r == WALK_ABORT) {
+                result = -1;
+                break;
+            }
+            if (r == WALK_FAILED)
+                failed = 1;
+            continue;
+        }
         if (S_ISDIR(est.st_mode) && list_ok) {
             if (nsubs == capsubs) {
                 size_t cap = capsubs ? capsubs * 2 : 8;
@@ -195,6 +188,14 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
     }
     closedir(d);
     w->path[len] = 0;
+    // A listing that broke off is reported, and what was read is still visited.
+    if (result == 0 && list_error) {
+        errno = list_error;
+        r = plain_answer(w->callback(w->path, st, WALK_DIR_UNREADABLE, depth));
+        if (r < 0)
+            result = -1;
+        failed |= r;
+    }
 
     for (size_t i = 0; i < nsubs && result == 0; i++) {
         bool abort = false;

@@ -408,6 +408,50 @@ extern "C" int stat(const char *path, struct stat *st)
     return 0;
 }
 
+// The layouts NtQueryInformationFile fills for FileBasicInformation (4) and
+// FileStandardInformation (5).
+struct BasicInformation {
+    LARGE_INTEGER creation, access, write, change;
+    ULONG attributes;
+    ULONG unused;
+};
+struct StandardInformation {
+    LARGE_INTEGER allocation, end;
+    ULONG links;
+    BOOLEAN delete_pending, directory;
+};
+
+// The file information of a disk file without GetFileInformationByHandle,
+// which also asks for the volume serial number: under Wine that query reads
+// the volume's device and costs twenty times the rest of fstat.
+static bool handle_information(HANDLE h, BY_HANDLE_FILE_INFORMATION *info)
+{
+    if (!system_is_nt() || GetFileType(h) != FILE_TYPE_DISK ||
+        !load_dll_entries("ntdll.dll", ntdll_entries))
+        return false;
+    typedef long(__stdcall * Query)(HANDLE, void *, void *, ULONG, int);
+    enum { FILE_BASIC_INFORMATION = 4, FILE_STANDARD_INFORMATION = 5 };
+    Query query = (Query)ntdll_entries[0].address;
+    ULONG_PTR status_block[2];
+    BasicInformation basic;
+    StandardInformation standard;
+    if (query(h, status_block, &basic, sizeof basic, FILE_BASIC_INFORMATION) != 0 ||
+        query(h, status_block, &standard, sizeof standard, FILE_STANDARD_INFORMATION) != 0)
+        return false;
+    memset(info, 0, sizeof *info);
+    info->dwFileAttributes = basic.attributes;
+    info->ftCreationTime.dwLowDateTime = basic.creation.LowPart;
+    info->ftCreationTime.dwHighDateTime = (DWORD)basic.creation.HighPart;
+    info->ftLastAccessTime.dwLowDateTime = basic.access.LowPart;
+    info->ftLastAccessTime.dwHighDateTime = (DWORD)basic.access.HighPart;
+    info->ftLastWriteTime.dwLowDateTime = basic.write.LowPart;
+    info->ftLastWriteTime.dwHighDateTime = (DWORD)basic.write.HighPart;
+    info->nFileSizeLow = standard.end.LowPart;
+    info->nFileSizeHigh = (DWORD)standard.end.HighPart;
+    info->nNumberOfLinks = standard.links;
+    return true;
+}
+
 extern "C" int fstat(int fd, struct stat *st)
 {
     void *h = fd_handle(fd);
@@ -416,9 +460,59 @@ extern "C" int fstat(int fd, struct stat *st)
         return -1;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info))
+    if (!handle_information(h, &info) && !GetFileInformationByHandle(h, &info))
         return errno_from_win32();
     fill_status(st, &info, INO_FILE, stat_options);
+    return 0;
+}
+
+extern "C" int stat_complete(const char *path, struct stat *st)
+{
+    unsigned options = stat_options;
+    if (!(options & (STAT_UID | STAT_GID | STAT_DEV | STAT_LINKS | STAT_INODE)))
+        return 0;
+    bool secure = security_info_mode();
+    char full[FULL_PATH_MAX];
+    char *file_part;
+    DWORD n = GetFullPathNameA(path, sizeof full, full, &file_part);
+    if (!n)
+        return errno_from_win32();
+    if (n >= sizeof full) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (system_is_nt() && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
+        HANDLE h = open_for_information(full);
+        if (h != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION whole;
+            if (GetFileInformationByHandle(h, &whole) && whole.nNumberOfLinks > 1)
+                st->st_nlink = (unsigned short)whole.nNumberOfLinks;
+            if (options & STAT_INODE)
+                st->st_ino = (unsigned short)file_internal_id(h);
+            CloseHandle(h);
+        }
+    }
+    if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
+        return -1;
+    if (options & STAT_DEV)
+        st->st_dev = (unsigned long)full_path_drive(full);
+    return 0;
+}
+
+extern "C" int file_identity(const char *path, FileIdentity *id)
+{
+    HANDLE h = open_for_information(path);
+    if (h == INVALID_HANDLE_VALUE)
+        return errno_from_win32();
+    BY_HANDLE_FILE_INFORMATION info;
+    BOOL ok = GetFileInformationByHandle(h, &info);
+    DWORD err = GetLastError();
+    CloseHandle(h);
+    if (!ok)
+        return errno_from_code(err);
+    id->volume = info.dwVolumeSerialNumber;
+    id->index_high = info.nFileIndexHigh;
+    id->index_low = info.nFileIndexLow;
     return 0;
 }
 

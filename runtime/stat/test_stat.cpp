@@ -174,6 +174,30 @@ static void test_fstat(void)
     CHECK(S_ISREG(st.st_mode));
     CHECK_EQ(st.st_uid, 0);
     close(fd);
+    // fstat of an open file tells what stat tells of its name, except the
+    // owner and the drive, which only stat fills.
+    make_file("ro.txt", FILE_ATTRIBUTE_READONLY);
+    static const char *const agreeing[] = { "f.txt", "ro.txt", "orig.txt", "link.txt", "odd.txt" };
+    unsigned saved = stat_options;
+    stat_options = saved | STAT_LINKS;
+    for (const char *name : agreeing) {
+        test_case(name);
+        struct stat by_name, by_fd;
+        int d = open(name, O_RDONLY);
+        CHECK(d >= 0);
+        CHECK_EQ(fstat(d, &by_fd), 0);
+        CHECK_EQ(stat(name, &by_name), 0);
+        close(d);
+        CHECK_EQ((unsigned long)by_fd.st_mode, (unsigned long)by_name.st_mode);
+        CHECK_EQ(by_fd.st_size, by_name.st_size);
+        CHECK_EQ(by_fd.st_nlink, by_name.st_nlink);
+        CHECK_EQ(by_fd.st_mtime, by_name.st_mtime);
+        CHECK_EQ(by_fd.st_atime, by_name.st_atime);
+        CHECK_EQ(by_fd.st_ctime, by_name.st_ctime);
+        CHECK_EQ(by_fd.st_dev, 0);
+    }
+    test_case(nullptr);
+    stat_options = saved;
     int bad[] = { fd, -1, 1000 };
     for (int b : bad) {
         errno = 0;

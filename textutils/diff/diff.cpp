@@ -12,9 +12,11 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <rt/dir.h>
 #include <rt/message.h>
 #include <rt/path.h>
 #include <rt/report.h>
+#include <rt/stat.h>
 
 enum class Variant { Diff, Bdiff, Diffh, Dircmp };
 
@@ -120,53 +122,88 @@ static int compare_pair(const char *path1, const char *path2)
 
 // ---- Directories -------------------------------------------------------------------
 
+// A directory's entries, each with its type as the directory search gave it:
+// looking every name up again would cost a second search per file.
+struct Entry {
+    char *name;
+    unsigned mode;
+};
+
 struct NameList {
-    char **names;
+    Entry *entries;
     long count;
 };
 
 static int by_name(const void *a, const void *b)
 {
-    return strcasecmp(*(char *const *)a, *(char *const *)b);
-}
-
-static int read_names(const char *dir, NameList *list)
-{
-    list->names = nullptr;
-    list->count = 0;
-    DIR *d = opendir(dir);
-    if (!d) {
-        fflush(stdout);
-        warn_errno(message_text("404##directory \"%s\""), dir);
-        return 2;
-    }
-    long cap = 0;
-    struct dirent *e;
-    while ((e = readdir(d)) != nullptr) {
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
-            continue;
-        if (list->count == cap) {
-            cap = cap ? cap * 2 : 32;
-            char **n = (char **)realloc(list->names, (size_t)cap * sizeof(char *));
-            if (!n)
-                break;
-            list->names = n;
-        }
-        char *copy = strdup(e->d_name);
-        if (!copy)
-            break;
-        list->names[list->count++] = copy;
-    }
-    closedir(d);
-    qsort(list->names, (size_t)list->count, sizeof(char *), by_name);
-    return 0;
+    return strcasecmp(((const Entry *)a)->name, ((const Entry *)b)->name);
 }
 
 static void free_names(NameList *list)
 {
     for (long i = 0; i < list->count; i++)
-        free(list->names[i]);
-    free(list->names);
+        free(list->entries[i].name);
+    free(list->entries);
+    list->entries = nullptr;
+    list->count = 0;
+}
+
+static int unreadable(const char *dir, int error)
+{
+    fflush(stdout);
+    errno = error;
+    warn_errno(message_text("404##directory \"%s\""), dir);
+    return 2;
+}
+
+// 0, or 2 after the message when the directory cannot be read to its end
+// (an unreadable directory must not pass for an empty one).
+static int read_names(const char *dir, NameList *list)
+{
+    list->entries = nullptr;
+    list->count = 0;
+    DIR *d = opendir(dir);
+    if (!d)
+        return unreadable(dir, errno);
+    long cap = 0;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        struct dirent *e = readdir(d);
+        if (!e) {
+            error = errno;
+            break;
+        }
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        if (list->count == cap) {
+            long more = cap ? cap * 2 : 32;
+            Entry *n = (Entry *)realloc(list->entries, (size_t)more * sizeof(Entry));
+            if (!n) {
+                error = ENOMEM;
+                break;
+            }
+            list->entries = n;
+            cap = more;
+        }
+        struct stat st;
+        char *copy = strdup(e->d_name);
+        if (!copy) {
+            error = ENOMEM;
+            break;
+        }
+        readdir_status(d, &st);
+        list->entries[list->count].name = copy;
+        list->entries[list->count].mode = st.st_mode;
+        list->count++;
+    }
+    closedir(d);
+    if (error) {
+        free_names(list);
+        return unreadable(dir, error);
+    }
+    qsort(list->entries, (size_t)list->count, sizeof(Entry), by_name);
+    return 0;
 }
 
 static int combine(int a, int b)
@@ -190,15 +227,53 @@ static const char *kind_of(unsigned mode)
     }
 }
 
-static int compare_dirs(const char *dir1, const char *dir2)
+// The directory pairs being compared, from the starting pair down to the
+// current one: a directory reached again through a link would be compared
+// for ever.
+struct DirPair {
+    FileIdentity id[2];
+    bool known[2];
+    const char *path[2];
+    const DirPair *parent;
+};
+
+// 0, or 2 after a message for each side that leads back to a directory
+// already on the way down.
+static int check_loop(DirPair *here)
+{
+    int result = 0;
+    for (int side = 0; side < 2; side++) {
+        here->known[side] = file_identity(here->path[side], &here->id[side]) == 0;
+        if (!here->known[side])
+            continue;
+        for (const DirPair *up = here->parent; up; up = up->parent) {
+            const FileIdentity *a = &here->id[side], *b = &up->id[side];
+            if (up->known[side] && a->volume == b->volume && a->index_high == b->index_high &&
+                a->index_low == b->index_low) {
+                fflush(stdout);
+                message("405##directory \"%s\" loops back to \"%s\"\n", here->path[side],
+                        up->path[side]);
+                result = 2;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+static int compare_dirs(const char *dir1, const char *dir2, const DirPair *parent)
 {
     bool dircmp = prog.variant == Variant::Dircmp;
+    DirPair here = { {}, { false, false }, { dir1, dir2 }, parent };
+    int result = check_loop(&here);
+    if (result)
+        return result;
     NameList one, two;
-    int result = read_names(dir1, &one);
+    result = read_names(dir1, &one);
     if (result == 0)
         result = read_names(dir2, &two);
     else
-        two.names = nullptr, two.count = 0;
+        two.entries = nullptr, two.count = 0;
     if (result) {
         free_names(&one);
         free_names(&two);
@@ -206,27 +281,27 @@ static int compare_dirs(const char *dir1, const char *dir2)
     }
     long i = 0, j = 0;
     while (i < one.count || j < two.count) {
-        int c = i >= one.count ? 1 : j >= two.count ? -1 : strcasecmp(one.names[i], two.names[j]);
+        int c = i >= one.count   ? 1
+                : j >= two.count ? -1
+                                 : strcasecmp(one.entries[i].name, two.entries[j].name);
         if (c != 0) {
             const char *dir = c < 0 ? dir1 : dir2;
-            const char *name = c < 0 ? one.names[i++] : two.names[j++];
+            const char *name = c < 0 ? one.entries[i++].name : two.entries[j++].name;
             printf(message_text("395##Only in %s: %s\n"), dir, name);
             if (!dircmp)
                 result = combine(result, 1);
             continue;
         }
-        char *p1 = join(dir1, one.names[i++]);
-        char *p2 = join(dir2, two.names[j++]);
-        struct stat s1, s2;
+        unsigned m1 = one.entries[i].mode, m2 = two.entries[j].mode;
+        char *p1 = join(dir1, one.entries[i++].name);
+        char *p2 = join(dir2, two.entries[j++].name);
         int r = 0;
-        if (stat(p1, &s1) != 0 || stat(p2, &s2) != 0) {
-            r = compare_pair(p1, p2);
-        } else if (S_ISDIR(s1.st_mode) && S_ISDIR(s2.st_mode)) {
+        if (S_ISDIR(m1) && S_ISDIR(m2)) {
             if (prog.recursive)
-                r = compare_dirs(p1, p2);
+                r = compare_dirs(p1, p2, &here);
             else
                 printf(message_text("397##Common subdirectories: %s and %s\n"), p1, p2);
-        } else if (S_ISREG(s1.st_mode) && S_ISREG(s2.st_mode)) {
+        } else if (S_ISREG(m1) && S_ISREG(m2)) {
             prog.header_wanted = 1;
             r = compare_pair(p1, p2);
             bool silent = dircmp && (prog.flags & DIFF_SILENT);
@@ -239,8 +314,8 @@ static int compare_dirs(const char *dir1, const char *dir2)
             }
         } else {
             char k1[64], k2[64];
-            snprintf(k1, sizeof k1, "%s", kind_of(s1.st_mode));
-            snprintf(k2, sizeof k2, "%s", kind_of(s2.st_mode));
+            snprintf(k1, sizeof k1, "%s", kind_of(m1));
+            snprintf(k2, sizeof k2, "%s", kind_of(m2));
             printf(message_text("398##File %s is a %s while file %s is a %s\n"), p1, k1, p2, k2);
         }
         result = combine(result, r);
@@ -442,7 +517,7 @@ int main(int argc, char **argv)
     }
     bool dir1 = is_directory(ops[0], &s1);
     if (dir1 && dir2)
-        return compare_dirs(ops[0], ops[1]);
+        return compare_dirs(ops[0], ops[1], nullptr);
     if (dircmp) {
         for (int k = 0; k < 2; k++)
             if (!(k ? dir2 : dir1))

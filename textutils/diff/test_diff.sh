@@ -11,7 +11,8 @@ input=/dev/null
 run() {
     wine "$ZQV_BIN/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
-    err=$(tr -d '\r' <err.raw)
+    # Wine's own line when it cannot read the volume's device is no message of ours.
+    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
     st=$(cat status)
 }
 D="$ZQV_BIN/diff.exe"
@@ -338,6 +339,59 @@ check "dircmp -s drops identical" "$(printf '%s' "$out" | grep -c ' identical$')
 run "$ZQV_BIN/dircmp.exe" -d t1 t2
 check "dircmp -d prints the differences" "$(printf '%s' "$out" | grep -c ' differ$')/$(printf '%s' "$out" | grep -c '^dircmp -d t1/b t2/b$')" "0/1"
 check "dircmp -d body" "$(printf '%s' "$out" | sed -n '/^dircmp -d t1\/b t2\/b$/,/^dircmp\|^Only\|^Files\|^File /p' | sed '1d;$d')" "$(diff t1/b t2/b)"
+
+# A directory reached again through a link is a loop: reported and not
+# entered.  With two links per level an unchecked walk doubles its work at
+# every level and never ends, hence the time limit.
+run_bounded() {   # as run, giving up after 60 seconds
+    echo "no status" > status
+    timeout 60 wine "$ZQV_BIN/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
+    out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
+    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
+    st=$(cat status)
+}
+for t in lp1 lp2; do
+    mkdir -p $t/s; echo a > $t/s/f
+    ln -sfn .. $t/s/up; ln -sfn .. $t/s/again
+done
+mkdir -p lq1/s lq2/s/up; ln -sfn .. lq1/s/up
+for t in sib1 sib2; do mkdir -p $t/s; echo a > $t/s/f; ln -sfn s $t/alias; done
+loops() {   # program: the messages for lp1 against lp2
+    for d in again up; do
+        printf '%s: directory "lp1/s/%s" loops back to "lp1"\n' "$1" $d
+        printf '%s: directory "lp2/s/%s" loops back to "lp2"\n' "$1" $d
+    done
+}
+run_bounded "$D" -r lp1 lp2
+check "-r loop" "$st/$out/$err" "0x00000002//$(loops diff)"
+run_bounded "$ZQV_BIN/dircmp.exe" lp1 lp2
+check "dircmp loop" "$st/$out/$err" "0x00000002/Files lp1/s/f and lp2/s/f are identical
+/$(loops dircmp)"
+run_bounded "$D" -r lq1 lq2
+check "-r loop on one side" "$st/$out/$err" '0x00000002//diff: directory "lq1/s/up" loops back to "lq1"'
+run_bounded "$D" -r sib1 sib2
+check "-r link to a sibling is no loop" "$st/$out/$err" "0x00000000//"
+
+# A directory that cannot be listed is an error, not an empty directory.
+mkdir -p ur1/sub ur2/sub; echo f > ur1/sub/f; echo f > ur2/sub/f
+chmod 000 ur1/sub
+if ! ls ur1/sub >/dev/null 2>&1; then
+    while IFS='|' read -r name prog args; do
+        # shellcheck disable=SC2086
+        run "$ZQV_BIN/$prog.exe" $args
+        text=${err#"$prog: directory \"ur1/sub\": "}
+        [ "$text" != "$err" ] && [ -n "$text" ] && text=ok
+        check "$name" "$st/$out/$text" "0x00000002//ok"
+    done <<CASES
+dircmp, unreadable subdirectory|dircmp|ur1 ur2
+diff -r, unreadable subdirectory|diff|-r ur1 ur2
+dircmp, unreadable operand|dircmp|ur1/sub ur2/sub
+diff, unreadable operand|diff|ur1/sub ur2/sub
+CASES
+else
+    echo "note: running as a user who can read any directory; unreadable cases skipped"
+fi
+chmod 755 ur1/sub
 
 # File against a directory, several files against a directory.
 run "$D" fx/several.1 t2/sub

@@ -17,6 +17,14 @@ void name_for_volume(char *name, const char *path);
 /* Appends a copy of path; GLOB_NOSPACE when memory is exhausted. */
 int glob_append(glob_t *g, const char *path);
 
+/* The status of the entry readdir last returned, from the search itself:
+   type, attributes, size and the times stat_options asks for (none of the
+   items stat_complete adds).  0, or -1 when there is no current entry. */
+struct DIR;
+int readdir_status(struct DIR *dir, struct stat *st);
+/* Non-zero when that entry is a reparse point (junction, symbolic link). */
+int readdir_is_link(struct DIR *dir);
+
 /* The kinds of visit a tree_walk callback is given. */
 #define WALK_DIR 0              /* a directory that was opened; its entries follow */
 #define WALK_DIR_UNREADABLE 1   /* a directory that could not be opened */

@@ -30,6 +30,18 @@ time_t filetime_to_time(const struct _FILETIME *t);
 unsigned file_internal_id(void *handle);
 /* The server that holds a path, for account look-ups, or NULL. */
 const char *path_server(const char *path);
+/* Adds to a status taken from a directory search the items stat_options
+   asks for that a search cannot give: owner and group ids, the device, the
+   link count and file index.  0, or -1 with errno. */
+struct stat;
+int stat_complete(const char *path, struct stat *st);
+/* What tells one file from every other: the volume's serial number and the
+   file's index on it (a directory reached through a link gives its
+   target's).  0, or -1 with errno. */
+typedef struct FileIdentity {
+    unsigned long volume, index_high, index_low;
+} FileIdentity;
+int file_identity(const char *path, FileIdentity *id);
 RT_END
 
 #endif
