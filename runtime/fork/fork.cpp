@@ -22,6 +22,7 @@
 #include <rt/signal.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
+#include <rt/users.h>
 #include <windows.h>
 
 // The linker's section bounds.  ld's default PE script puts .rdata between
@@ -466,6 +467,6 @@ extern "C" void fork_child_resume(const char *handle_text, const char *build_dat
         r->std_flags[fd] = fd < fd_table.count ? fd_table.flags[fd] : 0;
     }
     r->stack_limit = (char *)tib->StackLimit;
-    r->windows_95 = (GetVersion() & 0x80000000u) != 0;
+    r->windows_95 = !system_is_nt();
     fork_on_stack(scratch + SCRATCH_STACK_SIZE - 16, restore_images, r);
 }

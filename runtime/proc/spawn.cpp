@@ -10,6 +10,7 @@
 #include <rt/argblock.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include <rt/users.h>
 #include "proc_impl.h"
 #include <windows.h>
 
@@ -26,14 +27,6 @@ enum Kind { KIND_COM = 0, KIND_EXE = 1, KIND_KSH = 2, KIND_BAT = 3, KIND_CMD = 4
 void set_spawn_token(void *token) { spawn_token = token; }
 void spawn_new_group(void) { creation_flags = CREATE_NEW_PROCESS_GROUP; }
 void spawn_same_group(void) { creation_flags = 0; }
-
-static bool windows_95(void)
-{
-    static int w95 = -1;
-    if (w95 < 0)
-        w95 = (GetVersion() & 0x80000000u) != 0;
-    return w95 != 0;
-}
 
 int executable_kind(const char *path)
 {
@@ -242,7 +235,7 @@ static const char *default_interpreter(bool w95)
 static const char *batch_interpreter(void)
 {
     const char *i = getenv("COMSPEC");
-    if (!i && windows_95())
+    if (!i && !system_is_nt())
         return default_interpreter(true);
     if (!i)
         i = getenv("ComSpec");
@@ -330,7 +323,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
             vector[2] = (char *)path;
     } else if (kind == KIND_BAT || kind == KIND_CMD) {
         program = batch_interpreter();
-        if (windows_95())
+        if (!system_is_nt())
             no_quoting = 1;
         const char *b = path_base_name(program);
         bool own_form = !no_quoting && !same_nocase(b, "4nt.exe") && !same_nocase(b, "command.com");
