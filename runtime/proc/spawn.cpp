@@ -11,6 +11,7 @@
 #include <rt/fd.h>
 #include <rt/startup.h>
 #include <rt/users.h>
+#include <rt/fork.h>
 #include "proc_impl.h"
 #include <windows.h>
 
@@ -24,7 +25,23 @@ static int no_quoting;
 
 enum Kind { KIND_COM = 0, KIND_EXE = 1, KIND_KSH = 2, KIND_BAT = 3, KIND_CMD = 4, KIND_OTHER = -1 };
 
-void set_spawn_token(void *token) { spawn_token = token; }
+// The parent's children are not a forked child's: the records go, the
+// handles in them are the parent's and are left alone.  So is a logon
+// token set for spawning.
+static void spawn_fork_reset(void)
+{
+    while (ChildRecord *r = child_list) {
+        child_list = r->next;
+        free(r);
+    }
+    spawn_token = INVALID_HANDLE_VALUE;
+}
+
+void set_spawn_token(void *token)
+{
+    spawn_token = token;
+    fork_child_reset_add(spawn_fork_reset);
+}
 void spawn_new_group(void) { creation_flags = CREATE_NEW_PROCESS_GROUP; }
 void spawn_same_group(void) { creation_flags = 0; }
 
@@ -421,6 +438,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     record->exit_code = 0;
     record->next = child_list;
     child_list = record;
+    fork_child_reset_add(spawn_fork_reset);
     record = nullptr;
     result = (pid_t)pi.dwProcessId;
 

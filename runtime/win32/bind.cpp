@@ -8,6 +8,7 @@
 #include <rt/win32.h>
 #include <rt/fd.h>
 #include <rt/path.h>
+#include <rt/fork.h>
 #include <windows.h>
 
 static bool has_directory(const char *name)
@@ -60,6 +61,7 @@ static bool record_bound_table(DllEntry *table)
     if (bound_table_count == BOUND_TABLE_SLOTS)
         return false;
     bound_tables[bound_table_count++] = table;
+    fork_child_reset_add(dll_entries_reset);
     return true;
 }
 
