@@ -56,7 +56,8 @@ bool test_contains(const char *text, const char *needle);
 const char *test_command(const char *program, const char *args);
 void child_result_free(ChildResult *result);
 
-// Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer.
+// Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer:
+// the first of the programs, tools and tests folders that holds it.
 const char *test_program(const char *name);
 
 // Sets NAME=value in the runtime's environ (a new vector; the old strings

@@ -9,7 +9,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 run() {
     local prog=$1 input=$2
     shift 2
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$input" >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$input" >out.raw 2>err.raw
     err=$(tr -d '\r' <err.raw)
     st=$(cat status)
 }
@@ -71,7 +71,7 @@ done
 # A full disk under standard output: the message and status 1.
 for case in "asciify noise" "deasciify b.txt"; do
     set -- $case
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$1.exe" "$2" </dev/null >/dev/full 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$1.exe" "$2" </dev/null >/dev/full 2>err.raw
     check "$1 output error" "$(cat status)/$(tr -d '\r' <err.raw)" "0x00000001/$1: write error on standard output"
 done
 

@@ -10,7 +10,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 run() {
     local prog=$1 input=$2
     shift 2
-    wine "$ZQV_BIN/wl.exe" -s status "$prog" "$@" <"$input" >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$prog" "$@" <"$input" >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw)
     err=$(tr -d '\r' <err.raw)
     st=$(cat status)
