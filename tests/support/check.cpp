@@ -285,16 +285,34 @@ bool test_contains(const char *text, const char *needle)
     return n == 0;
 }
 
-const char *test_command(const char *program, const char *args)
+const char *test_command(const char *program, const char *args, const char *more,
+                         const char *third, const char *fourth)
 {
     static char cmd[4096];
-    strcpy(cmd, "\"");
-    strcat(cmd, test_program(program));
-    strcat(cmd, "\"");
-    if (args && *args && strlen(cmd) + strlen(args) + 2 < sizeof cmd) {
-        strcat(cmd, " ");
-        strcat(cmd, args);
-    }
+    const char *words[] = { args, more, third, fourth };
+    size_t k = 0;
+    bool fits = true;
+    auto put = [&](const char *s) {
+        for (; *s; s++) {
+            if (k + 1 >= sizeof cmd) {
+                fits = false;
+                return;
+            }
+            cmd[k++] = *s;
+        }
+    };
+    put("\"");
+    put(test_program(program));
+    put("\"");
+    for (const char *w : words)
+        if (w && *w) {
+            put(" ");
+            put(w);
+        }
+    cmd[k] = 0;
+    // A cut command line would run some other case: it fails this one.
+    if (!fits)
+        check_true(false, "the command line fits test_command's buffer", __FILE__, __LINE__);
     return cmd;
 }
 
