@@ -10,12 +10,14 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 cmake --install "$ZQV_BUILD" --prefix "$PWD/inst" >install.log 2>&1
 check "install status" "$?" 0
 
-# Every file of the tree, and the programs the build made.
+# Every file of the tree, and the programs the build defines (ZQV_PROGRAMS).
 got=$(cd inst && find . -type f | sed 's|^\./||' | sort)
-want=$(cd "$ZQV_BIN" && ls *.exe | sed 's|^|bin/|' | sort)
+want=$(printf 'bin/%s.exe\n' $ZQV_PROGRAMS | sort)
 check "the tree holds the programs" "$got" "$want"
 check "no test program, helper or launcher" \
     "$(cd inst && find . \( -name 'test_*' -o -name wl.exe -o -name showargs.exe -o -name probe.exe \) | wc -l)" 0
+check "the build's programs folder holds no test program, helper or launcher" \
+    "$(ls "$ZQV_BIN" | grep -c -E '^(test_.*|wl|showargs|exitwith|probe|rawcmd|rawloop|printf_bench)\.exe$')" 0
 check "cksum is among them" "$(test -f inst/bin/cksum.exe && echo yes)" yes
 
 # Run from the installed tree with ROOTDIR naming it: the message catalogue
