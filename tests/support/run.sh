@@ -142,10 +142,17 @@ run_cases() {
                 fi
                 run_case_env+=$text$'\n' ;;
             file)
-                local fname=${text%% *} body=
-                [ "$fname" != "$text" ] && body=${text#* }
+                local fname=${text%% *}
+                if [ -z "$fname" ]; then
+                    run_cases_error "$run_cases_file" $n "file wants a name"
+                    continue
+                fi
                 mkdir -p "$(dirname "$fname")"
-                run_case_text "$body" > "$fname" ;;
+                if [ "$fname" = "$text" ]; then
+                    : > "$fname"
+                else
+                    run_case_text "${text#* }" > "$fname"
+                fi ;;
             stdin) run_case_stdin=$text ;;
             in) run_case_in+=$(run_case_text "$text"; printf _); run_case_in=${run_case_in%_} ;;
             out) run_case_out+=$(run_case_text "$text"; printf _); run_case_out=${run_case_out%_} ;;

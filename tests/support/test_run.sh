@@ -43,10 +43,12 @@ args -r
 args -c
 out 38712\t3
 
-case a fixture, an error pattern and a status
+case fixtures, an error pattern and a status
 file made.txt 123456789\c
-args made.txt nothing.txt
+file sub/none
+args made.txt sub/none nothing.txt
 out 930766865\t9\tmade.txt
+out 4294967295\t0\tsub/none
 err ^cksum: input file "nothing\.txt": 
 err txt
 status 1
