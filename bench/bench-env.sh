@@ -24,4 +24,4 @@ work=$(mktemp -d "$ZQV_BUILD/bench.XXXXXX")
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 # Each Wine process then connects to this server instead of starting one.
 setsid wineserver -p </dev/null >/dev/null 2>&1 &
-wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
+wine "$ZQV_BUILD/tools/exitwith.exe" >/dev/null 2>&1 || true

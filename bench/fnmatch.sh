@@ -42,7 +42,7 @@ g++ -O2 -o "$work/host_glibc" -x c++ "$ROOT/bench/fnmatch_driver.cpp" -D_GNU_SOU
 g++ -O2 -std=c++17 -I "$work/inc" -o "$work/host_ours" "$ROOT/bench/fnmatch_driver.cpp" \
     "$ROOT/runtime/pattern/pattern_match.cpp" "$ROOT/runtime/locale/ctype.cpp" \
     "$ROOT/runtime/locale/classes.cpp"
-WIN_EXE="$ZQV_BUILD/bin/fnmatchbench.exe"
+WIN_EXE="$ZQV_BUILD/tools/fnmatchbench.exe"
 
 # The three must agree on every count (our matcher folds case unless DUALCASE is set).
 export DUALCASE=1

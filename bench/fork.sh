@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 rounds=${1:-20}
 runs=${2:-5}
-cp "$ZQV_BUILD/bin/test_fork.exe" "$work/"
+cp "$ZQV_BUILD/tests/test_fork.exe" "$work/"
 cd "$work"
 wine ./test_fork.exe bench fork 1
 hyperfine --warmup 1 --runs "$runs" --export-json bench.json \

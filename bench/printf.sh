@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 runs=${1:-5}
 gcc -O2 -o "$work/printf_native" "$ROOT/bench/printf_bench.c"
-cp "$ZQV_BUILD/bin/printf_bench.exe" "$work/"
+cp "$ZQV_BUILD/tools/printf_bench.exe" "$work/"
 cd "$work"
 wine ./printf_bench.exe ours.out
 ./printf_native native.out

@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 text="$bench_data/regex-50mb.txt"
-prog="$ZQV_BUILD/bin/regexcount.exe"
+prog="$ZQV_BUILD/tools/regexcount.exe"
 
 if [ ! -f "$text" ]; then
     python3 - "$text" <<'PY'

@@ -9,7 +9,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench-env.sh"
 rounds=${1:-40}
 runs=${2:-21}
-cp "$ZQV_BUILD/bin/proctool.exe" "$ZQV_BUILD/bin/rawloop.exe" "$ZQV_BUILD/bin/exitwith.exe" "$work/"
+cp "$ZQV_BUILD/tools/proctool.exe" "$ZQV_BUILD/tools/rawloop.exe" "$ZQV_BUILD/tools/exitwith.exe" "$work/"
 cd "$work"
 wine ./proctool.exe loop 3 exitwith.exe
 wine ./rawloop.exe 3 exitwith.exe

@@ -23,5 +23,5 @@ for kind in text binary; do
         "wine $ZQV_BUILD/bin/zcat.exe $f" \
         --output=null
 done
-wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
-hyperfine -w 1 -r 10 -N "wine $ZQV_BUILD/bin/exitwith.exe" --output=null
+wine "$ZQV_BUILD/tools/exitwith.exe" >/dev/null 2>&1 || true
+hyperfine -w 1 -r 10 -N "wine $ZQV_BUILD/tools/exitwith.exe" --output=null

@@ -6,7 +6,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 bash "$ZQV_ROOT/scripts/build.sh" >/dev/null
 bash "$ZQV_ROOT/scripts/wine-prefix.sh"
-BIN=$ZQV_BUILD/bin
+BIN=$ZQV_BUILD/tools
 WL="wine $BIN/wl.exe"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT

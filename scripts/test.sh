@@ -36,7 +36,7 @@ bash "$ROOT/scripts/wine-prefix.sh"
 # A persistent server for the whole run: each test process then connects
 # to it instead of starting (and waiting for) one of its own.
 setsid wineserver -p </dev/null >/dev/null 2>&1 &
-wine "$ZQV_BUILD/bin/exitwith.exe" >/dev/null 2>&1 || true
+wine "$ZQV_BUILD/tools/exitwith.exe" >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 cd "$ZQV_BUILD"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -11,6 +11,7 @@
 #include <rt/fork.h>
 #include <rt/signal.h>
 #include <rt/win32.h>
+#include <rt/users.h>
 #include "keymap.h"
 #include <windows.h>
 
@@ -60,7 +61,7 @@ static void reader_setup(void)
     char &last = reader.layout[LAYOUT_NAME_LEN - 1];
     if (last >= 'A' && last <= 'Z')
         last = (char)(last - 'A' + 'a');
-    reader.win95 = (GetVersion() & 0x80000000u) != 0;
+    reader.win95 = !system_is_nt();
     signal_table.wakeup_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     reader.ready = true;
     fork_child_reset_add(reader_fork_reset);

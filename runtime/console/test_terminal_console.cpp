@@ -21,13 +21,14 @@
 #include <rt/console.h>
 #include <rt/fd.h>
 #include <rt/signal.h>
+#include <rt/users.h>
 #include <windows.h>
 
 extern "C" char **environ;
 
 namespace {
 HANDLE conin;
-bool win95 = (GetVersion() & 0x80000000u) != 0;
+bool win95 = !system_is_nt();
 volatile int alarms, sigints;
 void on_alarm(int) { alarms++; }
 void on_sigint(int) { sigints++; }

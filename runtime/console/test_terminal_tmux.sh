@@ -45,7 +45,7 @@ wait_file() {   # FILE SECONDS [TEXT]: until FILE exists (and holds TEXT)
 # Records written with WriteConsoleInputA and read back, the waits, getpass,
 # the console descriptor, termios and the size of a 100 by 30 pane.
 # Standard output stays on the pane, so that Wine sizes the console by it.
-start records 100 30 "wine '$ZQV_BIN/test_terminal_console.exe' '$windir\\records.out' 30 100"
+start records 100 30 "wine '$ZQV_TESTS/test_terminal_console.exe' '$windir\\records.out' 30 100"
 wait_file "$dir/records.done" 90
 tr -d '\r' <"$dir/records.out" 2>/dev/null | grep -v ' passed, '
 check "records: summary" "$(tr -d '\r' <"$dir/records.out" 2>/dev/null | grep -c ' 0 failed$')" 1
@@ -53,7 +53,7 @@ check "records: exit status" "$(cat "$dir/records.done" 2>/dev/null)" 0
 
 # Another pane, another size.  Wine takes the console's size from the
 # terminal when it starts and does not follow a later resize of the pane.
-start size 72 20 "wine '$ZQV_BIN/test_terminal_console.exe' '$windir\\size.out' size 20 72"
+start size 72 20 "wine '$ZQV_TESTS/test_terminal_console.exe' '$windir\\size.out' size 20 72"
 wait_file "$dir/size.done" 30
 tr -d '\r' <"$dir/size.out" 2>/dev/null | grep FAIL
 check "size: summary" "$(tr -d '\r' <"$dir/size.out" 2>/dev/null | grep -c ' 0 failed$')" 1
@@ -72,7 +72,7 @@ check "win95: exit status" "$(cat "$dir/win95.done" 2>/dev/null)" 0
 # Real keys through the terminal: tmux writes the escape sequences that the
 # keys send, Wine's console turns them back into key events.  M-x sends
 # ESC x, which arrives as Alt-x.
-start keys 100 30 "wine '$ZQV_BIN/keyecho.exe'" ">'$dir/keys.out'"
+start keys 100 30 "wine '$ZQV_TOOLS/keyecho.exe'" ">'$dir/keys.out'"
 if wait_file "$dir/keys.out" 30 ready; then
     for k in Up C-Left S-F1 M-x BSpace Enter Tab C-a; do
         tmux -L "$sock" send-keys -t keys "$k"

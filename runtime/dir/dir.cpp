@@ -2,12 +2,11 @@
 #include "dir_impl.h"
 #include <rt/dir.h>
 #include <rt/fd.h>
+#include <rt/path.h>
 #include <ctype.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 static int volume_verdict(const char *root);
 
@@ -18,14 +17,14 @@ static int volume_verdict(const char *root);
 static char *case_root(const char *path)
 {
     char *r;
-    if (path && is_sep(path[0]) && is_sep(path[1])) {
+    if (path && is_path_separator(path[0]) && is_path_separator(path[1])) {
         const char *p = path + 2;
-        while (*p && !is_sep(*p))
+        while (*p && !is_path_separator(*p))
             p++;
         if (!*p)
             return nullptr;
         p++;
-        while (*p && !is_sep(*p))
+        while (*p && !is_path_separator(*p))
             p++;
         size_t n = (size_t)(p - path);
         r = (char *)malloc(n + 2);
@@ -133,7 +132,7 @@ DIR *opendir(const char *path)
     memcpy(d->search, path, len + 1);
     // A bare drive is searched as it is: its current directory.
     bool bare_drive = len == 2 && path[1] == ':';
-    if (len && !bare_drive && !is_sep(path[len - 1]))
+    if (len && !bare_drive && !is_path_separator(path[len - 1]))
         d->search[len++] = '\\';
     d->search[len] = 0;
     d->dir_length = (int)len;

@@ -86,8 +86,6 @@ struct GlobWalk {
     size_t cap;
 };
 
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
-
 static bool walk_room(GlobWalk *w, size_t need)
 {
     if (need <= w->cap)
@@ -111,7 +109,7 @@ static int glob_walk(GlobWalk *w, size_t len, const char *pat, int flags)
     bool wild = false;
     for (; *pat; pat++) {
         char c = *pat;
-        if (is_sep(c) || (c == ':' && len == 1)) {
+        if (is_path_separator(c) || (c == ':' && len == 1)) {
             if (wild)
                 break;
             if (!walk_room(w, len + 2))
@@ -134,7 +132,7 @@ static int glob_walk(GlobWalk *w, size_t len, const char *pat, int flags)
             struct stat st;
             if (stat(w->buf, &st) != 0)
                 return 0;
-            if ((w->flags & GLOB_MARK) && S_ISDIR(st.st_mode) && len && !is_sep(w->buf[len - 1])) {
+            if ((w->flags & GLOB_MARK) && S_ISDIR(st.st_mode) && len && !is_path_separator(w->buf[len - 1])) {
                 if (!walk_room(w, len + 2))
                     return GLOB_NOSPACE;
                 w->buf[len++] = '/';
@@ -147,7 +145,7 @@ static int glob_walk(GlobWalk *w, size_t len, const char *pat, int flags)
     // The directory to read: the prefix, without a trailing separator unless
     // that follows a drive or is all there is.
     size_t dlen = prefix;
-    if (dlen > 1 && is_sep(w->buf[dlen - 1]) && w->buf[dlen - 2] != ':')
+    if (dlen > 1 && is_path_separator(w->buf[dlen - 1]) && w->buf[dlen - 2] != ':')
         dlen--;
     char saved = w->buf[dlen];
     w->buf[dlen] = 0;

@@ -243,12 +243,8 @@ static void test_startup_glob(void)
     SetCurrentDirectoryA("g");
     for (const Case &c : cases) {
         test_case(c.args);
-        char cmd[600] = "\"";
-        strcat(cmd, test_program("showargs"));
-        strcat(cmd, "\" ");
-        strcat(cmd, c.args);
         ChildResult r;
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("showargs", c.args), nullptr, nullptr, 0, &r));
         const char *out = r.out ? r.out : "";
         const char *nl = strchr(out, '\n');
         nl = nl ? strchr(nl + 1, '\n') : nullptr;   // past the count and the name

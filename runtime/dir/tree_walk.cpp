@@ -53,8 +53,7 @@ static bool walk_room(Walk *w, size_t need)
 // 0 when the path would be too long (errno -2) or memory ran out (-1 in *abort).
 static size_t walk_append(Walk *w, size_t len, const char *name, bool *abort)
 {
-    bool sep = len > 0 && w->path[len - 1] != '/' && w->path[len - 1] != '\\' &&
-               w->path[len - 1] != ':';
+    bool sep = len > 0 && !is_path_separator(w->path[len - 1]) && w->path[len - 1] != ':';
     size_t n = strlen(name);
     size_t total = len + sep + n;
     if (total > WALK_PATH_MAX) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <rt/fd.h>
 #include <rt/mode.h>
+#include <rt/path.h>
+#include <rt/users.h>
 #include <windows.h>
 
 // The process's file-creation mask lives with the mode functions; this
@@ -17,23 +19,13 @@ extern "C" __attribute__((weak)) mode_t current_umask(void)
     return 0;
 }
 
-static bool windows_nt(void)
-{
-    static int nt = -1;
-    if (nt < 0)
-        nt = (GetVersion() & 0x80000000u) == 0;
-    return nt != 0;
-}
-
 static DWORD share_mode(void)
 {
     static DWORD mode;
     if (!mode)
-        mode = FILE_SHARE_READ | FILE_SHARE_WRITE | (windows_nt() ? FILE_SHARE_DELETE : 0);
+        mode = FILE_SHARE_READ | FILE_SHARE_WRITE | (system_is_nt() ? FILE_SHARE_DELETE : 0);
     return mode;
 }
-
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 // No write bit means read-only; the other attributes have mode bits of their own.
 unsigned long attributes_from_mode(mode_t mode)
@@ -69,7 +61,7 @@ extern "C" int open(const char *path, int flags, ...)
     if (strcmp(path, "/dev/null") == 0)
         name = "nul";
     else if (strcmp(path, "/dev/tty") == 0)
-        name = windows_nt() ? "CONIN$" : "con";
+        name = system_is_nt() ? "CONIN$" : "con";
 
     DWORD attrs = (flags & O_CREAT) ? attributes_from_mode(mode & ~current_umask()) : 0;
     if (!attrs)
@@ -95,12 +87,12 @@ extern "C" int open(const char *path, int flags, ...)
     // ("\\.\" with either slash) and the console.
     size_t len = strlen(name);
     bool device = (len && name[len - 1] == ':') ||
-                  (is_sep(name[0]) && is_sep(name[1]) && name[2] == '.' && is_sep(name[3]));
+                  (is_path_separator(name[0]) && is_path_separator(name[1]) && name[2] == '.' && is_path_separator(name[3]));
     if (lstrcmpiA(name, "/dev/con") == 0 || lstrcmpiA(name, "con") == 0) {
         device = true;
         if ((flags & O_ACCMODE) == O_RDWR)
             access = GENERIC_READ;
-    } else if (windows_nt() && (lstrcmpiA(name, "conin$") == 0 || lstrcmpiA(name, "conout$") == 0)) {
+    } else if (system_is_nt() && (lstrcmpiA(name, "conin$") == 0 || lstrcmpiA(name, "conout$") == 0)) {
         device = true;
         access = GENERIC_READ | GENERIC_WRITE;
     }

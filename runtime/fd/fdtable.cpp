@@ -3,6 +3,7 @@
 #include <string.h>
 #include <errno.h>
 #include <rt/fd.h>
+#include <rt/fork.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <windows.h>
@@ -11,6 +12,18 @@ FdTable fd_table;
 volatile int interrupted_flag;
 
 enum { FD_INITIAL_SLOTS = 10 };
+
+// In a forked child, descriptors whose handles it did not inherit are
+// dropped without closing: their values belong to the parent and may name
+// nothing, or another object, here.  The inheritable ones kept their values.
+static void fd_fork_reset(void)
+{
+    for (int fd = 3; fd < fd_table.count; fd++) {
+        void *h = fd_table.slots[fd];
+        if (h != FD_FREE && (h == FD_ABSENT || !(fd_table.flags[fd] & FDF_INHERIT)))
+            fd_release(fd);
+    }
+}
 
 int fdtable_init(void)
 {
@@ -29,6 +42,7 @@ int fdtable_init(void)
             (info & HANDLE_FLAG_INHERIT))
             fd_table.flags[fd] = FDF_INHERIT;
     }
+    fork_child_reset_add(fd_fork_reset);
     return 0;
 }
 

@@ -8,7 +8,7 @@ dir=$PWD
 sock=zqvcon$$
 rm -f "$dir/out" "$dir/done"
 tmux -L "$sock" new-session -d -x 100 -y 30 \
-    "wine '$ZQV_BIN/fdprobe.exe' console >'$dir/out' 2>&1; echo \$? >'$dir/done'"
+    "wine '$ZQV_TOOLS/fdprobe.exe' console >'$dir/out' 2>&1; echo \$? >'$dir/done'"
 for _ in $(seq 1 600); do [ -s "$dir/done" ] && break; sleep 0.1; done
 tmux -L "$sock" kill-server >/dev/null 2>&1
 # "/dev/tty" is a read-write console input handle and "con" a read-only

@@ -22,8 +22,6 @@
 // 1980-01-01 00:00:00 UTC: the time stat reports for one it cannot convert.
 constexpr time_t DOS_EPOCH = 315532800;
 
-static bool windows_nt(void) { return (GetVersion() & 0x80000000u) == 0; }
-
 void time_to_dos(time_t t, unsigned short *date, unsigned short *time)
 {
     if (t == DOS_EPOCH) {
@@ -57,8 +55,6 @@ void time_to_filetime(time_t t, FILETIME *f)
     if (DosDateTimeToFileTime(date, time, &ft))
         *f = ft;
 }
-
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 // Do the two existing paths name the same file (another case, a short-name
 // alias, a hard link)?
@@ -105,7 +101,7 @@ static BOOL move_replacing_95(const char *old_path, const char *new_path)
     }
     memcpy(aside, new_path, n + 1);
     size_t dir = n;
-    while (dir > 0 && !is_sep(aside[dir - 1]) && aside[dir - 1] != ':')
+    while (dir > 0 && !is_path_separator(aside[dir - 1]) && aside[dir - 1] != ':')
         dir--;
     for (int tries = 0; tries < 100; tries++) {
         temp_name(aside + dir);
@@ -169,7 +165,7 @@ int rename(const char *old_path, const char *new_path)
     if (GetFileAttributesA(new_path) != INVALID_FILE_ATTRIBUTES && same_file(old_path, new_path))
         return 0;
     BOOL ok;
-    if (windows_nt()) {
+    if (system_is_nt()) {
         // One call: the target is replaced only when the move succeeds.
         bool directory = (old_attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
         DWORD flags = directory ? 0 : MOVEFILE_REPLACE_EXISTING;
@@ -378,7 +374,7 @@ char *on_disk_name(char *path)
         return nullptr;
     FindClose(h);
     size_t len = strlen(path), start = len;
-    while (start > 0 && !is_sep(path[start - 1]) && path[start - 1] != ':')
+    while (start > 0 && !is_path_separator(path[start - 1]) && path[start - 1] != ':')
         start--;
     size_t stored = strlen(fd.cFileName);
     if (stored <= len - start) {

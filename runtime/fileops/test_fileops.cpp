@@ -185,11 +185,7 @@ static void test_rename_95(void)
     test_write_file("w95b", "from b", 6);
     for (const Case &c : cases) {
         test_case(c.name);
-        strcpy(cmd, "\"");
-        strcat(cmd, test_program("renameto"));
-        strcat(cmd, "\" ");
-        strcat(cmd, c.args);
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("renameto", c.args), nullptr, nullptr, 0, &r));
         if (c.out)
             CHECK_STR(r.out ? r.out : "", c.out);
         else

@@ -22,6 +22,7 @@
 #include <rt/signal.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
+#include <rt/users.h>
 #include <windows.h>
 
 // The linker's section bounds.  ld's default PE script puts .rdata between
@@ -106,15 +107,13 @@ static void copy_images(unsigned char *view, const ForkImage &h)
     memcpy(at + d, image_bss_start, (size_t)(image_bss_end - image_bss_start));
 }
 
-static void restore_child_state(void);
-
 extern "C" pid_t fork(void)
 {
     if (setjmp(fork_jump_buffer)) {
         // The child, on the restored stack.
         VirtualFree(fork_scratch_block, 0, MEM_RELEASE);
         fork_scratch_block = nullptr;
-        restore_child_state();
+        fork_child_reset_run();
         return 0;
     }
     const char *self = self_path(nullptr);
@@ -303,42 +302,6 @@ static RT_NORETURN void restore_images(void *arg)
     longjmp(fork_jump_buffer, 1);
 }
 
-// Descriptors whose handles the child did not inherit are dropped without
-// closing: their values belong to the parent and may name nothing, or
-// another object, here.  The inheritable ones kept their values.
-static void drop_parent_descriptors(void)
-{
-    for (int fd = 3; fd < fd_table.count; fd++) {
-        void *h = fd_table.slots[fd];
-        if (h != FD_FREE && (h == FD_ABSENT || !(fd_table.flags[fd] & FDF_INHERIT)))
-            fd_release(fd);
-    }
-}
-
-// The parent's children are not the child's: the records go, the handles
-// in them are the parent's and are left alone.
-static void release_children_of_parent(void)
-{
-    while (ChildRecord *r = child_list) {
-        child_list = r->next;
-        free(r);
-    }
-}
-
-static void restore_child_state(void)
-{
-    release_children_of_parent();
-    drop_parent_descriptors();
-    // A logon token set for spawning is a handle of the parent's.
-    set_spawn_token(INVALID_HANDLE_VALUE);
-    // Signals that reached the parent and wait there, blocked or not yet
-    // delivered, and a console interrupt it has not consumed are its own.
-    signal_table.pending = 0;
-    interrupted_flag = 0;
-    dll_entries_reset();
-    fork_child_reset_run();
-}
-
 static void build_mismatch(const char *date)
 {
     char text[256];
@@ -466,6 +429,6 @@ extern "C" void fork_child_resume(const char *handle_text, const char *build_dat
         r->std_flags[fd] = fd < fd_table.count ? fd_table.flags[fd] : 0;
     }
     r->stack_limit = (char *)tib->StackLimit;
-    r->windows_95 = (GetVersion() & 0x80000000u) != 0;
+    r->windows_95 = !system_is_nt();
     fork_on_stack(scratch + SCRATCH_STACK_SIZE - 16, restore_images, r);
 }

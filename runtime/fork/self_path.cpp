@@ -4,16 +4,15 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <rt/fork.h>
+#include <rt/path.h>
 #include <windows.h>
 
 static char self_path_buffer[FORK_SELF_PATH_MAX];
 
-static bool is_separator(char c) { return c == '/' || c == '\\'; }
-
 static bool has_directory(const char *name)
 {
     for (const char *p = name; *p; p++)
-        if (is_separator(*p) || *p == ':')
+        if (is_path_separator(*p) || *p == ':')
             return true;
     return false;
 }
@@ -22,7 +21,7 @@ static bool last_component_has_extension(const char *name)
 {
     const char *dot = nullptr;
     for (const char *p = name; *p; p++) {
-        if (is_separator(*p) || *p == ':')
+        if (is_path_separator(*p) || *p == ':')
             dot = nullptr;
         else if (*p == '.')
             dot = p;
@@ -47,7 +46,7 @@ static char *candidate(const char *dir, size_t n, const char *name, bool add_ext
         return nullptr;
     memcpy(r, dir, n);
     size_t at = n;
-    if (n > 0 && !is_separator(dir[n - 1]) && dir[n - 1] != ':')
+    if (n > 0 && !is_path_separator(dir[n - 1]) && dir[n - 1] != ':')
         r[at++] = '\\';
     memcpy(r + at, name, len + 1);
     if (add_ext)
@@ -115,7 +114,7 @@ static void from_argv0(const char *argv0)
     if (n > 0 && n < sizeof full) {
         result = full;
         // "X:\\server\share" names a network path: the drive part goes.
-        if (full[1] == ':' && is_separator(full[2]) && is_separator(full[3]))
+        if (full[1] == ':' && is_path_separator(full[2]) && is_path_separator(full[3]))
             result = full + 2;
     }
     if (strlen(result) < sizeof self_path_buffer)

@@ -236,12 +236,8 @@ static void test_conversion_routines(void)
 static void test_printf_to_file(void)
 {
     test_case("printf child");
-    char cmd[600];
-    strcpy(cmd, "\"");
-    strcat(cmd, test_program(TEST_NAME));
-    strcat(cmd, "\" print");
     ChildResult r;
-    CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+    CHECK(run_child(test_command(TEST_NAME, "print"), nullptr, nullptr, 0, &r));
     CHECK_EQ(r.exit_code, 0);
     char *want = (char *)malloc(expected_len * 2 + 1);
     size_t w = 0;

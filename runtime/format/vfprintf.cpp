@@ -3,10 +3,10 @@
 // write buffer; a newline, or a full or unbuffered stream, goes through
 // stream_flush_put so that line buffering and text-mode CR LF apply.
 //
-// This file is built twice: into the runtime library without the
+// This file is built twice, into two archives of its own: without the
 // floating-point conversions (they print "NO FLOATS"), and with
-// -DFORMAT_FLOATS into the object that the shell and awk link ahead of the
-// library.  Both objects define only vfprintf, so either one can stand in.
+// -DFORMAT_FLOATS for the shell and awk.  Both define only vfprintf; a
+// program links exactly one of them.
 #include <stdio.h>
 #include <stdarg.h>
 #include <string.h>

@@ -2,6 +2,7 @@
 // call by call, two independent states, getopt's globals, and the messages
 // (through a child, which runs this program as "test_getopt child ...").
 #include "check.h"
+#include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
 #include <rt/getopt.h>
@@ -191,17 +192,11 @@ static const MessageCase message_cases[] = {
 static void test_messages(void)
 {
     for (const MessageCase &c : message_cases) {
-        char cmd[512] = "\"";
-        strcat(cmd, test_program("test_getopt"));
-        strcat(cmd, "\" child ");
-        strcat(cmd, c.opterr);
-        strcat(cmd, " ");
-        strcat(cmd, c.options);
-        strcat(cmd, " ");
-        strcat(cmd, c.args);
-        test_case(cmd + strlen(cmd) - strlen(c.args) - strlen(c.options) - 1);
+        char label[128];
+        snprintf(label, sizeof label, "%s %s", c.options, c.args);
+        test_case(label);
         ChildResult r;
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("test_getopt", "child", c.opterr, c.options, c.args), nullptr, nullptr, 0, &r));
         CHECK_STR(r.err ? r.err : "", c.want);
         CHECK_EQ(r.exit_code, 0);
         child_result_free(&r);

@@ -63,10 +63,7 @@ int main(int argc, char **argv, char **)
     // A pointer the heap never gave out: the message names the program and
     // the pointer, and the program goes on.
     ChildResult r;
-    char cmd[400] = "\"";
-    strcat(cmd, test_program("test_procheap"));
-    strcat(cmd, "\" -badfree");
-    CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+    CHECK(run_child(test_command("test_procheap", "-badfree"), nullptr, nullptr, 0, &r));
     CHECK_EQ(r.exit_code, 0);
     const char *want = &program_name ? "tp: free(0x" : "free(0x";
     CHECK(r.err && strncmp(r.err, want, strlen(want)) == 0 &&

@@ -62,7 +62,7 @@ check_headers() {
         libs+=("-l$lib")
     done
     if $cxx $link_flags -Wl,--subsystem,console -Wl,-e,_console_program_entry refs.o \
-            -Wl,--start-group "$runtime_lib" "$shell_heap_lib" -Wl,--end-group "${libs[@]}" -lgcc \
+            -Wl,--start-group "$runtime_lib" "$shell_heap_lib" "$format_lib" -Wl,--end-group "${libs[@]}" -lgcc \
             -o refs.exe 2>link.txt; then
         return 0
     fi

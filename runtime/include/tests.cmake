@@ -14,5 +14,6 @@ link_flags='${declared_link_flags}'
 win32_libs='${declared_win32_libs}'
 runtime_lib='$<TARGET_FILE:zrt>'
 shell_heap_lib='$<TARGET_FILE:zrt_shellheap>'
+format_lib='$<TARGET_FILE:zrt_format_float>'
 ")
 zqv_script_test(test_declared ${RT_GROUP_DIR}/test_declared.sh)

@@ -265,10 +265,10 @@ static void test_setlocale_environment(void)
         memcpy(block + n, filler, strlen(filler) + 1);
         n += strlen(filler) + 1;
         block[n] = 0;
-        char cmd[600];
-        snprintf(cmd, sizeof cmd, "\"%s\" env %d", test_program("test_locale"), c.category);
+        char category[12];
+        snprintf(category, sizeof category, "%d", c.category);
         ChildResult r;
-        CHECK(run_child(cmd, block, nullptr, 0, &r));
+        CHECK(run_child(test_command("test_locale", "env", category), block, nullptr, 0, &r));
         char want[128];
         snprintf(want, sizeof want, "%s\r\n", c.want);
         CHECK_STR(r.out, want);

@@ -284,12 +284,8 @@ static void test_default_matherr(void)
     };
     for (auto &c : cases) {
         test_case(c.args);
-        char cmd[300] = "\"";
-        strcat(cmd, test_program("mathprobe"));
-        strcat(cmd, "\" ");
-        strcat(cmd, c.args);
         ChildResult r;
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("mathprobe", c.args), nullptr, nullptr, 0, &r));
         CHECK_EQ(r.exit_code, c.status);
         CHECK_STR(r.out ? r.out : "", c.out);
         CHECK_STR(r.err ? r.err : "", c.err);

@@ -7,7 +7,7 @@ here="$ZQV_SRC/runtime/message"
 python3 "$here/testdata/make_catalogue.py" "$here/testdata/fr.msg" fr.cat || { echo "0 passed, 1 failed"; exit 1; }
 pass=0 fail=0
 check() {   # set number default want
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_message.exe" lookup ./fr.cat "$1" "$2" "$3" >out.txt 2>/dev/null
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_TESTS/test_message.exe" lookup ./fr.cat "$1" "$2" "$3" >out.txt 2>/dev/null
     got=$(tr -d '\r' <out.txt)
     if [ "$got" = "$4" ] && [ "$(cat status)" = 0x00000000 ]; then
         pass=$((pass + 1))

@@ -6,8 +6,6 @@
 #include <errno.h>
 #include <rt/path.h>
 
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
-
 // ROOTDIR is read at the first rooted path that finds it set; later changes
 // of the variable are not seen.
 static char *rootdir_value;
@@ -22,7 +20,7 @@ static bool rootdir_known(void)
     if (!v)
         return false;
     size_t n = strlen(v);
-    if (n > 1 && is_sep(v[n - 1]))
+    if (n > 1 && is_path_separator(v[n - 1]))
         n--;
     char *copy = (char *)malloc(n + 1);
     if (!copy)
@@ -36,7 +34,7 @@ static bool rootdir_known(void)
 extern "C" const char *rootdir_path(const char *path)
 {
     // Only rooted paths map; two leading separators are a UNC name.
-    if (!path || !is_sep(path[0]) || is_sep(path[1]) || !rootdir_known())
+    if (!path || !is_path_separator(path[0]) || is_path_separator(path[1]) || !rootdir_known())
         return path;
     size_t r = strlen(rootdir_value), n = strlen(path);
     if (r + n + 1 > map_size) {
@@ -55,24 +53,24 @@ extern "C" int path_kind(const char *path)
 {
     if (!path || !path[0])
         return 0;
-    if ((is_sep(path[0]) && is_sep(path[1])) || path[1] == ':')
+    if ((is_path_separator(path[0]) && is_path_separator(path[1])) || path[1] == ':')
         return 1;
-    return is_sep(path[0]) ? -1 : 0;
+    return is_path_separator(path[0]) ? -1 : 0;
 }
 
 extern "C" int drive_prefix_length(const char *path)
 {
     if (!path)
         return -1;
-    if (is_sep(path[0]) && is_sep(path[1])) {
+    if (is_path_separator(path[0]) && is_path_separator(path[1])) {
         const char *s = path + 2;
         const char *server = s;
-        while (*s && !is_sep(*s))
+        while (*s && !is_path_separator(*s))
             s++;
         if (s == server || !*s)
             return -1;
         const char *share = ++s;
-        while (*s && !is_sep(*s))
+        while (*s && !is_path_separator(*s))
             s++;
         if (s == share)
             return -1;
@@ -100,13 +98,13 @@ static char *split_path(char *path, Split want)
     if (p < 0)
         p = 0;
     char *rest = path + p;
-    if (is_sep(rest[0]) && !rest[1])
+    if (is_path_separator(rest[0]) && !rest[1])
         return want == Split::Base ? empty : path;
     size_t len = strlen(path);
-    while (len > (size_t)p + 1 && is_sep(path[len - 1]))
+    while (len > (size_t)p + 1 && is_path_separator(path[len - 1]))
         path[--len] = 0;
     size_t s = len;
-    while (s > (size_t)p && !is_sep(path[s - 1]))
+    while (s > (size_t)p && !is_path_separator(path[s - 1]))
         s--;
     if (s == (size_t)p) {   // no separator after the prefix
         if (want == Split::Base)
@@ -129,6 +127,15 @@ static char *split_path(char *path, Split want)
 extern "C" char *dirname(char *path) { return split_path(path, Split::Dir); }
 extern "C" char *basename(char *path) { return split_path(path, Split::Base); }
 
+extern "C" const char *path_base_name(const char *path)
+{
+    const char *b = path;
+    for (const char *p = path; *p; p++)
+        if (is_path_separator(*p) || *p == ':')
+            b = p + 1;
+    return b;
+}
+
 extern "C" char *command_name(char *path)
 {
     if (!path)
@@ -150,7 +157,7 @@ extern "C" char *path_join(const char *directory, const char *name)
         return nullptr;
     }
     size_t d = strlen(directory), n = strlen(name);
-    bool sep = d > 0 && n > 0 && !is_sep(directory[d - 1]) && directory[d - 1] != ':';
+    bool sep = d > 0 && n > 0 && !is_path_separator(directory[d - 1]) && directory[d - 1] != ':';
     size_t total = d + sep + n + 1;
     if (total > PATH_JOIN_MAX) {
         errno = ENAMETOOLONG;

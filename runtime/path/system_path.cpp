@@ -4,9 +4,8 @@
 #include <errno.h>
 #include <rt/path.h>
 #include <rt/report.h>
+#include <rt/users.h>
 #include <windows.h>
-
-static bool windows_nt(void) { return !(GetVersion() & 0x80000000u); }
 
 struct SystemPathRow {
     const char *value;   // NULL: computed
@@ -40,7 +39,7 @@ static const char *default_path(void)
     if (nw == 0 || nw >= sizeof win)
         win[0] = 0;
     strcpy(buf, "/zqvnt;");
-    if (windows_nt()) {
+    if (system_is_nt()) {
         strcat(buf, sys);
         strcat(buf, ";");
         strcat(buf, win);
@@ -63,7 +62,7 @@ static const char *system_path_value(int index)
     if (index == SP_DEFAULT_PATH)
         v = default_path();
     else if (index == SP_CONSOLE)
-        v = windows_nt() ? "CONIN$" : "con";
+        v = system_is_nt() ? "CONIN$" : "con";
     return row.mapped ? rootdir_path(v) : v;
 }
 
@@ -105,8 +104,6 @@ extern "C" char *system_path_alloc(int index)
 }
 
 static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
-
 // The current directory in new memory, or NULL with errno 8.
 static char *current_directory(void)
 {
@@ -141,7 +138,7 @@ extern "C" int drive_number(const char *path)
 {
     if (path && path[0] && path[1] == ':')
         return is_letter(path[0]) ? (path[0] | 0x20) - 'a' + 1 : 0;
-    if (path && is_sep(path[0]) && is_sep(path[1]))
+    if (path && is_path_separator(path[0]) && is_path_separator(path[1]))
         return 0;
     int d = current_drive();
     return d < 0 ? 0 : d + 1;
@@ -164,7 +161,7 @@ extern "C" char *volume_root(const char *path)
 {
     if (path && path[0] && path[1] == ':' && is_letter(path[0]))
         return root_of_prefix(path, 2);
-    if (path && is_sep(path[0]) && is_sep(path[1])) {
+    if (path && is_path_separator(path[0]) && is_path_separator(path[1])) {
         int p = drive_prefix_length(path);
         return p < 0 ? nullptr : root_of_prefix(path, (size_t)p);
     }
@@ -174,7 +171,7 @@ extern "C" char *volume_root(const char *path)
     char *r = nullptr;
     if (is_letter(cwd[0]) && cwd[1] == ':')
         r = root_of_prefix(cwd, 2);
-    else if (is_sep(cwd[0]) && is_sep(cwd[1]) && drive_prefix_length(cwd) > 0)
+    else if (is_path_separator(cwd[0]) && is_path_separator(cwd[1]) && drive_prefix_length(cwd) > 0)
         r = root_of_prefix(cwd, (size_t)drive_prefix_length(cwd));
     free(cwd);
     return r;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <errno.h>
 #include <rt/path.h>
+#include <rt/users.h>
 #include <unistd.h>
 #include <rt/startup.h>
 #include <windows.h>
@@ -86,6 +87,19 @@ static void test_split(void)
         strcpy(a, c[0]);
         CHECK_STR(command_name(a), c[1]);
     }
+    // The last component without touching the path: trailing separators
+    // leave it empty, and a drive colon ends the directory part too.
+    static const char *const bases[][2] = {
+        { "a/b/c", "c" }, { "a\\b", "b" }, { "c:x", "x" }, { "c:\\d/e.txt", "e.txt" },
+        { "name", "name" }, { "dir/", "" }, { "", "" }, { "//srv/share", "share" },
+    };
+    for (const auto &c : bases) {
+        test_case(c[0]);
+        CHECK_STR(path_base_name(c[0]), c[1]);
+    }
+    test_case("separators");
+    CHECK(is_path_separator('/') && is_path_separator('\\'));
+    CHECK(!is_path_separator(':') && !is_path_separator('a') && !is_path_separator(0));
     test_case(nullptr);
 }
 
@@ -247,10 +261,12 @@ int main(int argc, char **argv, char **)
     if (argc > 1 && strcmp(argv[1], "win95") == 0) {
         // The Wine version setting must have taken: GetVersion's top bit.
         CHECK((GetVersion() & 0x80000000u) != 0);
+        CHECK(!system_is_nt());
         check_system_paths(false);
         return check_summary();
     }
     CHECK((GetVersion() & 0x80000000u) == 0);
+    CHECK(system_is_nt());
     test_kinds();
     test_split();
     test_join();

@@ -5,6 +5,7 @@
 #include <rt/argblock.h>
 #include <rt/startup.h>
 #include <rt/fd.h>
+#include <rt/users.h>
 #include <stdint.h>
 #include <windows.h>
 
@@ -140,7 +141,7 @@ char *environment_block(char **envp, void *mapping, int windows_nt)
 
 char *build_environment(char **envp, void *mapping)
 {
-    return environment_block(envp, mapping, (GetVersion() & 0x80000000u) == 0);
+    return environment_block(envp, mapping, system_is_nt());
 }
 
 size_t environment_block_length(const char *block)

@@ -40,7 +40,7 @@ int exec_emulation(const char *path, char *const *argv, char *const *envp)
     exit(status >> 8);
 }
 
-static bool is_separator(char c) { return c == '/' || c == '\\' || c == ':'; }
+static bool is_separator(char c) { return is_path_separator(c) || c == ':'; }
 
 static bool has_separator(const char *s)
 {

@@ -13,6 +13,7 @@
 #include <rt/proc.h>
 #include <rt/fd.h>
 #include <rt/startup.h>
+#include <rt/users.h>
 #include "proc_impl.h"
 #include <windows.h>
 
@@ -48,7 +49,7 @@ const char *command_interpreter(const char **option)
         ok = set_interpreter(v, strlen(v));
     } else {
         char dir[MAX_PATH + 16];
-        bool w95 = (GetVersion() & 0x80000000u) != 0;
+        bool w95 = !system_is_nt();
         UINT n = w95 ? GetWindowsDirectoryA(dir, MAX_PATH) : GetSystemDirectoryA(dir, MAX_PATH);
         if (n == 0 || n >= MAX_PATH)
             n = 0;

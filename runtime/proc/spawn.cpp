@@ -11,6 +11,8 @@
 #include <rt/fd.h>
 #include <rt/startup.h>
 #include <rt/win32.h>
+#include <rt/users.h>
+#include <rt/fork.h>
 #include "proc_impl.h"
 #include <windows.h>
 
@@ -61,17 +63,25 @@ static int __stdcall real_create_process_as_user(void *token, const char *applic
 constexpr SpawnCalls real_spawn_calls = { real_create_process, real_create_process_as_user };
 SpawnCalls spawn_calls = real_spawn_calls;
 
-void set_spawn_token(void *token) { spawn_token = token; }
+// The parent's children are not a forked child's: the records go, the
+// handles in them are the parent's and are left alone.  So is a logon
+// token set for spawning.
+static void spawn_fork_reset(void)
+{
+    while (ChildRecord *r = child_list) {
+        child_list = r->next;
+        free(r);
+    }
+    spawn_token = INVALID_HANDLE_VALUE;
+}
+
+void set_spawn_token(void *token)
+{
+    spawn_token = token;
+    fork_child_reset_add(spawn_fork_reset);
+}
 void spawn_new_group(void) { creation_flags = CREATE_NEW_PROCESS_GROUP; }
 void spawn_same_group(void) { creation_flags = 0; }
-
-static bool windows_95(void)
-{
-    static int w95 = -1;
-    if (w95 < 0)
-        w95 = (GetVersion() & 0x80000000u) != 0;
-    return w95 != 0;
-}
 
 int executable_kind(const char *path)
 {
@@ -280,7 +290,7 @@ static const char *default_interpreter(bool w95)
 static const char *batch_interpreter(void)
 {
     const char *i = getenv("COMSPEC");
-    if (!i && windows_95())
+    if (!i && !system_is_nt())
         return default_interpreter(true);
     if (!i)
         i = getenv("ComSpec");
@@ -372,7 +382,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
             vector[2] = (char *)path;
     } else if (kind == KIND_BAT || kind == KIND_CMD) {
         program = batch_interpreter();
-        if (windows_95())
+        if (!system_is_nt())
             no_quoting = 1;
         const char *b = path_base_name(program);
         bool own_form = !no_quoting && !same_nocase(b, "4nt.exe") && !same_nocase(b, "command.com");
@@ -473,6 +483,7 @@ static pid_t spawn_kind(const char *path, char *const *argv, char *const *envp, 
     record->exit_code = 0;
     record->next = child_list;
     child_list = record;
+    fork_child_reset_add(spawn_fork_reset);
     record = nullptr;
     result = (pid_t)pi.dwProcessId;
 

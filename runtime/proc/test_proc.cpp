@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <rt/argblock.h>
 #include <rt/startup.h>
+#include <rt/users.h>
 #include <windows.h>
 
 // A block as text, entries joined by "|", for readable comparisons.
@@ -83,7 +84,7 @@ static void test_environment_block(void)
     block = build_environment(envp2, (void *)0xabc);
     char text[256];
     block_text(block, text);
-    bool nt = (GetVersion() & 0x80000000u) == 0;
+    bool nt = system_is_nt();
     CHECK_STR(text, nt ? "=D:=D:\\work|=C:=C:\\|b=2|Path=/p|ZQVARGS=00000abc"
                        : "=D:=D:\\work|=C:=C:\\|b=2|PATH=/p|ZQVARGS=00000abc");
     free(block);

@@ -16,6 +16,7 @@
 #include <rt/fd.h>
 #include <rt/startup.h>
 #include <rt/argblock.h>
+#include <rt/users.h>
 #include <windows.h>
 
 // The process environment as getenv sees it: set (or, with a null value,
@@ -1026,7 +1027,7 @@ static void test_popen(void)
 static void test_win95(void)
 {
     test_case("version");
-    CHECK((GetVersion() & 0x80000000u) != 0);
+    CHECK(!system_is_nt());
 
     test_case("a batch file's words go unquoted");
     test_write_file("x.bat", "@echo off\r\n", 11);

@@ -188,12 +188,8 @@ static void test_reporters(void)
     };
     for (const ReportCase &c : cases) {
         test_case(c.name);
-        char cmd[512] = "\"";
-        strcat(cmd, test_program("test_report"));
-        strcat(cmd, "\" child ");
-        strcat(cmd, c.name);
         ChildResult r;
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("test_report", "child", c.name), nullptr, nullptr, 0, &r));
         CHECK_EQ(r.exit_code, c.code);
         CHECK_STR(r.err ? r.err : "", c.err);
         CHECK_STR(r.out ? r.out : "", c.out);

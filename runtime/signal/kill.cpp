@@ -5,6 +5,7 @@
 #include <rt/signal.h>
 #include <rt/users.h>
 #include <rt/win32.h>
+#include <rt/fork.h>
 #include <windows.h>
 
 enum : unsigned long { EXIT_BY_KILL = 256 + SIGKILL };
@@ -100,8 +101,10 @@ extern "C" int kill(pid_t pid, int sig)
         // default action would otherwise end the process.
         if (sig == 0)
             return 0;
-        if (signal_table.actions[sig].sa_handler != SIG_IGN)
+        if (signal_table.actions[sig].sa_handler != SIG_IGN) {
+            fork_child_reset_add(signal_fork_reset);
             signal_set_bits(&signal_table.pending, signal_bit(sig));
+        }
         deliver_signals();
         return 0;
     }

@@ -69,8 +69,15 @@ int __stdcall console_ctrl_handler(unsigned long event)
 
 // A process whose descriptor 0 is the absent placeholder has no console.
 // A forked child has the parent's table, but the registration was the
-// parent's: the child registers its own on its next sigaction.
-static void signal_fork_reset(void) { signal_table.handler_installed = 0; }
+// parent's: the child registers its own on its next sigaction.  Signals
+// that reached the parent and wait there, blocked or not yet delivered, and
+// a console interrupt it has not consumed are the parent's too.
+void signal_fork_reset(void)
+{
+    signal_table.handler_installed = 0;
+    signal_table.pending = 0;
+    interrupted_flag = 0;
+}
 
 static void install_console_handler(void)
 {
@@ -135,6 +142,7 @@ extern "C" int raise(int sig)
         errno = EINVAL;
         return -1;
     }
+    fork_child_reset_add(signal_fork_reset);
     signal_set_bits(&signal_table.pending, signal_bit(sig));
     deliver_signals();
     return 0;

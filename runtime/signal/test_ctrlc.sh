@@ -7,7 +7,7 @@ out=$PWD/ctrlc.out
 rm -f "$out" "$out.rc"
 session=zqv-ctrlc-$$
 tmux -L "$session" new-session -d -s "$session" -x 120 -y 40 \
-    "wine '$ZQV_BIN/test_signal.exe' ctrlc-parent >'$out' 2>&1; echo \$? >'$out.rc'"
+    "wine '$ZQV_TESTS/test_signal.exe' ctrlc-parent >'$out' 2>&1; echo \$? >'$out.rc'"
 for _ in $(seq 1 600); do
     [ -f "$out.rc" ] && break
     sleep 0.1

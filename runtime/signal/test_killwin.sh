@@ -21,7 +21,7 @@ if [ ! -s display ]; then
 fi
 # Output goes to a file: a process Wine starts on the way must not hold
 # CTest's pipe.
-DISPLAY=:$(tr -d '\n' <display) timeout 120 wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_signal.exe" window-parent \
+DISPLAY=:$(tr -d '\n' <display) timeout 120 wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_TESTS/test_signal.exe" window-parent \
     </dev/null >raw 2>&1
 tr -d '\r' <raw | tee out
 [ "$(cat status 2>/dev/null)" = 0x00000000 ] && grep -q ' 0 failed' out

@@ -336,9 +336,9 @@ static BOOL CALLBACK find_window_of(HWND w, LPARAM arg)
 
 static void test_kill_window(void)
 {
-    char cmd[600] = "\"";
-    strcat(cmd, test_program("test_signal"));
-    strcat(cmd, "\" window");
+    // CreateProcessA may write into the command line: a copy of its own.
+    char cmd[4096];
+    strcpy(cmd, test_command("test_signal", "window"));
     STARTUPINFOA si = { sizeof si };
     PROCESS_INFORMATION pi;
     if (!CHECK(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))

@@ -13,7 +13,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 run() {   # PROGRAM ARGS...: out, err (CR removed), st
     local prog=$1
     shift
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" </dev/null >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" </dev/null >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw)
     err=$(tr -d '\r' <err.raw | grep -v '^wine: ')
     st=$(cat status)

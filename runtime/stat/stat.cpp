@@ -8,6 +8,7 @@
 #include <rt/stat.h>
 #include <rt/users.h>
 #include <rt/win32.h>
+#include <rt/path.h>
 #include <windows.h>
 
 // The drive number of a full path: 1 for A to 26 for Z, 0 for a UNC path.
@@ -28,8 +29,6 @@ static int full_path_drive(const char *full)
 unsigned stat_options = STAT_OPTIONS_INITIAL;
 
 enum { INO_ROOT = 2, INO_FILE = 3, FULL_PATH_MAX = 260, SERVER_NAME_MAX = 15 };
-
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 static mode_t mode_from_attributes(DWORD a)
 {
@@ -111,7 +110,7 @@ static const char *server_of_unc(const char *unc)
 {
     const char *s = unc + 2;
     size_t n = 0;
-    while (s[n] && !is_sep(s[n]) && n < SERVER_NAME_MAX)
+    while (s[n] && !is_path_separator(s[n]) && n < SERVER_NAME_MAX)
         n++;
     memcpy(server_name, s, n);
     server_name[n] = 0;
@@ -124,13 +123,13 @@ const char *path_server(const char *path)
     static char cached_server[SERVER_NAME_MAX + 1];
     static bool cached_remote;
     char cwd[FULL_PATH_MAX + 1];
-    if (!path || (!(is_sep(path[0]) && is_sep(path[1])) && !(path[0] && path[1] == ':'))) {
+    if (!path || (!(is_path_separator(path[0]) && is_path_separator(path[1])) && !(path[0] && path[1] == ':'))) {
         DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
         if (!n || n >= sizeof cwd)
             return nullptr;
         path = cwd;
     }
-    if (is_sep(path[0]) && is_sep(path[1]))
+    if (is_path_separator(path[0]) && is_path_separator(path[1]))
         return server_of_unc(path);
     if (!(path[0] && path[1] == ':'))
         return nullptr;
@@ -144,7 +143,7 @@ const char *path_server(const char *path)
             char drive[3] = { letter, ':', 0 }, remote[FULL_PATH_MAX];
             unsigned long len = sizeof remote;
             if (security_calls.wnet_get_connection(drive, remote, &len) == NO_ERROR &&
-                is_sep(remote[0]) && is_sep(remote[1])) {
+                is_path_separator(remote[0]) && is_path_separator(remote[1])) {
                 server_of_unc(remote);
                 strcpy(cached_server, server_name);
                 cached_remote = true;
@@ -264,7 +263,7 @@ static void fill_status(struct stat *st, const BY_HANDLE_FILE_INFORMATION *info,
 static size_t name_length(const char *s)
 {
     size_t n = 0;
-    while (s[n] && !is_sep(s[n]))
+    while (s[n] && !is_path_separator(s[n]))
         n++;
     return n;
 }
@@ -275,27 +274,27 @@ static size_t name_length(const char *s)
 static bool win95_root_form(const char *p)
 {
     const char *s;
-    if (is_sep(p[0]) && is_sep(p[1])) {
+    if (is_path_separator(p[0]) && is_path_separator(p[1])) {
         size_t server = name_length(p + 2);
         s = p + 2 + server;
-        if (!server || !is_sep(*s))
+        if (!server || !is_path_separator(*s))
             return false;
         size_t share = name_length(s + 1);
         s += 1 + share;
         if (!share)
             return false;
-        return !*s || (is_sep(*s) && !s[1]);
+        return !*s || (is_path_separator(*s) && !s[1]);
     }
-    if (p[0] && p[1] == ':' && is_sep(p[2])) {
+    if (p[0] && p[1] == ':' && is_path_separator(p[2])) {
         s = p + 3 + name_length(p + 3);
-        return !*s || (is_sep(*s) && !s[1]);
+        return !*s || (is_path_separator(*s) && !s[1]);
     }
-    if (!is_sep(p[0]))
+    if (!is_path_separator(p[0]))
         return false;
     if (!p[1])
         return true;
     size_t name = name_length(p + 1);
-    return name && is_sep(p[1 + name]) && !p[2 + name];
+    return name && is_path_separator(p[1 + name]) && !p[2 + name];
 }
 
 static HANDLE open_for_information(const char *path)
@@ -326,7 +325,7 @@ extern "C" int stat(const char *path, struct stat *st)
     }
     // Windows 95 puts a drive before a UNC name ("c://srv/share").
     bool nt = system_is_nt();
-    if (!nt && is_sep(path[0]) && is_sep(path[1]) && full[1] == ':' && is_sep(full[2]) && is_sep(full[3])) {
+    if (!nt && is_path_separator(path[0]) && is_path_separator(path[1]) && full[1] == ':' && is_path_separator(full[2]) && is_path_separator(full[3])) {
         memmove(full, full + 2, n - 1);
         n -= 2;
     }
@@ -334,7 +333,7 @@ extern "C" int stat(const char *path, struct stat *st)
     // without one; on Windows NT a name that had one must be a directory.
     // Windows 95 takes "file/" for the file.
     bool names_directory = false;
-    while (n > 3 && is_sep(full[n - 1])) {
+    while (n > 3 && is_path_separator(full[n - 1])) {
         full[--n] = 0;
         names_directory = nt;
     }

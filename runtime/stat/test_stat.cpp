@@ -304,12 +304,9 @@ static int links_off_child(void)
 
 static void test_links_off(void)
 {
-    char cmd[600] = "\"";
-    strcat(cmd, test_program("test_stat"));
-    strcat(cmd, "\" links-off");
     static const char env[] = "ZR_NTLINKS_OFF=1\0";
     ChildResult r;
-    CHECK(run_child(cmd, env, nullptr, 0, &r));
+    CHECK(run_child(test_command("test_stat", "links-off"), env, nullptr, 0, &r));
     CHECK_EQ(r.exit_code, 0);
     child_result_free(&r);
 }

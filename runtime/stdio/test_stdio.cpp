@@ -734,12 +734,8 @@ static void test_children(void)
 {
     for (const ChildCase &c : child_cases) {
         test_case(c.which);
-        char cmd[600] = "\"";
-        strcat(cmd, test_program("test_stdio"));
-        strcat(cmd, "\" ");
-        strcat(cmd, c.which);
         ChildResult r;
-        CHECK(run_child(cmd, nullptr, c.input, strlen(c.input), &r));
+        CHECK(run_child(test_command("test_stdio", c.which), nullptr, c.input, strlen(c.input), &r));
         CHECK_EQ(r.exit_code, c.code);
         CHECK_MEM(r.out, r.out_len, c.out, strlen(c.out));
         CHECK_MEM(r.err, r.err_len, c.err, strlen(c.err));

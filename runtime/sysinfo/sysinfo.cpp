@@ -68,7 +68,7 @@ char *tempnam(const char *directory, const char *prefix)
     char *p = name;
     for (size_t i = 0; i < dl; i++)
         *p++ = dir[i] == '\\' ? '/' : dir[i];
-    if (dl == 0 || (dir[dl - 1] != '/' && dir[dl - 1] != '\\'))
+    if (dl == 0 || !is_path_separator(dir[dl - 1]))
         *p++ = '/';
     memcpy(p, prefix, pl);
     p += pl;
@@ -87,8 +87,6 @@ static bool same_ignoring_case(const char *a, const char *b, size_t n)
     return true;
 }
 
-static bool is_sep(char c) { return c == '/' || c == '\\'; }
-
 // Replaces each component of an absolute path by its spelling on disk.
 static void stored_spelling(char *path)
 {
@@ -96,21 +94,21 @@ static void stored_spelling(char *path)
     size_t i = 0;
     if (len >= 2 && path[1] == ':') {
         i = 2;
-    } else if (is_sep(path[0]) && is_sep(path[1])) {
+    } else if (is_path_separator(path[0]) && is_path_separator(path[1])) {
         // Server and share stay as written.
         i = 2;
         for (int parts = 0; parts < 2 && i < len; parts++) {
-            while (i < len && !is_sep(path[i]))
+            while (i < len && !is_path_separator(path[i]))
                 i++;
             if (parts == 0 && i < len)
                 i++;
         }
     }
     while (i < len) {
-        while (i < len && is_sep(path[i]))
+        while (i < len && is_path_separator(path[i]))
             i++;
         size_t start = i;
-        while (i < len && !is_sep(path[i]))
+        while (i < len && !is_path_separator(path[i]))
             i++;
         if (i == start)
             break;
@@ -178,8 +176,6 @@ int chdir(const char *path)
     return 0;
 }
 
-static bool windows_95(void) { return (GetVersion() & 0x80000000u) != 0; }
-
 long sysconf(int index)
 {
     struct Limit {
@@ -193,7 +189,7 @@ long sysconf(int index)
         { 27, 27, 255 }, { 28, 29, 199209 }, { 30, 34, 1 }, { 40, 42, 1 },
     };
     if (index == 4)
-        return windows_95() ? 0 : 100;
+        return system_is_nt() ? 100 : 0;
     for (const Limit &l : limits)
         if (index >= l.first && index <= l.last)
             return l.value;
@@ -220,7 +216,7 @@ int uname(struct utsname *u)
 {
     DWORD v = GetVersion();
     memset(u, 0, sizeof *u);
-    strcpy(u->sysname, (v & 0x80000000u) ? "Windows_95" : "Windows_NT");
+    strcpy(u->sysname, system_is_nt() ? "Windows_NT" : "Windows_95");
     put_decimal(u->release, v & 0xFF, 1);
     put_decimal(u->version, (v >> 8) & 0xFF, 2);
     DWORD n = sizeof u->nodename;

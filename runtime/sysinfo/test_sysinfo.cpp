@@ -237,10 +237,7 @@ static void test_uname(void)
         strcat(cmd, " /f");
         CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
         child_result_free(&r);
-        strcpy(cmd, "\"");
-        strcat(cmd, test_program("showuname"));
-        strcat(cmd, "\"");
-        CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+        CHECK(run_child(test_command("showuname", nullptr), nullptr, nullptr, 0, &r));
         CHECK_STR(r.out ? r.out : "", s.want);
         child_result_free(&r);
     }

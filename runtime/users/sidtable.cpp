@@ -190,20 +190,18 @@ static bool same_place(const char *a, const char *b)
 
 // --- the security-information mode
 
-static int mode_settled, mode_on, nt_system, terse_text;
+static int mode_settled, mode_on, terse_text;
 
 static void settle_mode(void)
 {
     if (mode_settled)
         return;
-    nt_system = (GetVersion() & 0x80000000u) == 0;
-    mode_on = nt_system && !getenv("ZR_NTSECURITYINFO_OFF");
+    mode_on = system_is_nt() && !getenv("ZR_NTSECURITYINFO_OFF");
     terse_text = getenv("ZR_NTSECURITYINFO_SID_TERSE") != nullptr;
     mode_settled = 1;
 }
 
 int security_info_mode(void) { settle_mode(); return mode_on; }
-int system_is_nt(void) { settle_mode(); return nt_system; }
 int sid_terse(void) { settle_mode(); return terse_text; }
 
 // --- SIDs as bytes: revision, sub-authority count, 6-byte big-endian

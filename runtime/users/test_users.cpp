@@ -505,11 +505,8 @@ static void test_account_files(void)
     strcat(e, "\\root");
     e += strlen(e) + 1;
     *e = 0;
-    char cmd[600] = "\"";
-    strcat(cmd, test_program("test_users"));
-    strcat(cmd, "\" files");
     ChildResult r;
-    CHECK(run_child(cmd, env, nullptr, 0, &r));
+    CHECK(run_child(test_command("test_users", "files"), env, nullptr, 0, &r));
     CHECK_EQ(r.exit_code, 0);
     if (r.exit_code != 0 && r.out)
         test_say(r.out);

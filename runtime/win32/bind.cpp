@@ -7,6 +7,8 @@
 #include <errno.h>
 #include <rt/win32.h>
 #include <rt/fd.h>
+#include <rt/path.h>
+#include <rt/fork.h>
 #include <windows.h>
 
 static bool has_directory(const char *name)
@@ -27,9 +29,7 @@ extern "C" char *system_library_path(const char *library)
     UINT n = has_directory(library) ? 0 : GetSystemDirectoryA(dir, sizeof dir);
     if (n >= sizeof dir)
         n = 0;
-    const char *base = library + strlen(library);
-    while (base > library && base[-1] != '/' && base[-1] != '\\')
-        base--;
+    const char *base = path_base_name(library);
     bool add_ext = !strchr(base, '.');
     size_t len = strlen(library);
     char *r = (char *)malloc(n + 1 + len + 5);
@@ -61,6 +61,7 @@ static bool record_bound_table(DllEntry *table)
     if (bound_table_count == BOUND_TABLE_SLOTS)
         return false;
     bound_tables[bound_table_count++] = table;
+    fork_child_reset_add(dll_entries_reset);
     return true;
 }
 

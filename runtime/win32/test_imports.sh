@@ -56,10 +56,10 @@ done
 
 # Every program of the table is built (an empty bin would pass otherwise).
 for name in "${!want[@]}"; do
-    check "$name built" "$([ -f "$ZQV_BIN/$name.exe" ] && echo yes)" yes
+    check "$name built" "$([ -f "$ZQV_BIN/$name.exe" ] || [ -f "$ZQV_TOOLS/$name.exe" ] && echo yes)" yes
 done
 
-for exe in "$ZQV_BIN"/*.exe; do
+for exe in "$ZQV_BIN"/*.exe "$ZQV_TOOLS"/*.exe; do
     name=$(basename "$exe" .exe)
     case $name in test_*) continue ;; esac   # test programs link what they test
     check "$name imports" "$(imports_of "$exe")" "${want[$name]:-(not in the table)}"

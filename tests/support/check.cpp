@@ -202,24 +202,25 @@ char *test_read_file(const char *path, size_t *len)
     return buf;
 }
 
-const char *test_program(const char *name)
+// name (".exe" added when it has no extension) in the folder that the
+// environment variable folder_var names; false when that is unset.
+static bool program_in(const char *folder_var, const char *name, char *path, size_t size)
 {
-    static char path[MAX_PATH * 2];
-    char bin[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("ZQV_BIN", bin, sizeof bin);
-    if (n == 0 || n >= sizeof bin)
-        bin[0] = 0;
-    // ZQV_BIN is a Linux path; Wine shows the Linux root as drive Z:.
+    char dir[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA(folder_var, dir, sizeof dir);
+    if (n == 0 || n >= sizeof dir)
+        return false;
+    // The folders are Linux paths; Wine shows the Linux root as drive Z:.
     size_t k = 0;
-    if (bin[0] == '/') {
+    if (dir[0] == '/') {
         path[k++] = 'Z';
         path[k++] = ':';
     }
-    for (const char *p = bin; *p && k < sizeof path - 1; p++)
+    for (const char *p = dir; *p && k < size - 1; p++)
         path[k++] = *p == '/' ? '\\' : *p;
-    if (k && k < sizeof path - 1)
+    if (k && k < size - 1)
         path[k++] = '\\';
-    for (const char *p = name; *p && k < sizeof path - 5; p++)
+    for (const char *p = name; *p && k < size - 5; p++)
         path[k++] = *p;
     const char *dot = strrchr(name, '.');
     if (!dot || strchr(dot, '\\')) {
@@ -227,6 +228,20 @@ const char *test_program(const char *name)
         k += 4;
     }
     path[k] = 0;
+    return true;
+}
+
+const char *test_program(const char *name)
+{
+    static char path[MAX_PATH * 2];
+    // The system's programs, then the helpers, then the test programs.
+    static const char *const folders[] = { "ZQV_BIN", "ZQV_TOOLS", "ZQV_TESTS" };
+    for (const char *folder : folders)
+        if (program_in(folder, name, path, sizeof path) &&
+            GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            return path;
+    if (!program_in("ZQV_BIN", name, path, sizeof path))
+        strncpy(path, name, sizeof path - 1);
     return path;
 }
 
@@ -270,16 +285,34 @@ bool test_contains(const char *text, const char *needle)
     return n == 0;
 }
 
-const char *test_command(const char *program, const char *args)
+const char *test_command(const char *program, const char *args, const char *more,
+                         const char *third, const char *fourth)
 {
     static char cmd[4096];
-    strcpy(cmd, "\"");
-    strcat(cmd, test_program(program));
-    strcat(cmd, "\"");
-    if (args && *args && strlen(cmd) + strlen(args) + 2 < sizeof cmd) {
-        strcat(cmd, " ");
-        strcat(cmd, args);
-    }
+    const char *words[] = { args, more, third, fourth };
+    size_t k = 0;
+    bool fits = true;
+    auto put = [&](const char *s) {
+        for (; *s; s++) {
+            if (k + 1 >= sizeof cmd) {
+                fits = false;
+                return;
+            }
+            cmd[k++] = *s;
+        }
+    };
+    put("\"");
+    put(test_program(program));
+    put("\"");
+    for (const char *w : words)
+        if (w && *w) {
+            put(" ");
+            put(w);
+        }
+    cmd[k] = 0;
+    // A cut command line would run some other case: it fails this one.
+    if (!fits)
+        check_true(false, "the command line fits test_command's buffer", __FILE__, __LINE__);
     return cmd;
 }
 

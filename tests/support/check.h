@@ -52,11 +52,15 @@ const char *test_env_block(const char *const *entries);
 // True when text holds needle (the runtime's strstr may not exist yet).
 bool test_contains(const char *text, const char *needle);
 
-// "\"<full path of program>\" args" in a static buffer.
-const char *test_command(const char *program, const char *args);
+// "\"<full path of program>\" args more ..." in a static buffer (valid until
+// the next call): the words that are given and not empty, one blank apart.
+// A line too long for the buffer counts as a failed check.
+const char *test_command(const char *program, const char *args, const char *more = nullptr,
+                         const char *third = nullptr, const char *fourth = nullptr);
 void child_result_free(ChildResult *result);
 
-// Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer.
+// Windows path of a built program ("Z:\...\bin\name.exe") in a static buffer:
+// the first of the programs, tools and tests folders that holds it.
 const char *test_program(const char *name);
 
 // Sets NAME=value in the runtime's environ (a new vector; the old strings

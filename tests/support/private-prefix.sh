@@ -18,5 +18,5 @@ private_wine_prefix() {
     # the first program runs with its output elsewhere too, in case it won
     # the race and started a server of its own.
     setsid wineserver -p </dev/null >/dev/null 2>&1 &
-    wine "$ZQV_BIN/exitwith.exe" </dev/null >/dev/null 2>&1 || true
+    wine "$ZQV_TOOLS/exitwith.exe" </dev/null >/dev/null 2>&1 || true
 }

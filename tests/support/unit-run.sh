@@ -1,7 +1,7 @@
 # Sourced by script tests that run one unit-test program through wl.exe and
 # pass on its own verdict: exit code 0 and a closing line with no failures.
 unit_run() {   # program args...: out.txt, err.txt, status
-    wine "$ZQV_BIN/wl.exe" -s status "$@" >out.txt 2>err.txt
+    wine "$ZQV_TOOLS/wl.exe" -s status "$@" >out.txt 2>err.txt
 }
 unit_verdict() {   # judges the last unit_run as one case
     tr -d '\r' <out.txt
@@ -16,8 +16,8 @@ unit_verdict() {   # judges the last unit_run as one case
 
 # Wine reports the Windows version per executable name: a program runs as
 # on Windows 95 under a name of its own that has the AppDefaults setting.
-win95_program() {   # program name: ./name.exe, a copy of the program, set to win95
-    cp "$ZQV_BIN/$1.exe" "$2.exe"
+win95_program() {   # test program, name: ./name.exe, a copy of the program, set to win95
+    cp "$ZQV_TESTS/$1.exe" "$2.exe"
     wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$2.exe" /v Version /d win95 /f >/dev/null 2>&1
 }
 win95_forget() {   # name: the setting of name.exe removed

@@ -5,14 +5,7 @@ source "$ZQV_SRC/scripts/wine-env.sh"
 # The scratch directory is kept between runs: start from an empty one.
 find . -mindepth 1 -delete
 source "$ZQV_SRC/tests/support/script-check.sh"
-# run PROGRAM STDIN ARGS...: out.raw, err (CR removed), st
-run() {
-    local prog=$1 input=$2
-    shift 2
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$input" >out.raw 2>err.raw
-    err=$(tr -d '\r' <err.raw)
-    st=$(cat status)
-}
+source "$ZQV_SRC/tests/support/run.sh"
 same() { cmp -s "$1" "$2" && echo same || echo differ; }
 
 random_bytes() { openssl enc -aes-128-ctr -K 000102030405060708090a0b0c0d0e0f -iv "$2" -nosalt </dev/zero 2>/dev/null | head -c "$1"; }
@@ -48,30 +41,13 @@ check "deasciify CR LF lines" "$(same out.raw noise)" same
 base64 -w 0 < noise > long.txt
 run deasciify long.txt
 check "deasciify a line of $(wc -c < long.txt) characters" "$(same out.raw noise)" same
-printf 'Zm9v YmFy\nZg==Zg==\nZm9vYg\n' > odd.txt
-run deasciify odd.txt
-check "blanks, two padded groups, no padding" "$(cat out.raw)" "foobarfffoob"
-check "deasciify status" "$st" 0x00000000
-
-# Usage and a missing file.
-for prog in asciify deasciify; do
-    run $prog empty -x
-    check "$prog -x status" "$st" 0x00000002
-    check "$prog -x usage" "$(printf '%s\n' "$err" | tail -1)" "Usage: $prog [infile]"
-    run $prog empty n1 n2
-    check "$prog two operands" "$st/$err" "0x00000002/Usage: $prog [infile]"
-    run $prog empty missing.bin
-    check "$prog missing status" "$st" 0x00000001
-    case "$err" in
-        "$prog: input file \"missing.bin\": "?*) check "$prog missing message" ok ok ;;
-        *) check "$prog missing message" "$err" "$prog: input file \"missing.bin\": <error text>" ;;
-    esac
-done
+# Blanks, padding, usage and missing files.
+run_cases "$ZQV_SRC/textutils/base64/base64.cases"
 
 # A full disk under standard output: the message and status 1.
 for case in "asciify noise" "deasciify b.txt"; do
     set -- $case
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$1.exe" "$2" </dev/null >/dev/full 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$1.exe" "$2" </dev/null >/dev/full 2>err.raw
     check "$1 output error" "$(cat status)/$(tr -d '\r' <err.raw)" "0x00000001/$1: write error on standard output"
 done
 

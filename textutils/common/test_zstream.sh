@@ -46,13 +46,13 @@ done
 # compress's own 9-bit output is unreadable (to compress itself as well),
 # so 9 bits, and CLEAR codes at every width, come from our small encoder.
 for bits in 9 10 13 16; do
-    python3 "$ZQV_SRC/textutils/common/lzw_encode.py" $bits < big > enc.$bits.Z
+    python3 "$ZQV_SRC/tests/fixtures/lzw_encode.py" $bits < big > enc.$bits.Z
     echo "enc.$bits.Z big" >> $list
 done
 compress -c -f empty > empty.Z; echo "empty.Z empty" >> $list
 compress -c -f one > one.Z; echo "one.Z one" >> $list
 
-out=$(wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_zfiles.exe" $list 2>&1)
+out=$(wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_TESTS/test_zfiles.exe" $list 2>&1)
 echo "$out" | tail -3
 if [ "$(cat status)" = "0x00000000" ]; then ok; else bad "decoding the fixtures"; echo "$out" | grep FAIL | head; fi
 
@@ -62,8 +62,8 @@ head -c 3000 text | gzip -6 > f2.gz
 head -c 2000 noise | gzip -1 > f3.gz
 cat f1.gz f2.gz > f4.gz
 head -c 4000 big | compress -b 12 -c > f5.Z
-head -c 6000 big | python3 "$ZQV_SRC/textutils/common/lzw_encode.py" 9 > f6.Z
-out=$(wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/test_zfiles.exe" -fuzz 2500 20261226 f1.gz f2.gz f3.gz f4.gz f5.Z f6.Z 2>&1)
+head -c 6000 big | python3 "$ZQV_SRC/tests/fixtures/lzw_encode.py" 9 > f6.Z
+out=$(wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_TESTS/test_zfiles.exe" -fuzz 2500 20261226 f1.gz f2.gz f3.gz f4.gz f5.Z f6.Z 2>&1)
 echo "$out" | tail -8
 if [ "$(cat status)" = "0x00000000" ]; then ok; else bad "fuzz"; fi
 

@@ -58,29 +58,18 @@ static void message(const char *tagged, ...)
     exit(2);
 }
 
-static char *join(const char *dir, const char *name)
+// Past the longest path the system opens, or out of memory: the run ends.
+static char *join_or_exit(const char *dir, const char *name)
 {
-    size_t n = strlen(dir);
-    bool sep = n > 0 && (dir[n - 1] == '/' || dir[n - 1] == '\\' || dir[n - 1] == ':');
-    char *p = (char *)malloc(n + strlen(name) + 2);
-    if (!p) {
-        message("0##Insufficient memory\n");
+    char *p = path_join(dir, name);
+    if (p)
+        return p;
+    if (errno == ENAMETOOLONG) {
+        warn_errno("%s/%s", dir, name);
         exit(2);
     }
-    strcpy(p, dir);
-    if (!sep && n > 0)
-        strcat(p, "/");
-    strcat(p, name);
-    return p;
-}
-
-static const char *base_name(const char *path)
-{
-    const char *b = path;
-    for (const char *p = path; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            b = p + 1;
-    return b;
+    message("0##Insufficient memory\n");
+    exit(2);
 }
 
 static bool is_directory(const char *path, struct stat *st)
@@ -293,8 +282,8 @@ static int compare_dirs(const char *dir1, const char *dir2, const DirPair *paren
             continue;
         }
         unsigned m1 = one.entries[i].mode, m2 = two.entries[j].mode;
-        char *p1 = join(dir1, one.entries[i++].name);
-        char *p2 = join(dir2, two.entries[j++].name);
+        char *p1 = join_or_exit(dir1, one.entries[i++].name);
+        char *p2 = join_or_exit(dir2, two.entries[j++].name);
         int r = 0;
         if (S_ISDIR(m1) && S_ISDIR(m2)) {
             if (prog.recursive)
@@ -499,7 +488,7 @@ int main(int argc, char **argv)
         for (int k = 0; k < count - 1; k++) {
             if (is_directory(ops[k], &s1))
                 usage();
-            char *p2 = join(last, base_name(ops[k]));
+            char *p2 = join_or_exit(last, path_base_name(ops[k]));
             if (prog.context == 0)
                 printf((prog.flags & DIFF_ED) && !(prog.flags & DIFF_FORWARD) ? "E %s\n" : "*** %s\n",
                        ops[k]);
@@ -525,7 +514,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (dir1 || dir2) {
-        char *p = join(dir1 ? ops[0] : ops[1], base_name(dir1 ? ops[1] : ops[0]));
+        char *p = join_or_exit(dir1 ? ops[0] : ops[1], path_base_name(dir1 ? ops[1] : ops[0]));
         int r = dir1 ? compare_pair(p, ops[1]) : compare_pair(ops[0], p);
         free(p);
         return r;

@@ -9,7 +9,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 # run PROGRAM ARGS... (stdin from $input): sets out, err (CR removed), st
 input=/dev/null
 run() {
-    wine "$ZQV_BIN/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
     # Wine's own line when it cannot read the volume's device is no message of ours.
     err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
@@ -288,7 +288,7 @@ check "stdin pipe" "$out" "$(diff fx/several.1 fx/several.2)
 check "stdin pipe status" "$st" 0x00000001
 mkdir -p tmpd
 printf 'TMPDIR=tmpd\n' > envf
-cat fx/several.2 | wine "$ZQV_BIN/wl.exe" -s status -E -e envf "$D" -c fx/several.1 - 2>/dev/null | tr -d '\r' > piped
+cat fx/several.2 | wine "$ZQV_TOOLS/wl.exe" -s status -E -e envf "$D" -c fx/several.1 - 2>/dev/null | tr -d '\r' > piped
 check "stdin named STDIN" "$(sed -n 2p piped | cut -d' ' -f1-2)" "--- STDIN"
 check "stdin context body" "$(tail -n +3 piped)" "$(diff -c fx/several.1 fx/several.2 | tail -n +3)"
 check "spool file removed" "$(ls tmpd)" ""
@@ -345,7 +345,7 @@ check "dircmp -d body" "$(printf '%s' "$out" | sed -n '/^dircmp -d t1\/b t2\/b$/
 # every level and never ends, hence the time limit.
 run_bounded() {   # as run, giving up after 60 seconds
     echo "no status" > status
-    timeout 60 wine "$ZQV_BIN/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
+    timeout 60 wine "$ZQV_TOOLS/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
     err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
     st=$(cat status)

@@ -9,7 +9,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 mkdir -p tmpd
 printf 'TMPDIR=tmpd\n' > envf
 run() {     # run ARGS...: sets out, err (CR removed) and st
-    wine "$ZQV_BIN/wl.exe" -s status -E -e envf "$ZQV_BIN/tagcmp.exe" "$@" </dev/null >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status -E -e envf "$ZQV_BIN/tagcmp.exe" "$@" </dev/null >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw)
     err=$(tr -d '\r' <err.raw)
     st=$(cat status)

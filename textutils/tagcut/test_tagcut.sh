@@ -7,7 +7,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 run() {     # run INPUTFILE ARGS...: sets out, err (CR removed) and st
     local input=$1
     shift
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/tagcut.exe" "$@" <"$input" >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/tagcut.exe" "$@" <"$input" >out.raw 2>err.raw
     out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
     err=$(tr -d '\r' <err.raw)
     st=$(cat status)

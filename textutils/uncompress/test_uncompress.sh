@@ -13,7 +13,7 @@ IN=/dev/null
 run() {
     local prog=$1
     shift
-    wine "$ZQV_BIN/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$IN" >out.raw 2>err.raw
+    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$IN" >out.raw 2>err.raw
     # Wine's own note about the volume label of Z: (see docs/platform.md) is
     # not the program's output.
     err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
@@ -45,7 +45,7 @@ for bits in 10 12 14 16; do
     compress -b $bits -c fx/mixed > fx/mixed.$bits.Z
     list+=(fx/mixed.$bits.Z)
 done
-python3 "$ZQV_SRC/textutils/common/lzw_encode.py" 9 < fx/mixed > fx/mixed.9.Z
+python3 "$ZQV_SRC/tests/fixtures/lzw_encode.py" 9 < fx/mixed > fx/mixed.9.Z
 list+=(fx/mixed.9.Z)
 gzip -dc "${list[@]}" > want.all
 before=$(ls -l fx | md5sum)

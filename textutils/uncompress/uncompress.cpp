@@ -102,14 +102,7 @@ static bool is_suffix(const char *dot)
 // The last "." of the last path component, or NULL.
 static const char *last_dot(const char *name)
 {
-    const char *dot = nullptr;
-    for (const char *p = name; *p; p++) {
-        if (*p == '/' || *p == '\\' || *p == ':')
-            dot = nullptr;
-        else if (*p == '.')
-            dot = p;
-    }
-    return dot;
+    return strrchr(path_base_name(name), '.');
 }
 
 // The input's name: the operand, or the operand with ".Z" or ".gz" when
@@ -173,14 +166,8 @@ static char *output_name(const char *in_name)
         fputc('\n', stderr);
         return nullptr;
     }
-    const char *base = temp;
-    for (const char *p = temp; *p; p++)
-        if (*p == '/' || *p == '\\' || *p == ':')
-            base = p + 1;
-    size_t dir_len = 0;
-    for (size_t i = 0; in_name[i]; i++)
-        if (in_name[i] == '/' || in_name[i] == '\\' || in_name[i] == ':')
-            dir_len = i + 1;
+    const char *base = path_base_name(temp);
+    size_t dir_len = (size_t)(path_base_name(in_name) - in_name);
     size_t total = dir_len + strlen(base);
     if (total >= NAME_MAX_PATH) {
         fprintf(stderr, message_text("233##%s: tempfile path name too long\n"), program_name);

@@ -8,6 +8,7 @@
 //   -s FILE  write the exit code to FILE as "0x%08x" and a newline
 //   -e FILE  the child's environment: one NAME=value per line (LF or CR LF)
 //   -E       add the entries of -e to wl's own environment instead of replacing it
+//            (an entry of -e replaces wl's own of the same name)
 //   -f FILE  the command line, taken literally from FILE (a final newline is dropped)
 //   -w N     the child's show-window value (STARTF_USESHOWWINDOW)
 //   -n       do not pass the standard handles explicitly
@@ -86,6 +87,33 @@ static char *read_whole(const char *path, DWORD *len)
     return buf;
 }
 
+// The length of an entry's name: up to its "=", not counting a leading
+// "=" (the drive directories "=C:=C:\\").
+static DWORD name_length(const char *entry, const char *end)
+{
+    const char *p = entry + (entry < end && *entry == '=');
+    while (p < end && *p != '=' && *p != '\n' && *p != '\r')
+        p++;
+    return (DWORD)(p - entry);
+}
+
+// True when a line of text sets the variable entry names (case ignored, as
+// Windows ignores it): the line then replaces wl's own entry.
+static bool set_by_lines(const char *entry, const char *text, DWORD len)
+{
+    DWORD n = name_length(entry, entry + lstrlenA(entry));
+    for (DWORD i = 0; i < len;) {
+        DWORD m = name_length(text + i, text + len);
+        if (m == n && i + m < len && text[i + m] == '=' &&
+            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, entry, n, text + i, m) == CSTR_EQUAL)
+            return true;
+        while (i < len && text[i] != '\n')
+            i++;
+        i++;
+    }
+    return false;
+}
+
 // Turns lines into an environment block (NUL after each entry, NUL at the end).
 static char *env_from_lines(char *text, DWORD len, bool add_own)
 {
@@ -97,8 +125,13 @@ static char *env_from_lines(char *text, DWORD len, bool add_own)
     char *block = (char *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, len + own_len + 4);
     DWORD k = 0;
     if (own && own_len) {
-        for (DWORD i = 0; i <= own_len; i++)
-            block[k++] = own[i];
+        for (DWORD i = 0; i < own_len;) {
+            DWORD n = (DWORD)lstrlenA(own + i) + 1;
+            if (!set_by_lines(own + i, text, len))
+                for (DWORD j = 0; j < n; j++)
+                    block[k++] = own[i + j];
+            i += n;
+        }
     }
     DWORD start = k;
     for (DWORD i = 0; i < len; i++) {

@@ -22,6 +22,11 @@
 #define PATH_JOIN_MAX 260   /* bytes a path_join result may take, NUL included */
 
 RT_BEGIN
+static inline int is_path_separator(int c) { return c == '/' || c == '\\'; }
+/* The last component of path: what follows its last separator or drive
+   colon (a pointer into path). */
+const char *path_base_name(const char *path);
+
 /* A rooted path under ROOTDIR (static buffer, valid until the next call);
    any other path, a UNC name, or every path while ROOTDIR is unset, as is. */
 const char *rootdir_path(const char *path);

@@ -25,6 +25,9 @@ sigset_t signal_bit(int sig);
 void signal_set_bits(volatile sigset_t *word, sigset_t bits);
 /* Sets the wake-up event, so that a console read blocked for keys returns. */
 void signal_wakeup(void);
+/* Drops what a forked child must not keep of the parent's signal state:
+   pending signals, an unconsumed interrupt, the handler registration. */
+void signal_fork_reset(void);
 /* The console control handler (a PHANDLER_ROUTINE). */
 int __stdcall console_ctrl_handler(unsigned long event);
 /* SIGINT ignored for a moment, then handler installed with every signal
