@@ -105,6 +105,31 @@ check "existing output kept" "$st/$err/$(cat exists)/$(ls exists.gz)" "0x0000000
 run uncompress -f exists.gz
 check "-f overwrites" "$st/$(same exists foo.orig)/$(ls exists.gz 2>/dev/null)" "0x00000000/same/"
 
+# An output that is the input itself, through a link, is refused even with
+# -f: the input keeps its data and nothing is removed.
+# Table: name | how foo and foo.gz are made | operand
+while IFS='|' read -r name make operand; do
+    [ -z "$name" ] && continue
+    rm -rf same && mkdir same
+    (cd same && eval "$make")
+    before=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
+    run uncompress -f "same/$operand"
+    after=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
+    check "$name: status" "$st" 0x00000001
+    check "$name: message" "$err" "uncompress: same/foo is the same file as same/foo.gz: unchanged"
+    check "$name: both names unchanged" "$after" "$before"
+    check "$name: data kept" "$(gzip -dc same/foo.gz | cmp -s - foo.orig && echo kept)" kept
+done <<'CASES'
+foo a symbolic link to foo.gz|gzip -c ../foo.orig > foo.gz; ln -s foo.gz foo|foo.gz
+foo a symbolic link, operand without suffix|gzip -c ../foo.orig > foo.gz; ln -s foo.gz foo|foo
+foo.gz a symbolic link to foo|gzip -c ../foo.orig > foo; ln -s foo foo.gz|foo.gz
+CASES
+# A hard link is refused before the output is named.
+rm -rf same && mkdir same && gzip -c foo.orig > same/foo.gz && ln same/foo.gz same/foo
+run uncompress -f same/foo.gz
+check "foo a hard link of foo.gz" "$st/$err/$(gzip -dc same/foo.gz | cmp -s - foo.orig && echo kept)" \
+    "0x00000001/uncompress: same/foo.gz has 1 other links: unchanged/kept"
+
 run uncompress missing.gz fx/../bar
 check "a missing operand fails" "$st" 0x00000001
 run uncompress -x
