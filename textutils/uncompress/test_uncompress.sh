@@ -171,6 +171,26 @@ run uncompress deep.gz
 check "corrupt in the middle" "$st/$(ls deep 2>/dev/null)/$(same deep.gz deep.keep)" "0x00000001//same"
 check "corrupt in the middle: a message" "$([ -n "$err" ] && echo yes)" yes
 
+# Data after the last member: every byte of the members that checked out
+# is written, then the error, status 1; uncompress keeps the input and
+# leaves no output.
+text_bytes 100000 | head -c 100000 > hundred
+# Table: name | what follows the member (printf format) | the error
+while IFS='|' read -r name tail message; do
+    [ -z "$name" ] && continue
+    { gzip -c hundred; printf "$tail"; } > trail.gz
+    cp trail.gz trail.keep
+    run zcat trail.gz
+    check "zcat, $name: all 100000 bytes" "$(same out.raw hundred)" same
+    check "zcat, $name: error" "$st/$err" "0x00000001/zcat: trail.gz: $message"
+    run uncompress trail.gz
+    check "uncompress, $name" "$st/$(ls trail 2>/dev/null)/$(same trail.gz trail.keep)" "0x00000001//same"
+done <<'CASES'
+text|garbage after the data|compressed file is corrupt
+a header of another method|\x1f\x8b\x07\x00|compression method not supported
+a cut header|\x1f\x8b\x08\x00\x00|unexpected end of file
+CASES
+
 # LZW has no length or check: a cut .Z is a shorter stream or an error, and
 # either way nothing is lost; a code beyond the table is an error.
 compress -c s > z.full
