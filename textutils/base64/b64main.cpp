@@ -7,6 +7,9 @@
 #include <rt/report.h>
 #include <rt/stdio.h>
 
+// A runtime report ends either program.
+ErrorHook error_hook = fatal_message;
+
 // Binary mode for a standard stream unless it is a console, where the
 // console's own line handling is wanted.
 static void binary_unless_terminal(FILE *f)

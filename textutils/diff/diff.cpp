@@ -16,6 +16,9 @@
 #include <rt/path.h>
 #include <rt/report.h>
 
+// A runtime report ends the program.
+ErrorHook error_hook = fatal_message;
+
 enum class Variant { Diff, Bdiff, Diffh, Dircmp };
 
 static struct {

@@ -7,6 +7,9 @@
 #include <unistd.h>
 #include <rt/report.h>
 
+// A failure is reported and the next operand split.
+ErrorHook error_hook = warn_message;
+
 static int report(Status *st)
 {
     error_report("%s", status_text(st));
@@ -17,7 +20,6 @@ static int report(Status *st)
 int main(int argc, char **argv)
 {
     program_name = "tagcut";
-    error_hook = warn_message;
     const char *output = nullptr;
     opterr = 0;
     int c;

@@ -25,6 +25,9 @@
 #include <rt/stat.h>
 #include <rt/stdio.h>
 
+// A runtime report ends the program.
+ErrorHook error_hook = fatal_message;
+
 enum { NAME_MAX_PATH = 260, COPY_SIZE = 32768, FRONT_LINE_MAX = 1024 };
 
 static struct {
