@@ -56,23 +56,39 @@ void time_to_filetime(time_t t, FILETIME *f)
         *f = ft;
 }
 
-// Do the two existing paths name the same file (another case, a short-name
-// alias, a hard link)?
-static bool same_file(const char *a, const char *b)
+// The volume and file index of an open handle; false when it has none (a
+// pipe, a console, or a volume without indexes, as on Windows 95).
+static bool handle_identity(HANDLE h, BY_HANDLE_FILE_INFORMATION *info)
 {
-    HANDLE ha = CreateFileA(a, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return GetFileInformationByHandle(h, info) && (info->nFileIndexHigh | info->nFileIndexLow) != 0;
+}
+
+static bool same_identity(const BY_HANDLE_FILE_INFORMATION *a, const BY_HANDLE_FILE_INFORMATION *b)
+{
+    return a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
+}
+
+// Opened for no access at all: that succeeds on a file that another
+// process holds without sharing, and never changes it.
+static HANDLE open_for_identity(const char *path)
+{
+    return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Do the two existing paths name the same file (another case, a short-name
+// alias, a hard link, a symbolic link)?
+int same_file(const char *a, const char *b)
+{
+    HANDLE ha = open_for_identity(a);
     if (ha == INVALID_HANDLE_VALUE)
-        return false;
-    HANDLE hb = CreateFileA(b, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return 0;
+    HANDLE hb = open_for_identity(b);
     bool same = false;
     if (hb != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION ia, ib;
-        if (GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib))
-            same = ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-                   ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow &&
-                   (ia.nFileIndexHigh | ia.nFileIndexLow) != 0;
+        same = handle_identity(ha, &ia) && handle_identity(hb, &ib) && same_identity(&ia, &ib);
         CloseHandle(hb);
     }
     CloseHandle(ha);
@@ -87,6 +103,33 @@ static bool same_file(const char *a, const char *b)
     GetLongPathNameA(fa, fa, sizeof fa);
     GetLongPathNameA(fb, fb, sizeof fb);
     return lstrcmpiA(fa, fb) == 0;
+}
+
+int fd_same_file(int fd, const char *path)
+{
+    void *h = fd_handle(fd);
+    if (h == FD_FREE || h == FD_ABSENT || GetFileType((HANDLE)h) != FILE_TYPE_DISK)
+        return 0;
+    HANDLE hp = open_for_identity(path);
+    if (hp == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    bool same = false;
+    if (handle_identity(hp, &ib)) {
+        if (handle_identity((HANDLE)h, &ia)) {
+            same = same_identity(&ia, &ib);
+        } else {
+            // Wine answers GetFileInformationByHandle only for handles it
+            // opened by name, not for a standard handle made from a Linux
+            // descriptor; the internal index alone is what it can still
+            // tell (docs/platform.md).
+            unsigned long long index;
+            same = file_internal_index(h, &index) &&
+                   index == ((unsigned long long)ib.nFileIndexHigh << 32 | ib.nFileIndexLow);
+        }
+    }
+    CloseHandle(hp);
+    return same;
 }
 
 // Windows 95 has no replacing move: the target is moved aside first and

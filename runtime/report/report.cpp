@@ -8,8 +8,6 @@
 
 const char *program_name;
 
-ErrorHook error_hook = warn_message;
-
 extern "C" int error_report(const char *format, ...)
 {
     va_list ap;

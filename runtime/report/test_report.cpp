@@ -198,12 +198,36 @@ static void test_reporters(void)
     test_case(nullptr);
 }
 
+// A program that defines its hook at link time: reports of runtime
+// functions end it through exit(1), so its own code after the call never
+// runs; a good number returns.
+static void test_linked_hook(void)
+{
+    const ReportCase cases[] = {
+        { "12x", 1, "fatalhook: Badly formed number in \"12x\"\r\n", "atexit ran\n" },
+        { "99999999999", 1, "fatalhook: Number \"99999999999\" not in range -2147483648..2147483647\r\n",
+          "atexit ran\n" },
+        { "-42", 0, "", "returned 1 with -42\r\natexit ran\n" },
+    };
+    for (const ReportCase &c : cases) {
+        test_case(c.name);
+        ChildResult r;
+        CHECK(run_child(test_command("fatalhook", c.name), nullptr, nullptr, 0, &r));
+        CHECK_EQ(r.exit_code, c.code);
+        CHECK_STR(r.err ? r.err : "", c.err);
+        CHECK_STR(r.out ? r.out : "", c.out);
+        child_result_free(&r);
+    }
+    test_case(nullptr);
+}
+
 int main(int argc, char **argv, char **)
 {
     if (argc > 2 && strcmp(argv[1], "child") == 0)
         return child(argv[2]);
     write_catalogue("rep.cat");
     test_reporters();
+    test_linked_hook();
     return check_summary();
 }
 

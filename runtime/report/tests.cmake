@@ -1,1 +1,1 @@
-zqv_test(test_report SOURCES ${RT_GROUP_DIR}/test_report.cpp)
+zqv_test(test_report SOURCES ${RT_GROUP_DIR}/test_report.cpp DEPENDS fatalhook)

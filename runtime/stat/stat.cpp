@@ -83,23 +83,29 @@ static DllEntry ntdll_entries[] = {
     { nullptr, nullptr },
 };
 
-unsigned file_internal_id(void *handle)
+int file_internal_index(void *handle, unsigned long long *index)
 {
     if (!load_dll_entries("ntdll.dll", ntdll_entries)) {
         errno = ERROR_NOT_SUPPORTED;
-        return 0xFFFF;
+        return 0;
     }
     typedef long(__stdcall * Query)(HANDLE, void *, void *, ULONG, int);
     enum { FILE_INTERNAL_INFORMATION = 6 };
     ULONG_PTR status_block[2];
-    unsigned long long index = 0;
-    long status = ((Query)ntdll_entries[0].address)(handle, status_block, &index, sizeof index,
+    *index = 0;
+    long status = ((Query)ntdll_entries[0].address)(handle, status_block, index, sizeof *index,
                                                     FILE_INTERNAL_INFORMATION);
     if (status != 0) {
         errno = (int)status;
-        return 0xFFFF;
+        return 0;
     }
-    return (unsigned)(index & 0xFFFF);
+    return 1;
+}
+
+unsigned file_internal_id(void *handle)
+{
+    unsigned long long index;
+    return file_internal_index(handle, &index) ? (unsigned)(index & 0xFFFF) : 0xFFFF;
 }
 
 // --- path_server

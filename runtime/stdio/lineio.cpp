@@ -7,14 +7,13 @@
 // Copies up to n buffered input bytes, stopping after stop (when not -1).
 static size_t take_run(FILE *f, unsigned char *out, size_t n, int stop, bool *stopped)
 {
-    size_t k = 0, avail = f->count > 0 ? (size_t)f->count : 0;
-    if (avail > n)
-        avail = n;
-    while (k < avail) {
-        unsigned char c = f->ptr[k++];
-        if (c == stop) {
+    size_t k = f->count > 0 ? (size_t)f->count : 0;
+    if (k > n)
+        k = n;
+    if (stop >= 0) {
+        if (const void *at = memchr(f->ptr, stop, k)) {
+            k = (size_t)((const unsigned char *)at - f->ptr) + 1;
             *stopped = true;
-            break;
         }
     }
     memcpy(out, f->ptr, k);

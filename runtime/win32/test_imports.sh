@@ -24,6 +24,7 @@ allowed=(
     "tagcmp: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
+    "fatalhook: kernel32.dll"
     "fdprobe: kernel32.dll"
     "fnmatchbench: kernel32.dll"
     "keyecho: kernel32.dll"

@@ -7,6 +7,11 @@
 #include <rt/report.h>
 #include <rt/stdio.h>
 
+enum { STREAM_BUFFER = 65536 };
+
+// A runtime report ends either program.
+ErrorHook error_hook = fatal_message;
+
 // Binary mode for a standard stream unless it is a console, where the
 // console's own line handling is wanted.
 static void binary_unless_terminal(FILE *f)
@@ -39,6 +44,13 @@ int b64_main(const B64Program *program, int argc, char **argv)
     }
     if (program->binary_stdout)
         binary_unless_terminal(stdout);
+    // Larger buffers than the streams' own: each read or write of a file
+    // or pipe is a system call, which under Wine costs far more than the
+    // conversion of a buffer.  A console keeps its line handling.
+    if (!isatty(fileno(in)))
+        setvbuf(in, nullptr, _IOFBF, STREAM_BUFFER);
+    if (!isatty(fileno(stdout)))
+        setvbuf(stdout, nullptr, _IOFBF, STREAM_BUFFER);
     int status = 0;
     if (program->convert(in, in_name) != 0 || ferror(in)) {
         warn_errno(message_text("180##file \"%s\""), in_name);

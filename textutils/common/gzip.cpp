@@ -659,6 +659,11 @@ static int inflate_run(void)
             break;
         case S_TRAILER:
             r = finish_member();
+            // A member that checked out is handed out whole before the
+            // next one is looked at: whatever follows it, even data that
+            // turns out to be garbage, cannot take its bytes with it.
+            if (!r && gz.wpos != gz.start)
+                return ZERR_OUTPUT_READY;
             break;
         case S_MEMBER:
             r = next_member();

@@ -420,6 +420,8 @@ static void test_gzip_stored(void)
     member[a + b + 50] = 'x';
     d = decode_all(member, a + b + 100, 1 << 30, 4096);
     CHECK_EQ(d.error, ZERR_CORRUPT);
+    // Every byte of the members that checked out arrives before the error.
+    CHECK_MEM(d.data, d.len, data, 43000);
     free(d.data);
 
     struct BadCase {

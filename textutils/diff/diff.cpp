@@ -18,6 +18,9 @@
 #include <rt/report.h>
 #include <rt/stat.h>
 
+// A runtime report ends the program.
+ErrorHook error_hook = fatal_message;
+
 enum class Variant { Diff, Bdiff, Diffh, Dircmp };
 
 static struct {

@@ -13,11 +13,15 @@
 #include <string.h>
 #include <unistd.h>
 #include <rt/path.h>
+#include <rt/report.h>
 
 extern const StatusTable status_generic_table;
 extern const StatusTable status_tagcmp_table;
 
 static const char *prog_name = "tagcmp";
+
+// A runtime report ends the program.
+ErrorHook error_hook = fatal_message;
 
 static void put_escaped(FILE *o, const char *s)
 {
@@ -447,6 +451,7 @@ int main(int argc, char **argv)
     const char *n = command_name(argv[0]);
     if (n && *n)
         prog_name = n;
+    program_name = prog_name;
     bool list = false, images = false;
     unsigned flags = 0;
     const char *base = nullptr, *image_dir = nullptr, *title = nullptr;

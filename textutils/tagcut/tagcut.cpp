@@ -5,7 +5,11 @@
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
+#include <rt/fileops.h>
 #include <rt/report.h>
+
+// A failure is reported and the next operand split.
+ErrorHook error_hook = warn_message;
 
 static int report(Status *st)
 {
@@ -14,10 +18,19 @@ static int report(Status *st)
     return 1;
 }
 
+static bool output_is_input(const char *output, int argc, char **argv)
+{
+    if (optind >= argc)
+        return fd_same_file(0, output) != 0;
+    for (int i = optind; i < argc; i++)
+        if (same_file(output, argv[i]))
+            return true;
+    return false;
+}
+
 int main(int argc, char **argv)
 {
     program_name = "tagcut";
-    error_hook = warn_message;
     const char *output = nullptr;
     opterr = 0;
     int c;
@@ -29,6 +42,12 @@ int main(int argc, char **argv)
             fputs("Usage: tagcut [-o file] [file ...]\n", stderr);
             return 2;
         }
+    }
+    // Opening the output truncates it: an output that is one of the inputs
+    // (by any name or link, or as standard input) would lose that input.
+    if (output && output_is_input(output, argc, argv)) {
+        error_report("0##output file \"%s\" is also an input: nothing written", output);
+        return 1;
     }
     // The output is opened once, so that it holds the split of every
     // operand in turn.

@@ -64,6 +64,28 @@ case "$err" in
     *) check "unwritable -o message" "$err" "tagcut: Can't open file \"nodir/x.txt\": <error text>" ;;
 esac
 
+# An -o file that is one of the inputs, by its name, another spelling, a
+# link, or as standard input, is refused before anything is written.
+# Table: name | standard input | arguments (after -o OUT)
+printf 'keep <b>this</b>' > in.html
+ln -sf in.html sym.html
+ln -f in.html hard.html
+while IFS='|' read -r name input ofile args; do
+    [ -z "$name" ] && continue
+    cp in.html in.keep
+    run "$input" -o "$ofile" $args
+    check "$name: status" "$st" 0x00000001
+    check "$name: message" "$err" "tagcut: output file \"$ofile\" is also an input: nothing written"
+    check "$name: input kept, nothing written" "$(cmp -s in.html in.keep && echo kept)/$out" "kept/"
+done <<'CASES'
+the same name|/dev/null|in.html|a.html in.html
+another spelling|/dev/null|./in.html|in.html
+a symbolic link|/dev/null|sym.html|a.html in.html
+a hard link|/dev/null|hard.html|in.html b.html
+standard input|in.html|in.html|
+CASES
+check "refused: a.html not split into it" "$(cmp -s a.html <(printf 'first doc') && echo kept)" kept
+
 run /dev/null -x
 check "usage" "$err/$st" "Usage: tagcut [-o file] [file ...]/0x00000002"
 

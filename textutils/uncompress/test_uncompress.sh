@@ -105,6 +105,31 @@ check "existing output kept" "$st/$err/$(cat exists)/$(ls exists.gz)" "0x0000000
 run uncompress -f exists.gz
 check "-f overwrites" "$st/$(same exists foo.orig)/$(ls exists.gz 2>/dev/null)" "0x00000000/same/"
 
+# An output that is the input itself, through a link, is refused even with
+# -f: the input keeps its data and nothing is removed.
+# Table: name | how foo and foo.gz are made | operand
+while IFS='|' read -r name make operand; do
+    [ -z "$name" ] && continue
+    rm -rf same && mkdir same
+    (cd same && eval "$make")
+    before=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
+    run uncompress -f "same/$operand"
+    after=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
+    check "$name: status" "$st" 0x00000001
+    check "$name: message" "$err" "uncompress: same/foo is the same file as same/foo.gz: unchanged"
+    check "$name: both names unchanged" "$after" "$before"
+    check "$name: data kept" "$(gzip -dc same/foo.gz | cmp -s - foo.orig && echo kept)" kept
+done <<'CASES'
+foo a symbolic link to foo.gz|gzip -c ../foo.orig > foo.gz; ln -s foo.gz foo|foo.gz
+foo a symbolic link, operand without suffix|gzip -c ../foo.orig > foo.gz; ln -s foo.gz foo|foo
+foo.gz a symbolic link to foo|gzip -c ../foo.orig > foo; ln -s foo foo.gz|foo.gz
+CASES
+# A hard link is refused before the output is named.
+rm -rf same && mkdir same && gzip -c foo.orig > same/foo.gz && ln same/foo.gz same/foo
+run uncompress -f same/foo.gz
+check "foo a hard link of foo.gz" "$st/$err/$(gzip -dc same/foo.gz | cmp -s - foo.orig && echo kept)" \
+    "0x00000001/uncompress: same/foo.gz has 1 other links: unchanged/kept"
+
 run uncompress missing.gz fx/../bar
 check "a missing operand fails" "$st" 0x00000001
 run uncompress -x
@@ -145,6 +170,26 @@ cp deep.gz deep.keep
 run uncompress deep.gz
 check "corrupt in the middle" "$st/$(ls deep 2>/dev/null)/$(same deep.gz deep.keep)" "0x00000001//same"
 check "corrupt in the middle: a message" "$([ -n "$err" ] && echo yes)" yes
+
+# Data after the last member: every byte of the members that checked out
+# is written, then the error, status 1; uncompress keeps the input and
+# leaves no output.
+text_bytes 100000 | head -c 100000 > hundred
+# Table: name | what follows the member (printf format) | the error
+while IFS='|' read -r name tail message; do
+    [ -z "$name" ] && continue
+    { gzip -c hundred; printf "$tail"; } > trail.gz
+    cp trail.gz trail.keep
+    run zcat trail.gz
+    check "zcat, $name: all 100000 bytes" "$(same out.raw hundred)" same
+    check "zcat, $name: error" "$st/$err" "0x00000001/zcat: trail.gz: $message"
+    run uncompress trail.gz
+    check "uncompress, $name" "$st/$(ls trail 2>/dev/null)/$(same trail.gz trail.keep)" "0x00000001//same"
+done <<'CASES'
+text|garbage after the data|compressed file is corrupt
+a header of another method|\x1f\x8b\x07\x00|compression method not supported
+a cut header|\x1f\x8b\x08\x00\x00|unexpected end of file
+CASES
 
 # LZW has no length or check: a cut .Z is a shorter stream or an error, and
 # either way nothing is lost; a code beyond the table is an error.

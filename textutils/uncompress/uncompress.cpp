@@ -25,6 +25,9 @@
 #include <rt/stat.h>
 #include <rt/stdio.h>
 
+// A runtime report ends the program.
+ErrorHook error_hook = fatal_message;
+
 enum { NAME_MAX_PATH = 260, COPY_SIZE = 32768, FRONT_LINE_MAX = 1024 };
 
 static struct {
@@ -191,6 +194,14 @@ static char *output_name(const char *in_name)
 // overwritten, or cannot be opened.
 static bool open_output(const char *name)
 {
+    // A link between the two names (foo a symbolic link to foo.gz, say)
+    // would make opening the output truncate the input; -f does not
+    // change that.
+    if (same_file(name, uc.in_name)) {
+        fprintf(stderr, message_text("0##%s: %s is the same file as %s: unchanged\n"),
+                program_name, name, uc.in_name);
+        return false;
+    }
     if (!uc.force && path_exists(name)) {
         bool yes = false;
         if (uc.interactive) {

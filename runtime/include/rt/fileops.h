@@ -12,6 +12,13 @@ RT_BEGIN
    returns a new string when the stored name is longer (a short name was
    used); null otherwise.  On a volume that folds case the path is lower-cased. */
 char *on_disk_name(char *path);
+/* 1 when the two paths name one existing file (by volume and file index:
+   hard and symbolic links, other spellings; by the full long name where
+   the volume has no file indexes), else 0. */
+int same_file(const char *a, const char *b);
+/* 1 when descriptor fd is open on the file that path names, else 0 (also
+   for a pipe or a console, and where the volume has no file indexes). */
+int fd_same_file(int fd, const char *path);
 /* DOS date and time of t read as UTC; before 1980 gives 1980-01-01. */
 void time_to_dos(time_t t, unsigned short *date, unsigned short *time);
 /* time_to_dos, then DosDateTimeToFileTime; f is left as it is when that fails. */

@@ -13,8 +13,12 @@ typedef int (*ErrorHook)(const char *format, va_list args);
 /* The name that prefixes every message ("name: "); NULL for no prefix. */
 extern const char *program_name;
 
-/* The program's reporter: warn_message until the program stores its own
-   (fatal_message, or a reporter of its own) at the start of main. */
+/* The program's reporter, set at link time: a program defines the hook
+   itself, initialised to its reporter,
+       ErrorHook error_hook = fatal_message;
+   and a program that defines none gets warn_message.  Being static data,
+   the hook holds the program's reporter before any of its code runs, so
+   a report made during start-up reaches it too. */
 extern ErrorHook error_hook;
 
 int error_report(const char *format, ...);

@@ -28,6 +28,8 @@ struct _FILETIME;
 time_t filetime_to_time(const struct _FILETIME *t);
 /* The low 16 bits of a file's internal index; 0xFFFF on failure. */
 unsigned file_internal_id(void *handle);
+/* The whole internal index; 0 with errno set on failure. */
+int file_internal_index(void *handle, unsigned long long *index);
 /* The server that holds a path, for account look-ups, or NULL. */
 const char *path_server(const char *path);
 /* Adds to a status taken from a directory search the items stat_options
