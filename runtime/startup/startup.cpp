@@ -5,6 +5,7 @@
 #include <rt/fd.h>
 #include <rt/argblock.h>
 #include <rt/message.h>
+#include <rt/path.h>
 #include <windows.h>
 
 char **environ;
@@ -154,9 +155,9 @@ static void unrepresentable_code(const wchar_t *wide, char *hex)
     hex[len] = 0;
 }
 
-// "NAME: text" on the standard error handle (no descriptors or streams
-// exist yet), NAME being the executable's base name without its extension,
-// then the start-up's failure status.
+// "name: text" on the standard error handle (no descriptors or streams
+// exist yet), name being the executable's own, as programs name themselves
+// in messages, then the start-up's failure status.
 static void refuse_command_line(const char *hex)
 {
     char name[MAX_PATH];
@@ -164,12 +165,7 @@ static void refuse_command_line(const char *hex)
     if (n == 0 || n >= sizeof name)
         n = 0;
     name[n] = 0;
-    char *base = name + n;
-    while (base > name && base[-1] != '\\' && base[-1] != '/' && base[-1] != ':')
-        base--;
-    char *dot = strrchr(base, '.');
-    if (dot && dot != base)
-        *dot = 0;
+    const char *base = command_name(name);
     const char *form = message_text(UNREPRESENTABLE);
     const char *at = strstr(form, "%s");
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
