@@ -132,22 +132,22 @@ static int visit_directory(Walk *w, size_t len, struct stat *st, int depth)
             break;
         }
         struct stat est;
+        bool reparse = false;
+        // An entry whose path cannot be formed (reported by its name alone)
+        // or whose status cannot be completed has no status.
+        const char *no_status = nullptr;
         if (!n) {
-            // The path cannot be formed: the entry has no status.
             w->path[len] = 0;
-            r = w->callback(e->d_name, &est, WALK_NO_STAT, depth + 1);
-            if (r == WALK_ABORT) {
-                result = -1;
-                break;
-            }
-            if (r == WALK_FAILED)
-                failed = 1;
-            continue;
+            memset(&est, 0, sizeof est);
+            no_status = e->d_name;
+        } else {
+            readdir_status(d, &est);
+            reparse = readdir_is_link(d) != 0;
+            if (stat_complete(w->path, &est) != 0)
+                no_status = w->path;
         }
-        readdir_status(d, &est);
-        bool reparse = readdir_is_link(d) != 0;
-        if (stat_complete(w->path, &est) != 0) {
-            r = w->callback(w->path, &est, WALK_NO_STAT, depth + 1);
+        if (no_status) {
+            r = w->callback(no_status, &est, WALK_NO_STAT, depth + 1);
             w->path[len] = 0;
             if (r == WALK_ABORT) {
                 result = -1;

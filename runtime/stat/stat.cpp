@@ -309,9 +309,60 @@ static HANDLE open_for_information(const char *path)
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The full form of a path in a buffer of FULL_PATH_MAX: its length, or 0
+// with errno set.
+static DWORD full_path_name(const char *path, char *full)
+{
+    char *file_part;
+    DWORD n = GetFullPathNameA(path, FULL_PATH_MAX, full, &file_part);
+    if (!n)
+        return errno_from_win32(), 0;
+    if (n >= FULL_PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    return n;
+}
+
+// The search's record in the form the open file's information takes.
+static void information_from_search(const WIN32_FIND_DATAA *fd, BY_HANDLE_FILE_INFORMATION *info)
+{
+    memset(info, 0, sizeof *info);
+    info->dwFileAttributes = fd->dwFileAttributes;
+    info->ftCreationTime = fd->ftCreationTime;
+    info->ftLastAccessTime = fd->ftLastAccessTime;
+    info->ftLastWriteTime = fd->ftLastWriteTime;
+    info->nFileSizeHigh = fd->nFileSizeHigh;
+    info->nFileSizeLow = fd->nFileSizeLow;
+    info->nNumberOfLinks = 1;
+}
+
+// The items of a status that a directory search cannot give, as
+// stat_options asks for them.  A file with more than one link takes its
+// whole status from the open file: the directory entry of a link that was
+// not used to write the file keeps the old size and times.
+static int complete_status(const char *full, struct stat *st, unsigned options, bool nt)
+{
+    if (nt && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
+        HANDLE h = open_for_information(full);
+        if (h != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION whole;
+            if (GetFileInformationByHandle(h, &whole) && whole.nNumberOfLinks > 1)
+                fill_status(st, &whole, st->st_ino, options);
+            if (options & STAT_INODE)
+                st->st_ino = (unsigned short)file_internal_id(h);
+            CloseHandle(h);
+        }
+    }
+    if ((options & (STAT_UID | STAT_GID)) && security_info_mode() && !owner_ids(full, options, st))
+        return -1;
+    if (options & STAT_DEV)
+        st->st_dev = (unsigned long)full_path_drive(full);
+    return 0;
+}
+
 extern "C" int stat(const char *path, struct stat *st)
 {
-    bool secure = security_info_mode();
     if (!path) {
         errno = EINVAL;
         return -1;
@@ -321,14 +372,9 @@ extern "C" int stat(const char *path, struct stat *st)
         return -1;
     }
     char full[FULL_PATH_MAX];
-    char *file_part;
-    DWORD n = GetFullPathNameA(path, sizeof full, full, &file_part);
+    DWORD n = full_path_name(path, full);
     if (!n)
-        return errno_from_win32();
-    if (n >= sizeof full) {
-        errno = ENAMETOOLONG;
         return -1;
-    }
     // Windows 95 puts a drive before a UNC name ("c://srv/share").
     bool nt = system_is_nt();
     if (!nt && is_path_separator(path[0]) && is_path_separator(path[1]) && full[1] == ':' && is_path_separator(full[2]) && is_path_separator(full[3])) {
@@ -361,13 +407,7 @@ extern "C" int stat(const char *path, struct stat *st)
         ino = INO_ROOT;
     } else if ((find = FindFirstFileA(full, &fd)) != INVALID_HANDLE_VALUE) {
         FindClose(find);
-        info.dwFileAttributes = fd.dwFileAttributes;
-        info.ftCreationTime = fd.ftCreationTime;
-        info.ftLastAccessTime = fd.ftLastAccessTime;
-        info.ftLastWriteTime = fd.ftLastWriteTime;
-        info.nFileSizeHigh = fd.nFileSizeHigh;
-        info.nFileSizeLow = fd.nFileSizeLow;
-        info.nNumberOfLinks = 1;
+        information_from_search(&fd, &info);
     } else {
         DWORD err = GetLastError();
         DWORD attrs = GetFileAttributesA(full);
@@ -393,24 +433,8 @@ extern "C" int stat(const char *path, struct stat *st)
         return -1;
     }
 
-    if (nt && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
-        HANDLE h = open_for_information(full);
-        if (h != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION whole;
-            if (GetFileInformationByHandle(h, &whole) && whole.nNumberOfLinks > 1)
-                info = whole;
-            if (options & STAT_INODE)
-                ino = (unsigned short)file_internal_id(h);
-            CloseHandle(h);
-        }
-    }
-
     fill_status(st, &info, ino, options);
-    if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
-        return -1;
-    if (options & STAT_DEV)
-        st->st_dev = (unsigned long)full_path_drive(full);
-    return 0;
+    return complete_status(full, st, options, nt);
 }
 
 // The layouts NtQueryInformationFile fills for FileBasicInformation (4) and
@@ -476,31 +500,17 @@ extern "C" int stat_complete(const char *path, struct stat *st)
     unsigned options = stat_options;
     if (!(options & (STAT_UID | STAT_GID | STAT_DEV | STAT_LINKS | STAT_INODE)))
         return 0;
-    bool secure = security_info_mode();
     char full[FULL_PATH_MAX];
-    char *file_part;
-    DWORD n = GetFullPathNameA(path, sizeof full, full, &file_part);
-    if (!n)
-        return errno_from_win32();
-    if (n >= sizeof full) {
-        errno = ENAMETOOLONG;
+    if (!full_path_name(path, full))
         return -1;
-    }
-    if (system_is_nt() && (options & (STAT_LINKS | STAT_INODE)) && !links_off()) {
-        HANDLE h = open_for_information(full);
-        if (h != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION whole;
-            if (GetFileInformationByHandle(h, &whole) && whole.nNumberOfLinks > 1)
-                st->st_nlink = (unsigned short)whole.nNumberOfLinks;
-            if (options & STAT_INODE)
-                st->st_ino = (unsigned short)file_internal_id(h);
-            CloseHandle(h);
-        }
-    }
-    if ((options & (STAT_UID | STAT_GID)) && secure && !owner_ids(full, options, st))
-        return -1;
-    if (options & STAT_DEV)
-        st->st_dev = (unsigned long)full_path_drive(full);
+    return complete_status(full, st, options, system_is_nt());
+}
+
+extern "C" int stat_from_search(const void *search, struct stat *st)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    information_from_search((const WIN32_FIND_DATAA *)search, &info);
+    fill_status(st, &info, INO_FILE, stat_options);
     return 0;
 }
 

@@ -1,23 +1,11 @@
 // asciify: binary data to base64 text, 76 characters (57 bytes) a line.
 #include "b64main.h"
 #include "base64.h"
+#include "write_all.h"
 #include <unistd.h>
 #include <rt/stdio.h>
 
 enum { LINE_BYTES = 57, LINES_PER_READ = 1024 };
-
-// Writes the whole text to the descriptor; false when a write fails.
-static bool write_all(int fd, const char *p, size_t n)
-{
-    while (n) {
-        ssize_t w = write(fd, p, n);
-        if (w < 1)
-            return false;
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
 
 static int encode(FILE *in, const char *)
 {

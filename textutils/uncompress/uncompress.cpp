@@ -5,6 +5,7 @@
 // Nothing is created, truncated or removed until the input is known to be
 // in a compressed format, and a file whose data turns out to be corrupt
 // leaves its input untouched and no output behind.
+#include "write_all.h"
 #include "zread.h"
 #include <errno.h>
 #include <locale.h>
@@ -229,19 +230,6 @@ static bool open_output(const char *name)
 
 // --- copying ----------------------------------------------------------------
 
-static bool write_all(const unsigned char *p, size_t n)
-{
-    int fd = fileno(uc.out);
-    while (n) {
-        ssize_t w = write(fd, p, n);
-        if (w < 1)
-            return false;
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
-
 // Plain data: returns false after a decompression error (reported).
 static bool copy_data(void)
 {
@@ -254,7 +242,7 @@ static bool copy_data(void)
         }
         if (n == 0)
             return true;
-        if (!uc.write_error && !write_all(buf, (size_t)n))
+        if (!uc.write_error && !write_all(fileno(uc.out), buf, (size_t)n))
             uc.write_error = true;
     }
 }

@@ -37,6 +37,9 @@ const char *path_server(const char *path);
    link count and file index.  0, or -1 with errno. */
 struct stat;
 int stat_complete(const char *path, struct stat *st);
+/* The status that a directory search's record (a WIN32_FIND_DATAA) gives,
+   as stat fills it before stat_complete's items.  0. */
+int stat_from_search(const void *search, struct stat *st);
 /* What tells one file from every other: the volume's serial number and the
    file's index on it (a directory reached through a link gives its
    target's).  0, or -1 with errno. */
