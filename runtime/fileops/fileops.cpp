@@ -56,50 +56,33 @@ void time_to_filetime(time_t t, FILETIME *f)
         *f = ft;
 }
 
-// The volume and file index of an open handle; false when it has none (a
-// pipe, a console, or a volume without indexes, as on Windows 95).
-static bool handle_identity(HANDLE h, BY_HANDLE_FILE_INFORMATION *info)
-{
-    return GetFileInformationByHandle(h, info) && (info->nFileIndexHigh | info->nFileIndexLow) != 0;
-}
+// A file index of 0 is none: a volume without indexes, as on Windows 95.
+static bool indexed(const FileIdentity &f) { return (f.index_high | f.index_low) != 0; }
 
-static bool same_identity(const BY_HANDLE_FILE_INFORMATION *a, const BY_HANDLE_FILE_INFORMATION *b)
+static bool same_identity(const FileIdentity &a, const FileIdentity &b)
 {
-    return a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
-           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
-}
-
-// Opened for no access at all: that succeeds on a file that another
-// process holds without sharing, and never changes it.
-static HANDLE open_for_identity(const char *path)
-{
-    return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return a.volume == b.volume && a.index_high == b.index_high && a.index_low == b.index_low;
 }
 
 // Do the two existing paths name the same file (another case, a short-name
 // alias, a hard link, a symbolic link)?
 int same_file(const char *a, const char *b)
 {
-    HANDLE ha = open_for_identity(a);
-    if (ha == INVALID_HANDLE_VALUE)
+    int saved = errno;
+    FileIdentity ia, ib;
+    bool found_a = file_identity(a, &ia) == 0;
+    bool found_b = found_a && file_identity(b, &ib) == 0;
+    errno = saved;
+    if (!found_a)
         return 0;
-    HANDLE hb = open_for_identity(b);
-    bool same = false;
-    if (hb != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION ia, ib;
-        same = handle_identity(ha, &ia) && handle_identity(hb, &ib) && same_identity(&ia, &ib);
-        CloseHandle(hb);
-    }
-    CloseHandle(ha);
-    if (same)
-        return true;
+    if (found_b && indexed(ia) && indexed(ib) && same_identity(ia, ib))
+        return 1;
     // Without file indexes (Windows 95) compare the full long names.
     char fa[MAX_PATH], fb[MAX_PATH];
     DWORD na = GetFullPathNameA(a, sizeof fa, fa, nullptr);
     DWORD nb = GetFullPathNameA(b, sizeof fb, fb, nullptr);
     if (!na || !nb || na >= sizeof fa || nb >= sizeof fb)
-        return false;
+        return 0;
     GetLongPathNameA(fa, fa, sizeof fa);
     GetLongPathNameA(fb, fb, sizeof fb);
     return lstrcmpiA(fa, fb) == 0;
@@ -110,14 +93,12 @@ int fd_same_file(int fd, const char *path)
     void *h = fd_handle(fd);
     if (h == FD_FREE || h == FD_ABSENT || GetFileType((HANDLE)h) != FILE_TYPE_DISK)
         return 0;
-    HANDLE hp = open_for_identity(path);
-    if (hp == INVALID_HANDLE_VALUE)
-        return 0;
-    BY_HANDLE_FILE_INFORMATION ia, ib;
+    int saved = errno;
+    FileIdentity ia, ib;
     bool same = false;
-    if (handle_identity(hp, &ib)) {
-        if (handle_identity((HANDLE)h, &ia)) {
-            same = same_identity(&ia, &ib);
+    if (file_identity(path, &ib) == 0 && indexed(ib)) {
+        if (handle_identity(h, &ia) == 0 && indexed(ia)) {
+            same = same_identity(ia, ib);
         } else {
             // Wine answers GetFileInformationByHandle only for handles it
             // opened by name, not for a standard handle made from a Linux
@@ -125,10 +106,10 @@ int fd_same_file(int fd, const char *path)
             // tell (docs/platform.md).
             unsigned long long index;
             same = file_internal_index(h, &index) &&
-                   index == ((unsigned long long)ib.nFileIndexHigh << 32 | ib.nFileIndexLow);
+                   index == ((unsigned long long)ib.index_high << 32 | ib.index_low);
         }
     }
-    CloseHandle(hp);
+    errno = saved;
     return same;
 }
 

@@ -514,21 +514,27 @@ extern "C" int stat_from_search(const void *search, struct stat *st)
     return 0;
 }
 
+extern "C" int handle_identity(void *handle, FileIdentity *id)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return errno_from_win32();
+    id->volume = info.dwVolumeSerialNumber;
+    id->index_high = info.nFileIndexHigh;
+    id->index_low = info.nFileIndexLow;
+    return 0;
+}
+
 extern "C" int file_identity(const char *path, FileIdentity *id)
 {
     HANDLE h = open_for_information(path);
     if (h == INVALID_HANDLE_VALUE)
         return errno_from_win32();
-    BY_HANDLE_FILE_INFORMATION info;
-    BOOL ok = GetFileInformationByHandle(h, &info);
-    DWORD err = GetLastError();
+    int r = handle_identity(h, id);
+    int err = errno;
     CloseHandle(h);
-    if (!ok)
-        return errno_from_code(err);
-    id->volume = info.dwVolumeSerialNumber;
-    id->index_high = info.nFileIndexHigh;
-    id->index_low = info.nFileIndexLow;
-    return 0;
+    errno = err;
+    return r;
 }
 
 extern "C" int access(const char *path, int mode)

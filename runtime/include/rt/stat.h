@@ -47,6 +47,8 @@ typedef struct FileIdentity {
     unsigned long volume, index_high, index_low;
 } FileIdentity;
 int file_identity(const char *path, FileIdentity *id);
+/* The same for an open handle. */
+int handle_identity(void *handle, FileIdentity *id);
 RT_END
 
 #endif
