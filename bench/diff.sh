@@ -68,7 +68,7 @@ for c in $cases; do
     args+=(-n "ours-$name" "wine ./diff.exe $f1 $f2 > ours.out" -n "gnu-$name" "diff $f1 $f2 > gnu.out")
 done
 hyperfine --warmup 1 --runs "$runs" -i --export-json bench.json "${args[@]}" \
-    -n ours-startup "wine ./diff.exe empty empty" >/dev/null
+    -n ours-startup "wine ./diff.exe empty empty" >/dev/null 2>&1
 CASES="$cases" python3 - <<'PY'
 import json, os
 r = {x["command"]: x["mean"] for x in json.load(open("bench.json"))["results"]}

@@ -433,7 +433,9 @@ static void pass_free(Pass *p)
 static long read_hashes(DiffContext *ctx, int side, unsigned **out, Pass *pass, Status **st)
 {
     long cap = 500, n = 0;
+    // Kept in the pass at once, so that an escape frees it.
     unsigned *h = (unsigned *)diff_alloc(ctx, nullptr, (size_t)(cap + 2) * sizeof *h);
+    *out = h;
     long base = ctx->line_offset[side];
     diff_seek(ctx, side, ctx->pass_start[side]);
     while (diff_read_line(ctx, side) == READ_LINE) {
@@ -449,6 +451,7 @@ static long read_hashes(DiffContext *ctx, int side, unsigned **out, Pass *pass, 
                 longjmp(ctx->escape, ESCAPE_NO_MEMORY);
             cap *= 2;
             h = (unsigned *)diff_alloc(ctx, h, (size_t)(cap + 2) * sizeof *h);
+            *out = h;
         }
         h[++n] = ctx->hash(ctx, ctx->file[side].line);
         diff_next_line(ctx, side);
@@ -674,7 +677,10 @@ static Status *hunt_mcilroy(DiffContext *ctx)
 {
     Status *st = nullptr;
     for (;;) {
-        Pass p;
+        // On the heap, not the stack: an escape leaves this frame, and the
+        // driver frees the pass after it.
+        ctx->pass = (Pass *)diff_alloc(ctx, nullptr, sizeof(Pass));
+        Pass &p = *ctx->pass;
         memset(&p, 0, sizeof p);
         ctx->pass_line[0] = ctx->line_offset[0];
         ctx->pass_line[1] = ctx->line_offset[1];
@@ -685,6 +691,8 @@ static Status *hunt_mcilroy(DiffContext *ctx)
             p.p2 = read_hashes(ctx, 1, &p.hash2, &p, &st);
         if (st) {
             pass_free(&p);
+            free(ctx->pass);
+            ctx->pass = nullptr;
             return st;
         }
         p.more |= more1;
@@ -698,6 +706,8 @@ static Status *hunt_mcilroy(DiffContext *ctx)
         emit_pass(ctx, &p);
         int more = p.more;
         pass_free(&p);
+        free(ctx->pass);
+        ctx->pass = nullptr;
         if (!more)
             return nullptr;
         diff_seek(ctx, 0, ctx->next_pass[0]);
@@ -715,6 +725,13 @@ static Status *run_driver(DiffContext *ctx, const char *name1, const char *name2
     Status *volatile st = nullptr;
     int escaped = setjmp(ctx->escape);
     if (escaped) {
+        // The pass's arrays are what ran short: give them back before the
+        // fallback needs memory of its own.
+        if (ctx->pass) {
+            pass_free(ctx->pass);
+            free(ctx->pass);
+            ctx->pass = nullptr;
+        }
         st = status_new(&status_generic_table, nullptr,
                         escaped == ESCAPE_NO_MEMORY ? ST_NO_MEMORY : ST_INTERNAL, 0, "");
         if (escaped == ESCAPE_NO_MEMORY && (ctx->flags & DIFF_HALF_FALLBACK) &&
