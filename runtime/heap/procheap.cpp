@@ -90,15 +90,34 @@ static bool heap_init(const char *what)
     return false;
 }
 
+// Exhaustion is reported as NULL, as the C contract the programs are
+// written to expects: with HEAP_GENERATE_EXCEPTIONS the system would raise
+// STATUS_NO_MEMORY instead and end the program before it could fall back
+// or say why.  HeapAlloc does not set the last error when it fails.
 static void *heap_failed(void)
 {
-    DWORD err = GetLastError();
-    errno = err ? (int)err : ENOMEM;
+    errno = ENOMEM;
     return nullptr;
 }
 
-// HeapAlloc raises an exception on exhaustion; sizes that cannot be
-// represented at all are refused before that.
+ProcessHeapCalls process_heap_calls;
+
+static void *heap_alloc(size_t n)
+{
+    if (process_heap_calls.alloc)
+        return process_heap_calls.alloc(process_heap, HEAP_ZERO_MEMORY, n);
+    return HeapAlloc(process_heap, HEAP_ZERO_MEMORY, n);
+}
+
+static void *heap_resize(void *p, size_t n)
+{
+    if (process_heap_calls.resize)
+        return process_heap_calls.resize(process_heap, HEAP_ZERO_MEMORY, p, n);
+    return HeapReAlloc(process_heap, HEAP_ZERO_MEMORY, p, n);
+}
+
+// Sizes that cannot be represented at all are refused before the heap sees
+// them.
 enum : size_t { LARGEST_REQUEST = 0x7FFF0000u };
 
 extern "C" void *malloc(size_t n)
@@ -109,7 +128,7 @@ extern "C" void *malloc(size_t n)
         errno = ENOMEM;
         return nullptr;
     }
-    void *p = HeapAlloc(process_heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, n);
+    void *p = heap_alloc(n);
     return p ? p : heap_failed();
 }
 
@@ -123,7 +142,8 @@ extern "C" void *realloc(void *p, size_t n)
         errno = ENOMEM;
         return nullptr;
     }
-    void *q = HeapReAlloc(process_heap, HEAP_ZERO_MEMORY | HEAP_GENERATE_EXCEPTIONS, p, n);
+    // On failure the old block stays as it was.
+    void *q = heap_resize(p, n);
     return q ? q : heap_failed();
 }
 

@@ -9,4 +9,9 @@ foreach(name diff bdiff diffh dircmp)
   # The libraries go before the runtime on the link line.
   zqv_program(${name} SOURCES ${TU_DIR}/diff.cpp LIBS diff_engine textutils_common)
 endforeach()
-zqv_script_test(test_diff ${TU_DIR}/test_diff.sh DEPENDS diff bdiff diffh dircmp wl)
+zqv_script_test(test_diff ${TU_DIR}/test_diff.sh DEPENDS diff bdiff diffh dircmp diff_lowmem wl)
+# A test build whose heap refuses requests above $ZQV_HEAP_LIMIT bytes.
+zqv_program(diff_lowmem SOURCES ${TU_DIR}/diff.cpp ${CMAKE_SOURCE_DIR}/tests/support/heap_limit.cpp
+            FOLDER tests LIBS diff_engine textutils_common)
+set_target_properties(diff_lowmem PROPERTIES OUTPUT_NAME diff
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/lowmem)

@@ -333,6 +333,69 @@ struct Candidate {
     long previous;         // index of the candidate before it, -1 for none
 };
 
+// A set of indexes 0..n-1 as bits, with a bit per word of bits that is set
+// when that word is not 0: finding the next member skips 1024 absent
+// indexes per summary word.
+struct FreeSet {
+    uint32_t *bits, *summary;
+    long words;
+};
+
+static void free_set_init(DiffContext *ctx, FreeSet *s, long n)
+{
+    s->words = n / 32 + 1;
+    long sw = s->words / 32 + 1;
+    s->bits = (uint32_t *)diff_alloc(ctx, nullptr, (size_t)s->words * sizeof(uint32_t));
+    s->summary = (uint32_t *)diff_alloc(ctx, nullptr, (size_t)sw * sizeof(uint32_t));
+    memset(s->bits, 0, (size_t)s->words * sizeof(uint32_t));
+    memset(s->summary, 0, (size_t)sw * sizeof(uint32_t));
+    for (long i = 0; i < n; i++)
+        s->bits[i >> 5] |= 1u << (i & 31);
+    for (long w = 0; w < s->words; w++)
+        if (s->bits[w])
+            s->summary[w >> 5] |= 1u << (w & 31);
+}
+
+static inline void free_set_add(FreeSet *s, long i)
+{
+    s->bits[i >> 5] |= 1u << (i & 31);
+    s->summary[i >> 10] |= 1u << ((i >> 5) & 31);
+}
+
+static inline void free_set_remove(FreeSet *s, long i)
+{
+    if (!(s->bits[i >> 5] &= ~(1u << (i & 31))))
+        s->summary[i >> 10] &= ~(1u << ((i >> 5) & 31));
+}
+
+// The smallest member in from..hi-1, or hi.
+static long free_set_next(const FreeSet *s, long from, long hi)
+{
+    if (from >= hi)
+        return hi;
+    long w = from >> 5;
+    uint32_t word = s->bits[w] & (~0u << (from & 31));
+    if (!word) {
+        w++;
+        long sw = w >> 5;
+        if (w * 32 >= hi)
+            return hi;
+        uint32_t sword = s->summary[sw] & ((w & 31) ? ~0u << (w & 31) : ~0u);
+        while (!sword) {
+            sw++;
+            if (sw * 1024 >= hi)
+                return hi;
+            sword = s->summary[sw];
+        }
+        w = sw * 32 + __builtin_ctz(sword);
+        if (w * 32 >= hi)
+            return hi;
+        word = s->bits[w];
+    }
+    long i = w * 32 + __builtin_ctz(word);
+    return i < hi ? i : hi;
+}
+
 struct Pass {
     long p1, p2, r1, r2;
     unsigned *hash1;       // 1..p1
@@ -344,6 +407,8 @@ struct Pass {
     long cand_fill, cand_cap;
     long *k_cand;          // the k-candidate vector
     long *k_line;          // file-2 line of each k-candidate
+    long *where;           // index in sorted of each file-2 line
+    FreeSet open;          // indexes in sorted of lines no k_line holds
     int more;
 };
 
@@ -357,6 +422,9 @@ static void pass_free(Pass *p)
     free(p->cand);
     free(p->k_cand);
     free(p->k_line);
+    free(p->where);
+    free(p->open.bits);
+    free(p->open.summary);
     memset(p, 0, sizeof *p);
 }
 
@@ -365,7 +433,9 @@ static void pass_free(Pass *p)
 static long read_hashes(DiffContext *ctx, int side, unsigned **out, Pass *pass, Status **st)
 {
     long cap = 500, n = 0;
+    // Kept in the pass at once, so that an escape frees it.
     unsigned *h = (unsigned *)diff_alloc(ctx, nullptr, (size_t)(cap + 2) * sizeof *h);
+    *out = h;
     long base = ctx->line_offset[side];
     diff_seek(ctx, side, ctx->pass_start[side]);
     while (diff_read_line(ctx, side) == READ_LINE) {
@@ -381,6 +451,7 @@ static long read_hashes(DiffContext *ctx, int side, unsigned **out, Pass *pass, 
                 longjmp(ctx->escape, ESCAPE_NO_MEMORY);
             cap *= 2;
             h = (unsigned *)diff_alloc(ctx, h, (size_t)(cap + 2) * sizeof *h);
+            *out = h;
         }
         h[++n] = ctx->hash(ctx, ctx->file[side].line);
         diff_next_line(ctx, side);
@@ -406,6 +477,17 @@ static long new_candidate(DiffContext *ctx, Pass *p, long i, long y, long previo
     return p->cand_fill++;
 }
 
+// Candidate c becomes position r's; the line it replaces is free again.
+static void set_position(Pass *p, long r, long c, long line)
+{
+    long old = p->k_line[r];
+    if (old > 0 && old <= p->r2)
+        free_set_add(&p->open, p->where[old]);
+    free_set_remove(&p->open, p->where[line]);
+    p->k_cand[r] = c;
+    p->k_line[r] = line;
+}
+
 static const unsigned *sort_hashes;
 
 static int by_hash_then_line(const void *a, const void *b)
@@ -418,9 +500,9 @@ static int by_hash_then_line(const void *a, const void *b)
 
 // Finds the longest common subsequence of the hashes of lines 1..r1 and
 // 1..r2.  k_line[l] is the smallest file-2 line at which a common
-// subsequence of length l can end; each file-1 line walks the file-2 lines
-// of its hash from the highest down, so one line never extends a chain
-// that it started itself.
+// subsequence of length l can end (k_line[k + 1] is a fence above every
+// line); each file-1 line walks the file-2 lines of its hash from the
+// lowest up and makes at most one candidate per position.
 static void match_lines(DiffContext *ctx, Pass *p)
 {
     long r1 = p->r1, r2 = p->r2;
@@ -462,13 +544,19 @@ static void match_lines(DiffContext *ctx, Pass *p)
     long lim = (r1 < r2 ? r1 : r2) + 2;
     p->k_cand = (long *)diff_alloc(ctx, nullptr, (size_t)lim * sizeof(long));
     p->k_line = (long *)diff_alloc(ctx, nullptr, (size_t)lim * sizeof(long));
+    p->where = (long *)diff_alloc(ctx, nullptr, (size_t)(r2 + 1) * sizeof(long));
+    for (long m = 0; m < r2; m++)
+        p->where[p->sorted[m]] = m;
+    free_set_init(ctx, &p->open, r2);
     long k = 0;
     p->k_cand[0] = -1;
     p->k_line[0] = 0;
+    p->k_line[1] = r2 + 1;      // the fence
     for (long i = 1; i <= r1; i++) {
         unsigned key = p->hash1[i];
         long lo = p->bucket[key & 0xFFFF], hi = p->bucket[(key & 0xFFFF) + 1];
-        // The run of the whole hash inside the bucket.
+        // The run of the whole hash inside the bucket: the members of the
+        // line's class, in ascending file-2 order.
         long a0 = lo, b0 = hi;
         while (a0 < b0) {
             long mid = (a0 + b0) / 2;
@@ -487,31 +575,61 @@ static void match_lines(DiffContext *ctx, Pass *p)
                 b0 = mid;
         }
         hi = a0;
-        for (long m = hi - 1; m >= lo; m--) {
-            long y = p->sorted[m];
-            // Smallest l in 1..k+1 with k_line[l] >= y.
-            long a = 1, b = k + 1;
-            if (k > 0 && p->k_line[k] < y) {
-                a = k + 1;
-            } else {
-                while (a < b) {
-                    long mid = (a + b) / 2;
-                    if (p->k_line[mid] >= y)
-                        b = mid;
-                    else
-                        a = mid + 1;
-                }
+        if (lo == hi)
+            continue;
+        // The pending candidate c belongs at position r; it is stored once
+        // the next one is made, so that positions above r keep the values
+        // they had before this line.  A member that is already some
+        // position's file-2 line, or that is not above the old line of
+        // position r, makes nothing: only members above `bound` that are
+        // no position's line are visited, so each step makes a candidate.
+        long r = 0, c = -1, c_line = 0, bound = 0, m = lo;
+        for (;;) {
+            long a = m, b = hi;
+            while (a < b) {
+                long mid = (a + b) / 2;
+                if (p->sorted[mid] <= bound)
+                    a = mid + 1;
+                else
+                    b = mid;
             }
-            if (a <= k && p->k_line[a] == y)
-                continue;
-            if (a > lim - 1)
+            m = free_set_next(&p->open, a, hi);
+            if (m >= hi)
+                break;
+            long y = p->sorted[m];
+            // l: the largest position in r..k whose line is below y.
+            a = r;
+            b = k;
+            while (a < b) {
+                long mid = (a + b + 1) / 2;
+                if (p->k_line[mid] < y)
+                    a = mid;
+                else
+                    b = mid - 1;
+            }
+            long l = a;
+            if (p->k_line[l] >= y || p->k_line[l + 1] <= y)
                 longjmp(ctx->escape, ESCAPE_INTERNAL);
-            long c = new_candidate(ctx, p, i, y, p->k_cand[a - 1]);
-            p->k_cand[a] = c;
-            p->k_line[a] = y;
-            if (a > k)
-                k = a;
+            long previous = p->k_cand[l];
+            if (r > 0)
+                set_position(p, r, c, c_line);
+            r = l + 1;
+            c = new_candidate(ctx, p, i, y, previous);
+            c_line = y;
+            if (l == k) {
+                if (k + 2 >= lim)
+                    longjmp(ctx->escape, ESCAPE_INTERNAL);
+                k++;
+                p->k_line[k + 1] = r2 + 1;   // the old fence frees no line
+                set_position(p, k, c, c_line);
+                r = 0;
+                break;
+            }
+            bound = p->k_line[r];
+            m++;
         }
+        if (r > 0)
+            set_position(p, r, c, c_line);
     }
     p->match = (long *)diff_alloc(ctx, nullptr, (size_t)(p->p1 + 2) * sizeof(long));
     memset(p->match, 0, (size_t)(p->p1 + 2) * sizeof(long));
@@ -559,7 +677,10 @@ static Status *hunt_mcilroy(DiffContext *ctx)
 {
     Status *st = nullptr;
     for (;;) {
-        Pass p;
+        // On the heap, not the stack: an escape leaves this frame, and the
+        // driver frees the pass after it.
+        ctx->pass = (Pass *)diff_alloc(ctx, nullptr, sizeof(Pass));
+        Pass &p = *ctx->pass;
         memset(&p, 0, sizeof p);
         ctx->pass_line[0] = ctx->line_offset[0];
         ctx->pass_line[1] = ctx->line_offset[1];
@@ -570,6 +691,8 @@ static Status *hunt_mcilroy(DiffContext *ctx)
             p.p2 = read_hashes(ctx, 1, &p.hash2, &p, &st);
         if (st) {
             pass_free(&p);
+            free(ctx->pass);
+            ctx->pass = nullptr;
             return st;
         }
         p.more |= more1;
@@ -583,6 +706,8 @@ static Status *hunt_mcilroy(DiffContext *ctx)
         emit_pass(ctx, &p);
         int more = p.more;
         pass_free(&p);
+        free(ctx->pass);
+        ctx->pass = nullptr;
         if (!more)
             return nullptr;
         diff_seek(ctx, 0, ctx->next_pass[0]);
@@ -600,6 +725,13 @@ static Status *run_driver(DiffContext *ctx, const char *name1, const char *name2
     Status *volatile st = nullptr;
     int escaped = setjmp(ctx->escape);
     if (escaped) {
+        // The pass's arrays are what ran short: give them back before the
+        // fallback needs memory of its own.
+        if (ctx->pass) {
+            pass_free(ctx->pass);
+            free(ctx->pass);
+            ctx->pass = nullptr;
+        }
         st = status_new(&status_generic_table, nullptr,
                         escaped == ESCAPE_NO_MEMORY ? ST_NO_MEMORY : ST_INTERNAL, 0, "");
         if (escaped == ESCAPE_NO_MEMORY && (ctx->flags & DIFF_HALF_FALLBACK) &&

@@ -92,6 +92,7 @@ struct DiffContext {
     jmp_buf escape;
     DiffCompare compare;
     DiffHash hash;
+    struct Pass *pass;         // the Hunt-McIlroy pass under way, freed on an escape
 
     // Collected changes: the ed script (reversed at the end) and the hunk
     // of the context form.

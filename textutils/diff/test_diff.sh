@@ -465,4 +465,69 @@ a 8 0 8 1
 c 11 2 11 3
 "
 
+
+# ---- Memory.  lowmem/diff.exe is diff with a heap that refuses requests
+# above $ZQV_HEAP_LIMIT bytes.  With -H the Hunt-McIlroy method's shortage
+# falls back to the half-hearted method, whose output it then gives; without
+# -H the shortage is reported.  Unset, the limit changes nothing.
+L="$ZQV_TESTS/lowmem/diff.exe"
+python3 - <<'PY2'
+import random
+r = random.Random(4077)
+one = [f"entry {i} {r.randrange(1000)}\n" if i % 7 else "\n" for i in range(300)]
+two = list(one)
+for i in r.sample(range(300), 12):
+    two[i] = f"changed {i}\n"
+del two[100:104]
+two[200:200] = ["inserted\n", "\n"]
+open("lm.1", "w").write("".join(one))
+open("lm.2", "w").write("".join(two))
+PY2
+export ZQV_HEAP_LIMIT=100000
+for opt in "" -e -f -n -c "-C 1" -DX; do
+    # shellcheck disable=SC2086
+    run "$D" -h $opt lm.1 lm.2
+    want=$out
+    # shellcheck disable=SC2086
+    run "$L" -H $opt lm.1 lm.2
+    check "-H fallback ${opt:-normal}" "$st/$out" "0x00000001/$want"
+done
+run "$L" lm.1 lm.2
+check "shortage without -H" "$st/$err/$out" "0x00000002/diff: Insufficient memory/"
+run "$L" -e lm.1 lm.2
+check "shortage without -H, ed script" "$st/$err/$out" "0x00000002/diff: Insufficient memory/"
+unset ZQV_HEAP_LIMIT
+run "$D" lm.1 lm.2
+want=$out
+run "$L" lm.1 lm.2
+check "no limit, no change" "$st/$out" "0x00000001/$want"
+
+# Lines that repeat all through a file (blank lines, braces, #endif) make at
+# most one candidate per line and position: 20,000 lines, one in six
+# repeated, compare within requests of 4 MB (one candidate per pair of equal
+# lines would need a block of tens of megabytes), with the fewest changed
+# lines and an ed script that rebuilds file 2.
+python3 - <<'PY2'
+import random
+r = random.Random(991)
+common = ["\n", "\n", "}\n", "#endif\n", "\treturn 0;\n", "{\n"]
+one = [r.choice(common) if r.random() < 1 / 6 else f"text {i} {r.randrange(10**6)}\n"
+       for i in range(20000)]
+two = list(one)
+for i in r.sample(range(20000), 200):
+    two[i] = r.choice(common) if r.random() < 0.3 else f"edit {i}\n"
+open("rep.1", "w").write("".join(one))
+open("rep.2", "w").write("".join(two))
+PY2
+printf 'ZQV_HEAP_LIMIT=4000000\n' > lowenv
+wine "$ZQV_TOOLS/wl.exe" -s status -E -e lowenv "$L" rep.1 rep.2 </dev/null >out.raw 2>err.raw
+out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
+check "repeated lines: status, message" "$(cat status)/$(tr -d '\r' <err.raw)" 0x00000001/
+check "repeated lines: fewest changes" "$(printf '%s' "$out" | grep -c '^[<>]')" \
+    "$(diff --minimal rep.1 rep.2 | grep -c '^[<>]')"
+wine "$ZQV_TOOLS/wl.exe" -s status -E -e lowenv "$L" -e rep.1 rep.2 </dev/null >out.raw 2>err.raw
+cp rep.1 edited
+{ tr -d '\r' <out.raw; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+check "repeated lines: ed rebuilds file 2" "$(cmp edited rep.2 2>&1 && echo same)" same
+
 check_summary

@@ -493,7 +493,13 @@ int main(int argc, char **argv)
             image_dir = rootdir_path("/etc");
         st = markup(images ? image_dir : nullptr, base, doc1, doc2);
     }
-    fflush(stdout);
+    // A report that could not be written is a failure, not a success with
+    // part of the page missing.
+    if ((fflush(stdout) != 0 || ferror(stdout)) && !st) {
+        int e = errno ? errno : EIO;
+        st = status_new(&status_generic_table, nullptr, ST_WRITE_ERROR, e, "ss", "-",
+                        strerror(e));
+    }
     if (st) {
         fprintf(stderr, "%s: %s\n", prog_name, status_text(st));
         status_free(st);

@@ -128,4 +128,58 @@ check "usage" "$err/$st" "Usage: tagcmp [-bdgm] [-B url] [-G url] [-T title] fil
 run -x d1.html d2.html
 check "unknown option" "$st" 0x00000002
 
+
+# ---- Ordinary documents and failures.  lowmem/tagcmp.exe is tagcmp with a
+# heap that refuses requests above $ZQV_HEAP_LIMIT bytes.
+runlow() {  # runlow LIMIT OUTPUT ARGS...: as run, with the limit and stdout to OUTPUT
+    printf 'TMPDIR=tmpd\nZQV_HEAP_LIMIT=%s\n' "$1" > lowenv
+    local to=$2
+    shift 2
+    wine "$ZQV_TOOLS/wl.exe" -s status -E -e lowenv "$ZQV_TESTS/lowmem/tagcmp.exe" "$@" </dev/null >"$to" 2>err.raw
+    out=$(tr -d '\r' <out.raw 2>/dev/null)
+    err=$(tr -d '\r' <err.raw)
+    st=$(cat status)
+    check "no temporary files left after $* (limit $1)" "$(ls tmpd)" ""
+    rm -f tmpd/*
+}
+# 12,000 words, the frequent ones as frequent as in English prose, 2,000 of
+# them changed: the split documents have one word a line, and a common word
+# repeats on hundreds of lines.  Compared within requests of 4 MB.
+python3 - <<'PY2'
+import random
+r = random.Random(12000)
+vocab = [f"w{i}" for i in range(2000)]
+weights = [1 / (i + 1) for i in range(2000)]
+words = r.choices(vocab, weights, k=12000)
+def doc(ws):
+    out = ["<html><head><title>Words</title></head><body>"]
+    for p in range(0, len(ws), 60):
+        out.append("<p>" + " ".join(ws[p:p + 60]) + "</p>")
+    return "\n".join(out + ["</body></html>"]) + "\n"
+two = list(words)
+for i in r.sample(range(12000), 2000):
+    two[i] = r.choices(vocab, weights)[0] if r.random() < 0.5 else f"new{i}"
+open("w1.html", "w").write(doc(words))
+open("w2.html", "w").write(doc(two))
+PY2
+run w1.html w2.html
+want=$out
+check "12,000 words status" "$st" 0x00000000
+check "12,000 words: the added words are marked" "$(printf '%s\n' "$out" | grep -c '^<b><font color=#008000>new[0-9]*</font></b>$')" \
+    "$(grep -o 'new[0-9]*' w2.html | wc -l)"
+runlow 4000000 out.raw w1.html w2.html
+check "12,000 words in 4 MB requests" "$st/$err" 0x00000000/
+check "12,000 words in 4 MB requests: same report" "$out" "$want"
+# Forced failures: memory for the comparison, and a report that cannot be
+# written (a full device).
+runlow 20000 out.raw w1.html w2.html
+check "shortage message" "$st/$err" "0x00000001/tagcmp: Insufficient memory"
+runlow 20000 out.raw -d w1.html w2.html
+check "shortage message, listing" "$st/$err" "0x00000001/tagcmp: Insufficient memory"
+for opt in -m -d; do
+    runlow "" /dev/full $opt w1.html w2.html
+    check "full output device $opt" "$st/$(printf '%s' "$err" | sed 's/"-": ..*/"-": <text>/')" \
+        '0x00000001/tagcmp: Write error on file "-": <text>'
+done
+
 check_summary

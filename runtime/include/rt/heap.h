@@ -51,6 +51,15 @@ HeapBlock *heap_free_list(void);
 void heap_lock(void);
 void heap_unlock(void);
 void heap_lock_reset(void);
+
+/* The process heap's calls into the system, for tests that make allocation
+   fail: a NULL member means the system's HeapAlloc or HeapReAlloc.  They
+   get the heap handle and the HeapAlloc flags and return NULL on failure. */
+typedef struct ProcessHeapCalls {
+    void *(*alloc)(void *heap, unsigned long flags, size_t n);
+    void *(*resize)(void *heap, unsigned long flags, void *p, size_t n);
+} ProcessHeapCalls;
+extern ProcessHeapCalls process_heap_calls;
 RT_END
 
 #endif
