@@ -147,10 +147,7 @@ int main(int argc, char **argv, char **)
     // Exhaustion in a child: it ends normally (an exception would end it
     // with 0xC0000017) after seeing NULL.
     test_case("exhaustion");
-    strcpy(cmd, "\"");
-    strcat(cmd, test_program("test_procheap"));
-    strcat(cmd, "\" -exhaust");
-    CHECK(run_child(cmd, nullptr, nullptr, 0, &r));
+    CHECK(run_child(test_command("test_procheap", "-exhaust"), nullptr, nullptr, 0, &r));
     CHECK_EQ(r.exit_code, 0);
     child_result_free(&r);
     test_case(nullptr);
