@@ -95,10 +95,12 @@ run_one() {
     # set and this run reached, of inputs that pass in under a second
     # (the suite replays them); regress-* files are kept as they are.
     local fresh=$OUT/kept/$t
-    rm -rf "$fresh"
+    rm -rf "$fresh" "$fresh"-*
     mkdir -p "$fresh"
     find "$corpus" -type f -name 'regress-*' -exec cp {} "$fresh" \;
-    if "$OUT/fuzz_$t" -set_cover_merge=1 -use_counters=0 -timeout=1 -rss_limit_mb=2048 "$fresh" "$corpus" "$work" \
+    # Inputs that take longer are left beside it, not in the current directory.
+    if "$OUT/fuzz_$t" -set_cover_merge=1 -use_counters=0 -timeout=1 -rss_limit_mb=2048 \
+        -artifact_prefix="$fresh-" "$fresh" "$corpus" "$work" \
         >"$OUT/merge-$t.log" 2>&1 && [ -n "$(ls -A "$fresh")" ]; then
         find "$corpus" -type f -delete
         cp "$fresh"/* "$corpus"/
