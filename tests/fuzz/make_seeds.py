@@ -46,6 +46,11 @@ for i, t in enumerate(TEXT[1:]):
                 put("lzw", "%s-%d-%d" % (name, i, bits), bytes([1, 2, 5]) + z)
 
 for i, t in enumerate(TEXT):
+    put("lzw", "roundtrip-%d" % i, bytes([2, 0, 0, i]) + t)
+put("lzw", "roundtrip-long-16", bytes([0xFE, 0, 0, 7, 0xFF]))
+put("lzw", "roundtrip-long-9", bytes([0x06, 9, 9, 0, 0x03]))
+
+for i, t in enumerate(TEXT):
     put("base64", "%d" % i, t)
     put("crc", "%d" % i, bytes([i * 37 % 256]) + t * 3)
 
