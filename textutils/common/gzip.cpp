@@ -93,6 +93,7 @@ static struct {
     uint32_t size;
 
     State state;
+    int failed;             // the error that ended decoding, once delivered output runs out
     bool last;
     unsigned stored_left;
     unsigned copy_len, copy_dist;
@@ -452,6 +453,7 @@ int gzip_open(ZReadCallback read, const unsigned char first[3])
     gz.bitbuf = 0;
     gz.bitcnt = 0;
     gz.wpos = gz.start = gz.crc_pos = 0;
+    gz.failed = 0;
     int r = parse_header(first);
     if (r) {
         release_buffers();
@@ -683,17 +685,25 @@ int gzip_read(void *buf, int count)
         zread_errno = ZERR_NOT_OPEN;
         return -1;
     }
+    // Output decoded before an error is delivered first; the error comes
+    // with the read after it, and with every read after that.
     if (gz.start == gz.wpos) {
+        if (gz.failed) {
+            zread_errno = gz.failed;
+            return -1;
+        }
         if (gz.wpos == WSIZE)
             gz.wpos = gz.start = gz.crc_pos = 0;
         int r = inflate_run();
         crc_catch_up();
-        if (r != 0 && r != ZERR_OUTPUT_READY) {
-            zread_errno = r;
+        if (r != 0 && r != ZERR_OUTPUT_READY)
+            gz.failed = r;
+        if (gz.start == gz.wpos) {
+            if (!gz.failed)
+                return 0;
+            zread_errno = gz.failed;
             return -1;
         }
-        if (gz.start == gz.wpos)
-            return 0;
     }
     unsigned n = gz.wpos - gz.start;
     if (n > (unsigned)count)

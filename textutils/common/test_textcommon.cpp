@@ -463,6 +463,28 @@ static void test_gzip_stored(void)
         free(r.data);
     }
 
+    test_case("gzip output before an error is delivered");
+    // Blocks of 250 bytes: the third block's header is at 520, its NLEN
+    // at 523.  Both read sizes get the first two blocks, then the error,
+    // and the error again on the next read.
+    const int chunks[] = { 100, 4096 };
+    for (int chunk : chunks) {
+        size_t blen = make_stored_member(member, data, 600, 0, 250);
+        member[523] ^= 0xFF;
+        Decoded r = decode_all(member, blen, 1 << 30, chunk);
+        CHECK_EQ(r.error, ZERR_CORRUPT);
+        CHECK_MEM(r.data, r.len, data, 500);
+        free(r.data);
+        src_pos = 0;
+        CHECK_EQ(zread_open(feed), 1);
+        unsigned char big[4096];
+        CHECK_EQ(zread_read(big, sizeof big), 500);
+        CHECK_EQ(zread_read(big, sizeof big), -1);
+        CHECK_EQ(zread_read(big, sizeof big), -1);
+        CHECK_EQ(zread_error(), ZERR_CORRUPT);
+        CHECK_EQ(zread_close(0), 0);
+    }
+
     test_case("gzip cut at every length");
     size_t len = make_stored_member(member, data, 600, 0x08, 250);
     int wrong = 0;
@@ -538,6 +560,7 @@ static const LzwCase lzw_cases[] = {
     { "KwKwK", 0x90, { 'a', 257, 258 }, 3, "aaaaaa", 0 },
     { "string reuse", 0x90, { 'a', 'b', 257, 259 }, 4, "abababa", 0 },
     { "code beyond the table", 0x90, { 'a', 258 }, 2, "a", ZERR_CORRUPT },
+    { "code beyond the table later", 0x90, { 'a', 'b', 257, 300 }, 4, "abab", ZERR_CORRUPT },
     { "first code not a literal", 0x90, { 300 }, 1, "", ZERR_CORRUPT },
     { "no block mode: 256 is a string", 0x10, { 'x', 'y', 256 }, 3, "xyxy", 0 },
     { "empty", 0x90, { 0 }, 0, "", 0 },
@@ -554,8 +577,8 @@ static void test_lzw(void)
             Decoded d = decode_all(in, len, piece, piece == 1 ? 1 : 4096);
             CHECK_EQ(d.open_result, 1);
             CHECK_EQ(d.error, c.error);
-            if (!c.error)
-                CHECK_MEM(d.data, d.len, c.out, strlen(c.out));
+            // Before an error, whatever was decoded arrives, whatever the read size.
+            CHECK_MEM(d.data, d.len, c.out, strlen(c.out));
             free(d.data);
         }
     }

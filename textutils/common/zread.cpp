@@ -44,6 +44,7 @@ static struct {
     int bit_pos, bit_len;
 
     bool started, finished;
+    int failed;                 // the error, once the data has turned out corrupt
     unsigned pending;           // decoded bytes still on the stack
     unsigned pending_pos;
     int old_code;
@@ -157,6 +158,7 @@ static int lzw_open(void)
     lz.clear_pending = false;
     lz.bit_pos = lz.bit_len = 0;
     lz.started = lz.finished = false;
+    lz.failed = 0;
     lz.pending = lz.pending_pos = 0;
     lz.old_code = -1;
     lz.format = FMT_LZW;
@@ -217,6 +219,17 @@ int zread_lookahead(unsigned char *dst, int n)
     return k < 0 ? 0 : k;
 }
 
+// Bytes decoded before an error are delivered first; the error comes with
+// the next read, and with every read after it.
+static int lzw_fail(int done, int error)
+{
+    lz.failed = error;
+    if (done)
+        return done;
+    zread_errno = error;
+    return -1;
+}
+
 static int lzw_read(unsigned char *out, int count)
 {
     int done = 0;
@@ -232,6 +245,8 @@ static int lzw_read(unsigned char *out, int count)
             if (done == count)
                 return done;
         }
+        if (lz.failed)
+            return lzw_fail(done, lz.failed);
         if (lz.finished)
             return done;
         int code = lzw_code();
@@ -241,10 +256,8 @@ static int lzw_read(unsigned char *out, int count)
         }
         if (!lz.started) {
             lz.started = true;
-            if (code > 255) {
-                zread_errno = ZERR_CORRUPT;
-                return -1;
-            }
+            if (code > 255)
+                return lzw_fail(done, ZERR_CORRUPT);
             lz.old_code = lz.first_char = code;
             out[done++] = (unsigned char)code;
             if (done == count)
@@ -262,20 +275,16 @@ static int lzw_read(unsigned char *out, int count)
         // full table has no next code, yet a 9-bit stream reads 10-bit
         // codes then, which lie beyond it.
         if (c >= lz.free_code) {
-            if (c != lz.free_code || lz.free_code == lz.max_max_code) {
-                zread_errno = ZERR_CORRUPT;
-                return -1;
-            }
+            if (c != lz.free_code || lz.free_code == lz.max_max_code)
+                return lzw_fail(done, ZERR_CORRUPT);
             // The KwKwK case: the string of the previous code and its own
             // first character.
             lz.stack[--sp] = (unsigned char)lz.first_char;
             c = (unsigned)lz.old_code;
         }
         while (c > 255) {
-            if (sp == 1) {
-                zread_errno = ZERR_CORRUPT;
-                return -1;
-            }
+            if (sp == 1)
+                return lzw_fail(done, ZERR_CORRUPT);
             lz.stack[--sp] = lz.suffix[c];
             c = lz.prefix[c];
         }

@@ -1,0 +1,79 @@
+// Regular expressions.  The input is split into compile flags, execute
+// flags, the pattern (up to a NUL), a replacement (up to a NUL) and the
+// subject.  A pattern that compiles is matched against the subject and
+// used for a substitution; the match's offsets must lie in the subject and
+// agree with its pointers, and everything compiled is freed.
+#include "fuzz.h"
+#include "rx_impl.h"
+#include <stdlib.h>
+#include <string.h>
+
+static void check_match(const char *subject, const regmatch_t *m, size_t n, size_t nsub)
+{
+    regoff_t len = (regoff_t)strlen(subject);
+    FUZZ_CHECK(m[0].rm_so >= 0 && m[0].rm_so <= m[0].rm_eo && m[0].rm_eo <= len,
+               "the match lies outside the subject");
+    for (size_t i = 0; i < n; i++) {
+        if (m[i].rm_so == -1) {
+            FUZZ_CHECK(m[i].rm_eo == -1, "an unset group with an end");
+            continue;
+        }
+        FUZZ_CHECK(i <= nsub, "a group beyond the expression's groups is set");
+        FUZZ_CHECK(m[i].rm_so >= 0 && m[i].rm_so <= m[i].rm_eo && m[i].rm_eo <= len,
+                   "a group lies outside the subject");
+        FUZZ_CHECK(m[i].rm_sp == subject + m[i].rm_so && m[i].rm_ep == subject + m[i].rm_eo,
+                   "a group's pointers and offsets differ");
+    }
+}
+
+int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in{ data, size };
+    unsigned c = in.byte(), e = in.byte();
+    int cflags = (c & 1 ? REG_EXTENDED : 0) | (c & 2 ? REG_ICASE : 0) | (c & 4 ? REG_NEWLINE : 0)
+               | (c & 8 ? REG_NOSUB : 0) | (c & 16 ? REG_WHOLE : 0);
+    int eflags = (e & 1 ? REG_NOTBOL : 0) | (e & 2 ? REG_NOTEOL : 0);
+    size_t plen, rlen, slen;
+    const uint8_t *p = in.take(256, 0, &plen);
+    const uint8_t *r = in.take(64, 0, &rlen);
+    const uint8_t *s = in.take(2048, 0, &slen);
+    char *pattern = (char *)malloc(plen + 1);
+    char *replacement = (char *)malloc(rlen + 1);
+    char *subject = (char *)malloc(slen + 1);
+    memcpy(pattern, p, plen);
+    pattern[plen] = 0;
+    memcpy(replacement, r, rlen);
+    replacement[rlen] = 0;
+    memcpy(subject, s, slen);
+    subject[slen] = 0;
+
+    regex_t re;
+    int rc = regcomp(&re, pattern, cflags);
+    if (rc) {
+        char msg[8];
+        size_t need = regerror(rc, &re, msg, sizeof msg);
+        FUZZ_CHECK(need > 0 && strlen(msg) < sizeof msg, "regerror");
+    } else {
+        regmatch_t m[10];
+        size_t n = (e >> 2) % 11;
+        rc = regexec(&re, subject, n, m, eflags);
+        FUZZ_CHECK(rc == 0 || rc == REG_NOMATCH || rc == REG_ESPACE || rc == REG_ESTACK,
+                   "regexec result");
+        if (rc == 0 && n && !(cflags & REG_NOSUB))
+            check_match(subject, m, n, re.re_nsub);
+        // Substitution needs the match's positions, which an expression
+        // compiled with REG_NOSUB does not report.
+        if (!(cflags & REG_NOSUB)) {
+            int count = (int)((e >> 6) & 3);
+            char *result = nullptr;
+            rc = regex_substitute(&re, replacement, subject, &result, e & 32 ? 1 : 0, &count);
+            if (rc == 0 || rc == REG_NOMATCH)
+                free(result);
+        }
+        regfree(&re);
+    }
+    free(pattern);
+    free(replacement);
+    free(subject);
+    return 0;
+}
