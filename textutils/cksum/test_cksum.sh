@@ -73,6 +73,23 @@ case "$err" in
     *) check "missing file message" "$err" 'cksum: input file "missing.txt": <error text>' ;;
 esac
 
+# Start-up globbing of a star group against a long name answers at once
+# (each name used to cost time doubling with its length) and, matching
+# nothing, leaves the word as it is.
+mkdir globdir
+: > globdir/abcdefghijklmnopqrstuvwxyz0123
+cd globdir
+started=$SECONDS
+run "$CK" ../empty '*(*)x' '+(*)x' '*(a*)x'
+elapsed=$((SECONDS - started))
+cd ..
+check "star group glob status" "$st" 0x00000001
+check "star group glob words kept" "$(printf '%s\n' "$err" | grep '^cksum: ' | sed 's/": .*/"/')" \
+    "$(printf 'cksum: input file "%s"\n' '*(*)x' '+(*)x' '*(a*)x')"
+check "star group glob in time" "$([ "$elapsed" -lt 10 ] && echo ok)" ok
+run "$CK" empty 'globdir/*(*)3'
+check "star group glob match" "$out" "$(printf '4294967295\t0\tglobdir/abcdefghijklmnopqrstuvwxyz0123')"
+
 # Usage.
 run "$CK" empty -x abc
 check "usage status" "$st" 0x00000002
