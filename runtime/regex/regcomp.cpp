@@ -27,6 +27,7 @@ struct Compiler {
     bool ext, icase, newline;
     int depth;
     unsigned complete;                 // groups 1-9 already closed
+    RegexLoop *last_loop;              // the repetition made last
     int error;
     jmp_buf error_exit;
 };
@@ -284,6 +285,7 @@ Atom atom(Compiler *c, Frag *out, int *lit)
             if (!(c->complete & (1u << (e - '0'))))
                 fail(c, REG_ESUBREG);
             *out = single(new_node(c, RX_BACKREF, e - '0'));
+            c->re->re_backrefs = 1;
             return Atom::other;
         }
         if (e == '<' || e == '>') {
@@ -405,7 +407,9 @@ bool single_char_kind(int kind)
 }
 
 // loop -> progress -> counter -> body; the body's list returns to progress.
-Frag repeat(Compiler *c, Frag a, int min, int max)
+// The repetitions made since slot first_inner lie in the atom, and those
+// without a parent yet are directly inside this one.
+Frag repeat(Compiler *c, Frag a, int min, int max, int first_inner)
 {
     RegexNode *count = new_node(c, RX_LOOP_COUNT);
     RegexLoop *spec = (RegexLoop *)calloc(1, sizeof(RegexLoop));
@@ -415,6 +419,11 @@ Frag repeat(Compiler *c, Frag a, int min, int max)
     spec->min = min;
     spec->max = max;
     spec->slot = c->re->re_nloops++;
+    for (RegexLoop *l = c->last_loop; l && l->slot >= first_inner; l = l->made_before)
+        if (!l->parent)
+            l->parent = spec;
+    spec->made_before = c->last_loop;
+    c->last_loop = spec;
     spec->simple = a.head == a.tail && single_char_kind(a.head->kind) ? a.head : nullptr;
     RegexNode *loop = new_node(c, RX_LOOP);
     RegexNode *progress = new_node(c, RX_LOOP_PROGRESS);
@@ -471,6 +480,7 @@ Frag parse_branch(Compiler *c)
     while (!at_branch_end(c)) {
         Frag a{nullptr, nullptr};
         int lit = 0;
+        int first_inner = c->re->re_nloops;
         Atom kind = atom(c, &a, &lit);
         int min, max;
         bool rep = repetition(c, kind, &min, &max);
@@ -484,7 +494,7 @@ Frag parse_branch(Compiler *c)
             a = single(literal_node(c, lit));
         }
         f = flush(c, &lits, f);
-        f = join(f, rep ? repeat(c, a, min, max) : a);
+        f = join(f, rep ? repeat(c, a, min, max, first_inner) : a);
     }
     f = flush(c, &lits, f);
     if (!f.head)
@@ -858,6 +868,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     preg->re_start = nullptr;
     preg->re_must = nullptr;
     preg->re_nloops = 0;
+    preg->re_backrefs = 0;
     if (!pattern)
         return REG_EINTERNAL;
     Compiler c;
@@ -871,6 +882,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     c.newline = (cflags & REG_NEWLINE) != 0;
     c.depth = 0;
     c.complete = 0;
+    c.last_loop = nullptr;
     c.error = 0;
     if (setjmp(c.error_exit) == 0)
         compile(&c);

@@ -4,6 +4,7 @@
 #include "rx_impl.h"
 #include <stdlib.h>
 #include <string.h>
+#include <sys/times.h>
 
 struct CompileCase {
     const char *pattern;
@@ -464,6 +465,58 @@ static void test_long_subject(void)
     free(s);
 }
 
+// Nested repetitions over long subjects: a state of the loops met again is
+// not walked again, so what took time exponential in the subject's length
+// answers at once, with the same match.  The elapsed-time bound only
+// guards against a hang.
+struct NestedCase {
+    const char *pattern;
+    const char *fill;    // repeated count times, then tail
+    int count;
+    const char *tail;
+    const char *want;    // entries 0 and 1
+};
+
+static const NestedCase nested_cases[] = {
+    {"(a*)*b", "a", 26, "cb", "(27,28)(27,27)"},
+    {"(a*)*b", "a", 2000, "cb", "(2001,2002)(2001,2001)"},
+    {"((.!*)*)*b", "!", 52, "\nb", "(0,54)(0,53)"},
+    {"((.!*)*)*b", "a!", 26, "\nc", "nomatch"},
+    {"((.!*)*)*b", "a!", 26, "b", "(0,53)(0,52)"},
+    {"(a|aa)*b", "a", 3000, "cb", "(3001,3002)(-1,-1)"},
+    {"((a+)+)+b", "a", 2000, "cb", "nomatch"},
+    {"(x+x+)+y", "x", 2000, "zy", "nomatch"},
+    {"(x+x+)+y", "x", 2000, "y", "(0,2001)(0,2000)"},
+    {"((a{1,3}){1,3})*b", "a", 300, "cb", "(301,302)(-1,-1)"},
+    {"(.*)*=(.*)*;", "a", 500, "=", "nomatch"},
+    {"(a|a)*(b|b)*c", "ab", 500, "dc", "(1001,1002)(-1,-1)"},
+};
+
+static void test_nested_repetitions(void)
+{
+    for (const NestedCase &c : nested_cases) {
+        test_case(c.pattern);
+        size_t fill = strlen(c.fill), tail = strlen(c.tail);
+        char *subject = (char *)malloc(fill * (size_t)c.count + tail + 1);
+        for (int i = 0; i < c.count; i++)
+            memcpy(subject + fill * (size_t)i, c.fill, fill);
+        memcpy(subject + fill * (size_t)c.count, c.tail, tail + 1);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
+        struct tms tm;
+        clock_t start = times(&tm);
+        regmatch_t m[2];
+        int rc = regexec(&re, subject, 2, m, 0);
+        char got[200];
+        format_match(got, rc, 2, m);
+        CHECK_STR(got, c.want);
+        CHECK_EQ(regexec(&re, subject, 0, nullptr, 0), rc);
+        CHECK(times(&tm) - start < 200);   // 1/100 s ticks
+        regfree(&re);
+        free(subject);
+    }
+}
+
 // The compiled program is read-only to the matcher.
 static void test_program_unchanged(void)
 {
@@ -622,6 +675,7 @@ int main()
     rx_sse2 = sse2;
     test_long_literal();
     test_long_subject();
+    test_nested_repetitions();
     test_program_unchanged();
     test_required_literal();
     test_substitute();
