@@ -4,6 +4,7 @@
 // and everything allocated so far hangs off the program, so regfree releases
 // a half-built program completely.
 #include "rx_impl.h"
+#include <rt/locale.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -77,30 +78,6 @@ Frag join(Frag a, Frag b)
 
 // ---- bracket expressions
 
-struct ClassRow {
-    const char *name;
-    bool (*test)(int c);
-};
-
-bool cl_alpha(int c) { return rx_alpha(c); }
-bool cl_digit(int c) { return rx_digit(c); }
-bool cl_alnum(int c) { return rx_alpha(c) || rx_digit(c); }
-bool cl_upper(int c) { return rx_upper(c); }
-bool cl_lower(int c) { return rx_lower(c); }
-bool cl_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool cl_blank(int c) { return c == ' ' || c == '\t'; }
-bool cl_cntrl(int c) { return c < 32 || c == 127; }
-bool cl_print(int c) { return c >= 32 && c < 127; }
-bool cl_graph(int c) { return c > 32 && c < 127; }
-bool cl_punct(int c) { return cl_graph(c) && !cl_alnum(c); }
-bool cl_xdigit(int c) { return rx_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-const ClassRow class_rows[] = {
-    {"alpha", cl_alpha}, {"digit", cl_digit}, {"alnum", cl_alnum}, {"upper", cl_upper},
-    {"lower", cl_lower}, {"space", cl_space}, {"blank", cl_blank}, {"cntrl", cl_cntrl},
-    {"print", cl_print}, {"graph", cl_graph}, {"punct", cl_punct}, {"xdigit", cl_xdigit},
-};
-
 void set_bit(unsigned char *set, int ch) { set[(unsigned char)ch >> 3] |= (unsigned char)(1 << (ch & 7)); }
 
 // Reads "[.x.]" or "[=x=]" after the opening "[." or "[=": gives the single
@@ -128,15 +105,19 @@ void bracket_class(Compiler *c, unsigned char *set)
         fail(c, REG_EBRACK);
     size_t len = (size_t)(c->p - start);
     c->p += 2;
-    for (const ClassRow &row : class_rows) {
-        if (strlen(row.name) == len && memcmp(row.name, start, len) == 0) {
-            for (int ch = 1; ch < 256; ch++)
-                if (row.test(ch))
-                    set_bit(set, ch);
-            return;
-        }
+    // The locale's classes, as isalpha and the pattern matcher use them.
+    char name[16];
+    int k = 0;
+    if (len < sizeof name) {
+        memcpy(name, start, len);
+        name[len] = 0;
+        k = class_number(name);
     }
-    fail(c, REG_ECTYPE);
+    if (!k)
+        fail(c, REG_ECTYPE);
+    for (int ch = 1; ch < 256; ch++)
+        if (class_test(ch, k))
+            set_bit(set, ch);
 }
 
 // After '[': one set or non-set node.
@@ -202,11 +183,13 @@ RegexNode *bracket(Compiler *c)
         }
     }
     if (c->icase)
-        for (int ch = 'A'; ch <= 'Z'; ch++)
-            if (rx_bit(set, ch) || rx_bit(set, ch + 32)) {
+        for (int ch = 1; ch < 256; ch++) {
+            int other = rx_other_case(ch);
+            if (rx_upper(ch) && other != ch && (rx_bit(set, ch) || rx_bit(set, other))) {
                 set_bit(set, ch);
-                set_bit(set, ch + 32);
+                set_bit(set, other);
             }
+        }
     // The NUL ends the subject; no set ever matches it.
     set[0] &= (unsigned char)~1;
     return n;

@@ -222,6 +222,44 @@ static void test_match_table(void)
         run_match_case(c, CHECK_POINTERS);
 }
 
+// The code page's letters, by the runtime's class and case tables: 0x80
+// is an upper-case letter paired with 0x87, 0x81 with 0x9A and 0x82 with
+// 0x90; 0x83 is a lower-case letter without a partner; 0x9B is punctuation
+// and 0xB0 printable only.
+#define E REG_EXTENDED
+#define I REG_ICASE
+static const MatchCase code_page_cases[] = {
+    {"[[:alpha:]]+", E, "1\x80\x87" "b2", 0, 1, "(1,4)"},
+    {"[[:alpha:]]", E, "\xb0\x9b" "a", 0, 1, "(2,3)"},
+    {"[[:upper:]]", E, "a\x87\x80", 0, 1, "(2,3)"},
+    {"[[:lower:]]", E, "A\x80\x87", 0, 1, "(2,3)"},
+    {"[[:alnum:]]+", E, "-\x83" "9\x9a-", 0, 1, "(1,4)"},
+    {"[[:print:]]+", E, "\x01\x80\xb0 x\x7f", 0, 1, "(1,5)"},
+    {"[[:graph:]]+", E, "\xb0\x80\x9b" "a\xb0", 0, 1, "(1,4)"},
+    {"[[:punct:]]", E, "a\x80\x9b", 0, 1, "(2,3)"},
+    {"[^[:alpha:]]", E, "\x80\x87\xb0", 0, 1, "(2,3)"},
+    {"\x80", E | I, "a\x87", 0, 1, "(1,2)"},
+    {"\x87+", E | I, "x\x80\x87\x80", 0, 1, "(1,4)"},
+    {"x\x80y", E | I, "X\x87Y", 0, 1, "(0,3)"},
+    {"x\x80y", E, "x\x87y", 0, 1, "nomatch"},
+    {"[\x80]", E | I, "\x87", 0, 1, "(0,1)"},
+    {"[\x81-\x82]+", E | I, "x\x9a\x90", 0, 1, "(1,3)"},
+    {"[[:upper:]]+", E | I, "1\x87\x80", 0, 1, "(1,3)"},
+    {"\x83", E | I, "\x83", 0, 1, "(0,1)"},
+    {"(\x80)\\1", E | I, "\x80\x87", 0, 2, "(0,2)(0,1)"},
+    {"\\<x", E, "\x80x x", 0, 1, "(3,4)"},
+    {"\x80\\>", E, "\x80\x87 \x80", 0, 1, "(3,4)"},
+    {"\\<\x9b", E, "a\x9b", 0, 1, "nomatch"},
+};
+#undef I
+#undef E
+
+static void test_code_page_classes(void)
+{
+    for (const MatchCase &c : code_page_cases)
+        run_match_case(c, CHECK_POINTERS | CHECK_WITHOUT_ENTRIES);
+}
+
 // Where the search skips start positions: by the required literal and its
 // offset from the match start, by the line a match must lie on, by line
 // starts and by the characters a match can start with.
@@ -663,6 +701,7 @@ int main()
 {
     test_compile_errors();
     test_match_table();
+    test_code_page_classes();
     test_skip_table();
     test_literal_positions();
     test_skip_against_full_search();
