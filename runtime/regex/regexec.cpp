@@ -354,9 +354,7 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
     m.cap = LOCAL_ENTRIES;
     m.heap = false;
 
-    StateMemo memo;
-    memo.index = nullptr;
-    memo.keys = nullptr;
+    StateMemo memo = {};
     bool memo_allowed = !preg->re_backrefs;
     int visits = 0;
     uint32_t key[MEMO_MAX_KEY];
