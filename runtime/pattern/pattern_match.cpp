@@ -38,7 +38,7 @@ enum WalkKind : uint32_t { WALK_REST = 0, WALK_GROUP = 1u << 30, WALK_GROUP_AGAI
 #endif
 constexpr int MEMO_AFTER_WALKS = PATTERN_MEMO_AFTER_WALKS;
 constexpr uint32_t MEMO_FIRST_SLOTS = 1u << 10;
-constexpr uint32_t MEMO_MAX_SLOTS = 1u << 20;   // 16 MB; past it failures are no longer kept
+constexpr uint32_t MEMO_MAX_SLOTS = 1u << 20;   // 16 MB; past it the table starts afresh
 constexpr uint32_t MEMO_EMPTY = 0xFFFFFFFFu;
 
 struct FailureMemo {

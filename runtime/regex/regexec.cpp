@@ -214,7 +214,9 @@ bool memo_insert(StateMemo *m, const uint32_t *key, int n)
             grown = m->size < MEMO_MAX_SLOTS && memo_grow_index(m, m->size * 2);
         if (grown && m->nwords + (uint32_t)n + 1 > m->cap) {
             uint32_t cap = m->cap * 2;
-            uint32_t *keys = cap <= MEMO_MAX_WORDS ? (uint32_t *)realloc(m->keys, (size_t)cap * sizeof(uint32_t)) : nullptr;
+            uint32_t *keys = nullptr;
+            if (cap <= MEMO_MAX_WORDS)
+                keys = (uint32_t *)realloc(m->keys, (size_t)cap * sizeof(uint32_t));
             if (keys)
                 m->keys = keys, m->cap = cap;
             else

@@ -9,7 +9,10 @@
 #include <ctype.h>
 #include <setjmp.h>
 
-static inline bool rx_class(int c, unsigned short bits) { return (ctype_table[(unsigned char)c + 1] & bits) != 0; }
+static inline bool rx_class(int c, unsigned short bits)
+{
+    return (ctype_table[(unsigned char)c + 1] & bits) != 0;
+}
 static inline bool rx_upper(int c) { return rx_class(c, CT_UPPER); }
 static inline bool rx_lower(int c) { return rx_class(c, CT_LOWER); }
 static inline bool rx_alpha(int c) { return rx_class(c, CT_ALPHA); }
