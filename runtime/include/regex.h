@@ -49,6 +49,7 @@ typedef struct {
     struct RegexNode *re_start;
     const char *re_must;           /* a literal every match contains, or null */
     int re_nloops;                 /* repetitions needing per-call counters */
+    int re_backrefs;               /* the expression holds a back reference */
 } regex_t;
 
 typedef struct {

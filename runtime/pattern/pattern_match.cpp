@@ -5,6 +5,7 @@
 #include <rt/pattern.h>
 #include <ctype.h>
 #include <rt/locale.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,12 +15,50 @@ namespace {
 // every loop on its way up, like an error, and the caller sees no match.
 constexpr int PAT_TOO_DEEP = 3;
 
+// A walk that has failed once from some (pattern position, text range)
+// fails again from there: without back-references nothing else it reads
+// can differ, and a failed walk leaves the captures as it found them.
+// Remembering those failures keeps a star group such as "*(*)x" from
+// retrying every split of the text, which takes time exponential in its
+// length.  The table is set up only once a match has made many walks, so
+// ordinary matches allocate nothing.
+struct FailedWalk {
+    uint32_t where;    // pattern offset, with the kind of walk in the top bits
+    uint32_t pend;     // pattern offset of the end of the walked part
+    uint32_t t;        // text offsets of the start and end
+    uint32_t tend;
+};
+
+enum WalkKind : uint32_t { WALK_REST = 0, WALK_GROUP = 1u << 30, WALK_GROUP_AGAIN = 2u << 30 };
+
+// A native build may start the table at once, to check it against the
+// plain walk.
+#ifndef PATTERN_MEMO_AFTER_WALKS
+#define PATTERN_MEMO_AFTER_WALKS 512
+#endif
+constexpr int MEMO_AFTER_WALKS = PATTERN_MEMO_AFTER_WALKS;
+constexpr uint32_t MEMO_FIRST_SLOTS = 1u << 10;
+constexpr uint32_t MEMO_MAX_SLOTS = 1u << 20;   // 16 MB; past it the table starts afresh
+constexpr uint32_t MEMO_EMPTY = 0xFFFFFFFFu;
+
+struct FailureMemo {
+    FailedWalk *slots;   // open addressing; where == MEMO_EMPTY marks a free slot
+    uint32_t size;       // a power of two
+    uint32_t used;
+    bool full;           // the table may grow no further
+};
+
 struct PatternState {
     const char *open[PATTERN_CAPTURES];    // the first nine "(" of the pattern
     const char *close[PATTERN_CAPTURES];   // the ")" closing each of them
     PatternCapture cap[PATTERN_CAPTURES];
     const char *text_start;
+    const char *pattern;
     int depth;
+    bool memo_allowed;                     // the pattern has no back-reference
+    int walks;                             // counted until the table is set up
+    unsigned long calls;                   // walks begun, for the cost of a failure
+    FailureMemo memo;
 };
 
 // A snapshot of every capture, taken before a try that may set some of them,
@@ -49,6 +88,105 @@ inline unsigned char fold(unsigned char c, int flags)
 inline unsigned char unfold(unsigned char c)
 {
     return (ctype_table[c + 1] & CT_LOWER) ? case_table[c] : c;
+}
+
+inline uint32_t memo_hash(const FailedWalk &k)
+{
+    uint32_t h = k.where * 0x9E3779B1u;
+    h = (h ^ k.pend) * 0x85EBCA77u;
+    h = (h ^ k.t) * 0xC2B2AE3Du;
+    h = (h ^ k.tend) * 0x27D4EB2Fu;
+    return h ^ (h >> 15);
+}
+
+inline bool same_walk(const FailedWalk &a, const FailedWalk &b)
+{
+    return a.where == b.where && a.pend == b.pend && a.t == b.t && a.tend == b.tend;
+}
+
+FailedWalk walk_key(const PatternState *s, uint32_t kind, const char *p, const char *pend,
+                    const char *t, const char *tend)
+{
+    return FailedWalk{kind | (uint32_t)(p - s->pattern), (uint32_t)(pend - s->pattern),
+                      (uint32_t)(t - s->text_start), (uint32_t)(tend - s->text_start)};
+}
+
+bool memo_alloc(FailureMemo *m, uint32_t size)
+{
+    FailedWalk *slots = (FailedWalk *)malloc((size_t)size * sizeof(FailedWalk));
+    if (!slots)
+        return false;
+    for (uint32_t i = 0; i < size; i++)
+        slots[i].where = MEMO_EMPTY;
+    FailedWalk *old = m->slots;
+    uint32_t old_size = m->size;
+    m->slots = slots;
+    m->size = size;
+    for (uint32_t i = 0; i < old_size; i++) {
+        if (old[i].where == MEMO_EMPTY)
+            continue;
+        uint32_t j = memo_hash(old[i]) & (size - 1);
+        while (slots[j].where != MEMO_EMPTY)
+            j = (j + 1) & (size - 1);
+        slots[j] = old[i];
+    }
+    free(old);
+    return true;
+}
+
+// Counts one walk; true when the table is in use.
+bool memo_active(PatternState *s)
+{
+    if (s->memo.slots)
+        return true;
+    if (!s->memo_allowed || ++s->walks < MEMO_AFTER_WALKS)
+        return false;
+    if (!memo_alloc(&s->memo, MEMO_FIRST_SLOTS)) {
+        s->memo_allowed = false;
+        return false;
+    }
+    return true;
+}
+
+bool memo_failed(const FailureMemo *m, const FailedWalk &k)
+{
+    for (uint32_t j = memo_hash(k) & (m->size - 1); m->slots[j].where != MEMO_EMPTY;
+         j = (j + 1) & (m->size - 1))
+        if (same_walk(m->slots[j], k))
+            return true;
+    return false;
+}
+
+void memo_record(FailureMemo *m, const FailedWalk &k)
+{
+    if (2 * (m->used + 1) > m->size) {
+        // At the bound (or out of memory) the table starts afresh: what it
+        // forgets costs time again, never a wrong answer.
+        if (m->full || m->size >= MEMO_MAX_SLOTS || !memo_alloc(m, m->size * 2)) {
+            m->full = true;
+            for (uint32_t i = 0; i < m->size; i++)
+                m->slots[i].where = MEMO_EMPTY;
+            m->used = 0;
+        }
+    }
+    uint32_t j = memo_hash(k) & (m->size - 1);
+    while (m->slots[j].where != MEMO_EMPTY)
+        j = (j + 1) & (m->size - 1);
+    m->slots[j] = k;
+    m->used++;
+}
+
+// Whether the pattern may hold a back-reference: any backslash before a
+// digit 1 to 9 counts, escaped or in brackets alike, which errs on the
+// side of not remembering.
+bool may_back_reference(const char *p, const char *pend, int flags)
+{
+    if (flags & FNM_NOESCAPE)
+        return false;
+    for (; p + 1 < pend; p++)
+        if (p[0] == '\\' && p[1] >= '1' && p[1] <= '9')
+            return true;
+    return false;
 }
 
 inline bool is_group_char(char c)
@@ -271,7 +409,21 @@ int group(PatternState *s, const char *p, const char *pend, const char *t, const
         s->depth--;
         return PAT_TOO_DEEP;
     }
+    bool memo = memo_active(s);
+    FailedWalk key;
+    if (memo) {
+        key = walk_key(s, again ? WALK_GROUP_AGAIN : WALK_GROUP, p, pend, t, tend);
+        if (memo_failed(&s->memo, key)) {
+            s->depth--;
+            return FNM_NOMATCH;
+        }
+    }
+    unsigned long before = ++s->calls;
     int r = group_body(s, p, pend, t, tend, flags, again);
+    // A failure that needed no further walk is as cheap to find again as
+    // to look up; keeping only the others leaves room for those that count.
+    if (memo && r == FNM_NOMATCH && s->calls != before)
+        memo_record(&s->memo, key);
     s->depth--;
     return r;
 }
@@ -361,13 +513,9 @@ inline bool at_leading_period(const PatternState *s, const char *t, const char *
 
 // Walks the pattern [p, pend) over the text [t, tend).  Plain characters are
 // matched in a loop; "*", groups and capture markers recurse on the rest.
-int backtrack(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
-              int flags)
+int walk(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
+         int flags)
 {
-    if (++s->depth > PATTERN_MAX_DEPTH) {
-        s->depth--;
-        return PAT_TOO_DEEP;
-    }
     int result = FNM_NOMATCH;
     for (;;) {
         if (p >= pend) {
@@ -484,8 +632,31 @@ int backtrack(PatternState *s, const char *p, const char *pend, const char *t, c
         p++;
         t++;
     }
-    s->depth--;
     return result;
+}
+
+int backtrack(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
+              int flags)
+{
+    if (++s->depth > PATTERN_MAX_DEPTH) {
+        s->depth--;
+        return PAT_TOO_DEEP;
+    }
+    bool memo = memo_active(s);
+    FailedWalk key;
+    if (memo) {
+        key = walk_key(s, WALK_REST, p, pend, t, tend);
+        if (memo_failed(&s->memo, key)) {
+            s->depth--;
+            return FNM_NOMATCH;
+        }
+    }
+    unsigned long before = ++s->calls;
+    int r = walk(s, p, pend, t, tend, flags);
+    if (memo && r == FNM_NOMATCH && s->calls != before)
+        memo_record(&s->memo, key);
+    s->depth--;
+    return r;
 }
 
 } // namespace
@@ -495,8 +666,8 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
 {
     if (!pattern || !text)
         return FNM_ERROR;
-    // The state is small and lives for one match: it sits on the stack, so
-    // matching allocates nothing.
+    // The state is small and lives for one match: it sits on the stack, and
+    // only a long search allocates the table of failed walks.
     PatternState state;
     memset(&state, 0, sizeof state);
     PatternState *s = &state;
@@ -505,7 +676,13 @@ int pattern_match_range(const char *pattern, const char *text, const char *text_
     const char *pend = pattern + strlen(pattern);
     number_groups(s, pattern, pend);
     s->text_start = text;
+    s->pattern = pattern;
+    // Offsets into the table are 32 bits with two of them marking the kind.
+    s->memo_allowed = !may_back_reference(pattern, pend, flags) &&
+                      (size_t)(pend - pattern) < (1u << 30) &&
+                      (size_t)(text_end - text) < MEMO_EMPTY;
     int r = backtrack(s, pattern, pend, text, text_end, flags);
+    free(s->memo.slots);
     if (r == PAT_TOO_DEEP)
         r = FNM_NOMATCH;
     if (captures)

@@ -51,7 +51,10 @@ char *expand_submatches(const char *replacement, const PatternCapture *captures)
             if (captures) {
                 const PatternCapture *c = &captures[r[1] - '1'];
                 size_t n = capture_length(c);
-                memcpy(o, c->start, n);
+                // An unset capture has a null start, which memcpy may not
+                // be handed even for no bytes.
+                if (n)
+                    memcpy(o, c->start, n);
                 o += n;
             }
             r++;

@@ -5,6 +5,7 @@
 #include <rt/startup.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/times.h>
 
 // Matching folds case unless DUALCASE is in the environment; the test sets
 // and clears it by swapping environ.
@@ -304,6 +305,71 @@ static void test_substitute(void)
     dualcase(true);
 }
 
+// Star groups over long texts: the walk remembers what failed, so a text
+// that no split can match is rejected in polynomial time instead of trying
+// every split (2^n of them for "*(*)x").  The elapsed-time bound only
+// guards against a hang; each case answers in milliseconds.
+struct LongTextCase {
+    const char *pattern;
+    int length;          // of a text of 'a's
+    const char *tail;    // appended to the 'a's
+    int want;
+};
+
+static const LongTextCase long_text_cases[] = {
+    { "*(*)x", 30, "", 1 },
+    { "*(*)x", 1000, "", 1 },
+    { "*(*)x", 10000, "", 1 },
+    { "*(*)x", 1000, "x", 0 },
+    { "+(*)x", 1000, "", 1 },
+    { "*(a*)x", 1000, "", 1 },
+    { "*(a*)x", 600, "bx", 0 },
+    { "*(*(a)*(a))x", 60, "", 1 },
+    { "*(a|aa)b", 1000, "", 1 },
+    { "!(*(a))x", 1000, "", 1 },
+    { "@(*(a|aa)|*(*a))b", 1000, "", 1 },
+    // With a back-reference nothing is remembered, and the result stays.
+    { "(a)*(a)\\1", 500, "", 0 },
+};
+
+static void test_long_texts(void)
+{
+    dualcase(true);
+    for (const LongTextCase &c : long_text_cases) {
+        char name[64];
+        strcpy(name, c.pattern);
+        strcat(name, c.tail[0] ? " on a...tail" : " on a...");
+        test_case(name);
+        size_t tail = strlen(c.tail);
+        char *text = (char *)malloc((size_t)c.length + tail + 1);
+        memset(text, 'a', (size_t)c.length);
+        memcpy(text + c.length, c.tail, tail + 1);
+        struct tms tm;
+        clock_t start = times(&tm);
+        CHECK_EQ(fnmatch(c.pattern, text, 0), c.want);
+        CHECK(times(&tm) - start < 200);   // 1/100 s ticks
+        free(text);
+    }
+
+    // A match found after many remembered failures (the first alternative
+    // fails for every split) keeps the captures the plain walk gives.
+    test_case("captures after remembered failures");
+    char text[202];
+    memset(text, 'a', 200);
+    strcpy(text + 200, "b");
+    PatternCapture caps[PATTERN_CAPTURES];
+    CHECK_EQ(pattern_match("@(*(*)x|+(a)(b))", text, 0, caps), 0);
+    char got[220];
+    capture_text(&caps[0], got);
+    CHECK_STR(got, text);
+    capture_text(&caps[1], got);
+    CHECK_STR(got, "<unset>");
+    capture_text(&caps[2], got);
+    CHECK_EQ(strlen(got), 200);
+    capture_text(&caps[3], got);
+    CHECK_STR(got, "b");
+}
+
 static void test_helpers(void)
 {
     test_case("expand_submatches");
@@ -342,6 +408,7 @@ int main(int, char **, char **)
     test_match_table();
     test_depth_bound();
     test_captures();
+    test_long_texts();
     test_substitute();
     test_helpers();
     return check_summary();

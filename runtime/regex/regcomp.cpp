@@ -4,6 +4,7 @@
 // and everything allocated so far hangs off the program, so regfree releases
 // a half-built program completely.
 #include "rx_impl.h"
+#include <rt/locale.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -27,6 +28,7 @@ struct Compiler {
     bool ext, icase, newline;
     int depth;
     unsigned complete;                 // groups 1-9 already closed
+    RegexLoop *last_loop;              // the repetition made last
     int error;
     jmp_buf error_exit;
 };
@@ -76,30 +78,6 @@ Frag join(Frag a, Frag b)
 
 // ---- bracket expressions
 
-struct ClassRow {
-    const char *name;
-    bool (*test)(int c);
-};
-
-bool cl_alpha(int c) { return rx_alpha(c); }
-bool cl_digit(int c) { return rx_digit(c); }
-bool cl_alnum(int c) { return rx_alpha(c) || rx_digit(c); }
-bool cl_upper(int c) { return rx_upper(c); }
-bool cl_lower(int c) { return rx_lower(c); }
-bool cl_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool cl_blank(int c) { return c == ' ' || c == '\t'; }
-bool cl_cntrl(int c) { return c < 32 || c == 127; }
-bool cl_print(int c) { return c >= 32 && c < 127; }
-bool cl_graph(int c) { return c > 32 && c < 127; }
-bool cl_punct(int c) { return cl_graph(c) && !cl_alnum(c); }
-bool cl_xdigit(int c) { return rx_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-const ClassRow class_rows[] = {
-    {"alpha", cl_alpha}, {"digit", cl_digit}, {"alnum", cl_alnum}, {"upper", cl_upper},
-    {"lower", cl_lower}, {"space", cl_space}, {"blank", cl_blank}, {"cntrl", cl_cntrl},
-    {"print", cl_print}, {"graph", cl_graph}, {"punct", cl_punct}, {"xdigit", cl_xdigit},
-};
-
 void set_bit(unsigned char *set, int ch) { set[(unsigned char)ch >> 3] |= (unsigned char)(1 << (ch & 7)); }
 
 // Reads "[.x.]" or "[=x=]" after the opening "[." or "[=": gives the single
@@ -127,15 +105,19 @@ void bracket_class(Compiler *c, unsigned char *set)
         fail(c, REG_EBRACK);
     size_t len = (size_t)(c->p - start);
     c->p += 2;
-    for (const ClassRow &row : class_rows) {
-        if (strlen(row.name) == len && memcmp(row.name, start, len) == 0) {
-            for (int ch = 1; ch < 256; ch++)
-                if (row.test(ch))
-                    set_bit(set, ch);
-            return;
-        }
+    // The locale's classes, as isalpha and the pattern matcher use them.
+    char name[16];
+    int k = 0;
+    if (len < sizeof name) {
+        memcpy(name, start, len);
+        name[len] = 0;
+        k = class_number(name);
     }
-    fail(c, REG_ECTYPE);
+    if (!k)
+        fail(c, REG_ECTYPE);
+    for (int ch = 1; ch < 256; ch++)
+        if (class_test(ch, k))
+            set_bit(set, ch);
 }
 
 // After '[': one set or non-set node.
@@ -201,11 +183,13 @@ RegexNode *bracket(Compiler *c)
         }
     }
     if (c->icase)
-        for (int ch = 'A'; ch <= 'Z'; ch++)
-            if (rx_bit(set, ch) || rx_bit(set, ch + 32)) {
+        for (int ch = 1; ch < 256; ch++) {
+            int other = rx_other_case(ch);
+            if (rx_upper(ch) && other != ch && (rx_bit(set, ch) || rx_bit(set, other))) {
                 set_bit(set, ch);
-                set_bit(set, ch + 32);
+                set_bit(set, other);
             }
+        }
     // The NUL ends the subject; no set ever matches it.
     set[0] &= (unsigned char)~1;
     return n;
@@ -284,6 +268,7 @@ Atom atom(Compiler *c, Frag *out, int *lit)
             if (!(c->complete & (1u << (e - '0'))))
                 fail(c, REG_ESUBREG);
             *out = single(new_node(c, RX_BACKREF, e - '0'));
+            c->re->re_backrefs = 1;
             return Atom::other;
         }
         if (e == '<' || e == '>') {
@@ -405,7 +390,9 @@ bool single_char_kind(int kind)
 }
 
 // loop -> progress -> counter -> body; the body's list returns to progress.
-Frag repeat(Compiler *c, Frag a, int min, int max)
+// The repetitions made since slot first_inner lie in the atom, and those
+// without a parent yet are directly inside this one.
+Frag repeat(Compiler *c, Frag a, int min, int max, int first_inner)
 {
     RegexNode *count = new_node(c, RX_LOOP_COUNT);
     RegexLoop *spec = (RegexLoop *)calloc(1, sizeof(RegexLoop));
@@ -415,6 +402,11 @@ Frag repeat(Compiler *c, Frag a, int min, int max)
     spec->min = min;
     spec->max = max;
     spec->slot = c->re->re_nloops++;
+    for (RegexLoop *l = c->last_loop; l && l->slot >= first_inner; l = l->made_before)
+        if (!l->parent)
+            l->parent = spec;
+    spec->made_before = c->last_loop;
+    c->last_loop = spec;
     spec->simple = a.head == a.tail && single_char_kind(a.head->kind) ? a.head : nullptr;
     RegexNode *loop = new_node(c, RX_LOOP);
     RegexNode *progress = new_node(c, RX_LOOP_PROGRESS);
@@ -471,6 +463,7 @@ Frag parse_branch(Compiler *c)
     while (!at_branch_end(c)) {
         Frag a{nullptr, nullptr};
         int lit = 0;
+        int first_inner = c->re->re_nloops;
         Atom kind = atom(c, &a, &lit);
         int min, max;
         bool rep = repetition(c, kind, &min, &max);
@@ -484,7 +477,7 @@ Frag parse_branch(Compiler *c)
             a = single(literal_node(c, lit));
         }
         f = flush(c, &lits, f);
-        f = join(f, rep ? repeat(c, a, min, max) : a);
+        f = join(f, rep ? repeat(c, a, min, max, first_inner) : a);
     }
     f = flush(c, &lits, f);
     if (!f.head)
@@ -858,6 +851,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     preg->re_start = nullptr;
     preg->re_must = nullptr;
     preg->re_nloops = 0;
+    preg->re_backrefs = 0;
     if (!pattern)
         return REG_EINTERNAL;
     Compiler c;
@@ -871,6 +865,7 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     c.newline = (cflags & REG_NEWLINE) != 0;
     c.depth = 0;
     c.complete = 0;
+    c.last_loop = nullptr;
     c.error = 0;
     if (setjmp(c.error_exit) == 0)
         compile(&c);

@@ -133,6 +133,151 @@ const char *next_start(const RegexSearch *sp, const char *string, const char *po
     }
 }
 
+// The states of repetitions already entered.  Without back references what
+// a repetition's counter node leads to (a scanned repetition's too) depends
+// only on the position, the count of its own repetition and of those around
+// it (and only on how the count compares with the bounds, so an unlimited
+// one saturates), and on whether each enclosing iteration has consumed
+// anything yet.  A state met a second time cannot reach an end the first
+// visit did not, so it leads to no new or longer match: the walk fails
+// there at once.  That keeps nested repetitions such as (a*)*b polynomial
+// in the subject's length.  The table is set up only after many counter
+// visits from one start; a native build may set it up at once
+// (REGEX_MEMO_AFTER_VISITS=0) to check it against the plain walk.
+#ifndef REGEX_MEMO_AFTER_VISITS
+#define REGEX_MEMO_AFTER_VISITS 256
+#endif
+constexpr int MEMO_AFTER_VISITS = REGEX_MEMO_AFTER_VISITS;
+constexpr uint32_t MEMO_FIRST_SLOTS = 1u << 10;
+constexpr uint32_t MEMO_MAX_SLOTS = 1u << 20;
+constexpr uint32_t MEMO_MAX_WORDS = 1u << 22;   // 16 MB of keys; past it the table starts afresh
+constexpr int MEMO_MAX_KEY = 64;                // nesting deeper than this is not remembered
+
+struct StateMemo {
+    uint32_t *index;     // open addressing: key offset + 1, 0 free
+    uint32_t size;       // a power of two
+    uint32_t used;
+    uint32_t *keys;      // the keys, one after another
+    uint32_t nwords, cap;
+};
+
+uint32_t key_hash(const uint32_t *k, int n)
+{
+    uint32_t h = 0x811C9DC5u;
+    for (int i = 0; i < n; i++)
+        h = (h ^ k[i]) * 0x01000193u + (h >> 13);
+    return h ^ (h >> 16);
+}
+
+void memo_clear(StateMemo *m)
+{
+    memset(m->index, 0, (size_t)m->size * sizeof(uint32_t));
+    m->used = 0;
+    m->nwords = 0;
+}
+
+bool memo_grow_index(StateMemo *m, uint32_t size)
+{
+    uint32_t *index = (uint32_t *)calloc(size, sizeof(uint32_t));
+    if (!index)
+        return false;
+    for (uint32_t i = 0; i < m->size; i++) {
+        uint32_t at = m->index[i];
+        if (!at)
+            continue;
+        const uint32_t *k = &m->keys[at - 1];
+        uint32_t j = key_hash(k + 1, (int)k[0]) & (size - 1);
+        while (index[j])
+            j = (j + 1) & (size - 1);
+        index[j] = at;
+    }
+    free(m->index);
+    m->index = index;
+    m->size = size;
+    return true;
+}
+
+// Adds the key of n words; false when it was there already.  Failing to
+// grow only makes the table forget.
+bool memo_insert(StateMemo *m, const uint32_t *key, int n)
+{
+    uint32_t h = key_hash(key, n);
+    uint32_t j = h & (m->size - 1);
+    for (; m->index[j]; j = (j + 1) & (m->size - 1)) {
+        const uint32_t *k = &m->keys[m->index[j] - 1];
+        if ((int)k[0] == n && memcmp(k + 1, key, (size_t)n * sizeof(uint32_t)) == 0)
+            return false;
+    }
+    if (2 * (m->used + 1) > m->size || m->nwords + (uint32_t)n + 1 > m->cap) {
+        bool grown = true;
+        if (2 * (m->used + 1) > m->size)
+            grown = m->size < MEMO_MAX_SLOTS && memo_grow_index(m, m->size * 2);
+        if (grown && m->nwords + (uint32_t)n + 1 > m->cap) {
+            uint32_t cap = m->cap * 2;
+            uint32_t *keys = nullptr;
+            if (cap <= MEMO_MAX_WORDS)
+                keys = (uint32_t *)realloc(m->keys, (size_t)cap * sizeof(uint32_t));
+            if (keys)
+                m->keys = keys, m->cap = cap;
+            else
+                grown = false;
+        }
+        if (!grown)
+            memo_clear(m);
+        j = h & (m->size - 1);
+        while (m->index[j])
+            j = (j + 1) & (m->size - 1);
+    }
+    m->index[j] = m->nwords + 1;
+    m->keys[m->nwords] = (uint32_t)n;
+    memcpy(&m->keys[m->nwords + 1], key, (size_t)n * sizeof(uint32_t));
+    m->nwords += (uint32_t)n + 1;
+    m->used++;
+    return true;
+}
+
+bool memo_setup(StateMemo *m)
+{
+    m->index = (uint32_t *)calloc(MEMO_FIRST_SLOTS, sizeof(uint32_t));
+    m->keys = (uint32_t *)malloc(4 * MEMO_FIRST_SLOTS * sizeof(uint32_t));
+    if (!m->index || !m->keys) {
+        free(m->index);
+        free(m->keys);
+        m->index = m->keys = nullptr;
+        return false;
+    }
+    m->size = MEMO_FIRST_SLOTS;
+    m->cap = 4 * MEMO_FIRST_SLOTS;
+    m->used = m->nwords = 0;
+    return true;
+}
+
+// What of a count the rest of the walk can tell apart.
+inline uint32_t count_class(const RegexLoop *l, int n)
+{
+    if (l->max >= 0)
+        return (uint32_t)n;
+    int k = l->min > 1 ? l->min : 1;
+    return (uint32_t)(n < k ? n : k);
+}
+
+// The state at the counter node of l: false when the table cannot hold it.
+bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, const int *counts,
+                    const char *const *starts, uint32_t *key, int *n)
+{
+    int k = 0;
+    key[k++] = (uint32_t)l->slot;
+    key[k++] = (uint32_t)(pos - string);
+    key[k++] = count_class(l, counts[l->slot]);
+    for (const RegexLoop *a = l->parent; a; a = a->parent) {
+        if (k == MEMO_MAX_KEY)
+            return false;
+        key[k++] = count_class(a, counts[a->slot]) << 1 | (pos == starts[a->slot]);
+    }
+    *n = k;
+    return true;
+}
+
 bool contains(const char *s, const char *lit)
 {
     int len = (int)strlen(lit), key1, key2;
@@ -210,6 +355,12 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
     m.sp = 0;
     m.cap = LOCAL_ENTRIES;
     m.heap = false;
+
+    StateMemo memo = {};
+    bool memo_allowed = !preg->re_backrefs;
+    int visits = 0;
+    uint32_t key[MEMO_MAX_KEY];
+    int key_len;
 
     const RegexNode *node = preg->re_start;
     const char *pos = string;
@@ -336,6 +487,7 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
             goto search;
         search:
             start = pos;
+            visits = 0;
             if (ch) {
                 if (!(e = push(&m)))
                     goto overflow;
@@ -375,6 +527,11 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
         case RX_LOOP_COUNT: {
             const RegexLoop *l = node->op.loop;
             const RegexNode *body = node->next;
+            if (memo_allowed && !memo.index && ++visits > MEMO_AFTER_VISITS)
+                memo_allowed = memo_setup(&memo);
+            if (memo.index && loop_state_key(l, string, pos, counts, starts, key, &key_len) &&
+                !memo_insert(&memo, key, key_len))
+                goto fail;
             if (l->simple) {
                 int limit = l->max < 0 ? 0x7fffffff : l->max;
                 const char *q = pos;
@@ -482,5 +639,7 @@ done:
     if (m.heap)
         free(m.stack);
     free(heap_state);
+    free(memo.index);
+    free(memo.keys);
     return result;
 }

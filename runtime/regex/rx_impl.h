@@ -1,22 +1,28 @@
-// Private helpers of the regex module: character classes of the POSIX
-// locale (the only locale the runtime carries), kept here so the matcher's
-// inner loops need no table lookups through the locale, and the fast scans
-// the search for a match start is built on.
+// Private helpers of the regex module: letters, cases and word characters
+// as the runtime's class and case tables define them (the code-page
+// letters too, as isalpha, toupper and the pattern matcher see them), and
+// the fast scans the search for a match start is built on.
 #ifndef RX_IMPL_H
 #define RX_IMPL_H
 
 #include <rt/regex.h>
+#include <ctype.h>
 #include <setjmp.h>
 
-static inline bool rx_upper(int c) { return c >= 'A' && c <= 'Z'; }
-static inline bool rx_lower(int c) { return c >= 'a' && c <= 'z'; }
-static inline bool rx_alpha(int c) { return rx_upper(c) || rx_lower(c); }
+static inline bool rx_class(int c, unsigned short bits)
+{
+    return (ctype_table[(unsigned char)c + 1] & bits) != 0;
+}
+static inline bool rx_upper(int c) { return rx_class(c, CT_UPPER); }
+static inline bool rx_lower(int c) { return rx_class(c, CT_LOWER); }
+static inline bool rx_alpha(int c) { return rx_class(c, CT_ALPHA); }
 static inline bool rx_digit(int c) { return c >= '0' && c <= '9'; }
-static inline bool rx_word(int c) { return rx_alpha(c) || rx_digit(c) || c == '_'; }
-static inline int rx_fold(int c) { return rx_upper(c) ? c + 32 : c; }
+static inline bool rx_word(int c) { return rx_class(c, CT_ALPHA | CT_DIGIT) || c == '_'; }
+static inline int rx_fold(int c) { return rx_upper(c) ? case_table[(unsigned char)c] : c; }
+// The partner of the other case; a letter without one is its own.
 static inline int rx_other_case(int c)
 {
-    return rx_upper(c) ? c + 32 : rx_lower(c) ? c - 32 : c;
+    return rx_alpha(c) ? case_table[(unsigned char)c] : c;
 }
 static inline bool rx_bit(const unsigned char *set, int c)
 {

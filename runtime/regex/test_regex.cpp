@@ -4,6 +4,7 @@
 #include "rx_impl.h"
 #include <stdlib.h>
 #include <string.h>
+#include <sys/times.h>
 
 struct CompileCase {
     const char *pattern;
@@ -219,6 +220,44 @@ static void test_match_table(void)
 {
     for (const MatchCase &c : match_cases)
         run_match_case(c, CHECK_POINTERS);
+}
+
+// The code page's letters, by the runtime's class and case tables: 0x80
+// is an upper-case letter paired with 0x87, 0x81 with 0x9A and 0x82 with
+// 0x90; 0x83 is a lower-case letter without a partner; 0x9B is punctuation
+// and 0xB0 printable only.
+#define E REG_EXTENDED
+#define I REG_ICASE
+static const MatchCase code_page_cases[] = {
+    {"[[:alpha:]]+", E, "1\x80\x87" "b2", 0, 1, "(1,4)"},
+    {"[[:alpha:]]", E, "\xb0\x9b" "a", 0, 1, "(2,3)"},
+    {"[[:upper:]]", E, "a\x87\x80", 0, 1, "(2,3)"},
+    {"[[:lower:]]", E, "A\x80\x87", 0, 1, "(2,3)"},
+    {"[[:alnum:]]+", E, "-\x83" "9\x9a-", 0, 1, "(1,4)"},
+    {"[[:print:]]+", E, "\x01\x80\xb0 x\x7f", 0, 1, "(1,5)"},
+    {"[[:graph:]]+", E, "\xb0\x80\x9b" "a\xb0", 0, 1, "(1,4)"},
+    {"[[:punct:]]", E, "a\x80\x9b", 0, 1, "(2,3)"},
+    {"[^[:alpha:]]", E, "\x80\x87\xb0", 0, 1, "(2,3)"},
+    {"\x80", E | I, "a\x87", 0, 1, "(1,2)"},
+    {"\x87+", E | I, "x\x80\x87\x80", 0, 1, "(1,4)"},
+    {"x\x80y", E | I, "X\x87Y", 0, 1, "(0,3)"},
+    {"x\x80y", E, "x\x87y", 0, 1, "nomatch"},
+    {"[\x80]", E | I, "\x87", 0, 1, "(0,1)"},
+    {"[\x81-\x82]+", E | I, "x\x9a\x90", 0, 1, "(1,3)"},
+    {"[[:upper:]]+", E | I, "1\x87\x80", 0, 1, "(1,3)"},
+    {"\x83", E | I, "\x83", 0, 1, "(0,1)"},
+    {"(\x80)\\1", E | I, "\x80\x87", 0, 2, "(0,2)(0,1)"},
+    {"\\<x", E, "\x80x x", 0, 1, "(3,4)"},
+    {"\x80\\>", E, "\x80\x87 \x80", 0, 1, "(3,4)"},
+    {"\\<\x9b", E, "a\x9b", 0, 1, "nomatch"},
+};
+#undef I
+#undef E
+
+static void test_code_page_classes(void)
+{
+    for (const MatchCase &c : code_page_cases)
+        run_match_case(c, CHECK_POINTERS | CHECK_WITHOUT_ENTRIES);
 }
 
 // Where the search skips start positions: by the required literal and its
@@ -464,6 +503,58 @@ static void test_long_subject(void)
     free(s);
 }
 
+// Nested repetitions over long subjects: a state of the loops met again is
+// not walked again, so what took time exponential in the subject's length
+// answers at once, with the same match.  The elapsed-time bound only
+// guards against a hang.
+struct NestedCase {
+    const char *pattern;
+    const char *fill;    // repeated count times, then tail
+    int count;
+    const char *tail;
+    const char *want;    // entries 0 and 1
+};
+
+static const NestedCase nested_cases[] = {
+    {"(a*)*b", "a", 26, "cb", "(27,28)(27,27)"},
+    {"(a*)*b", "a", 2000, "cb", "(2001,2002)(2001,2001)"},
+    {"((.!*)*)*b", "!", 52, "\nb", "(0,54)(0,53)"},
+    {"((.!*)*)*b", "a!", 26, "\nc", "nomatch"},
+    {"((.!*)*)*b", "a!", 26, "b", "(0,53)(0,52)"},
+    {"(a|aa)*b", "a", 3000, "cb", "(3001,3002)(-1,-1)"},
+    {"((a+)+)+b", "a", 2000, "cb", "nomatch"},
+    {"(x+x+)+y", "x", 2000, "zy", "nomatch"},
+    {"(x+x+)+y", "x", 2000, "y", "(0,2001)(0,2000)"},
+    {"((a{1,3}){1,3})*b", "a", 300, "cb", "(301,302)(-1,-1)"},
+    {"(.*)*=(.*)*;", "a", 500, "=", "nomatch"},
+    {"(a|a)*(b|b)*c", "ab", 500, "dc", "(1001,1002)(-1,-1)"},
+};
+
+static void test_nested_repetitions(void)
+{
+    for (const NestedCase &c : nested_cases) {
+        test_case(c.pattern);
+        size_t fill = strlen(c.fill), tail = strlen(c.tail);
+        char *subject = (char *)malloc(fill * (size_t)c.count + tail + 1);
+        for (int i = 0; i < c.count; i++)
+            memcpy(subject + fill * (size_t)i, c.fill, fill);
+        memcpy(subject + fill * (size_t)c.count, c.tail, tail + 1);
+        regex_t re;
+        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
+        struct tms tm;
+        clock_t start = times(&tm);
+        regmatch_t m[2];
+        int rc = regexec(&re, subject, 2, m, 0);
+        char got[200];
+        format_match(got, rc, 2, m);
+        CHECK_STR(got, c.want);
+        CHECK_EQ(regexec(&re, subject, 0, nullptr, 0), rc);
+        CHECK(times(&tm) - start < 200);   // 1/100 s ticks
+        regfree(&re);
+        free(subject);
+    }
+}
+
 // The compiled program is read-only to the matcher.
 static void test_program_unchanged(void)
 {
@@ -610,6 +701,7 @@ int main()
 {
     test_compile_errors();
     test_match_table();
+    test_code_page_classes();
     test_skip_table();
     test_literal_positions();
     test_skip_against_full_search();
@@ -622,6 +714,7 @@ int main()
     rx_sse2 = sse2;
     test_long_literal();
     test_long_subject();
+    test_nested_repetitions();
     test_program_unchanged();
     test_required_literal();
     test_substitute();

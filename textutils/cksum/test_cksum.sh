@@ -37,4 +37,23 @@ check "sysv sum of 600 bytes" "$out" "$(sum -s six | awk '{ printf "%s\t%s\tsix"
 run ./sum.exe empty noise
 check "sysv sum vs Debian" "$out" "$(sum -s noise | awk '{ printf "%s\t%s\tnoise", $1, $2 }')"
 
+# Start-up globbing of a star group against a long name answers at once
+# (each name used to cost time doubling with its length) and, matching
+# nothing, leaves the word as it is.
+mkdir globdir
+: > globdir/abcdefghijklmnopqrstuvwxyz0123
+cd globdir
+started=$SECONDS
+run "$CK" ../empty '*(*)x' '+(*)x' '*(a*)x'
+elapsed=$((SECONDS - started))
+cd ..
+check "star group glob status" "$st" 0x00000001
+check "star group glob words kept" "$(printf '%s
+' "$err" | grep '^cksum: ' | sed 's/": .*/"/')" \
+    "$(printf 'cksum: input file "%s"
+' '*(*)x' '+(*)x' '*(a*)x')"
+check "star group glob in time" "$([ "$elapsed" -lt 10 ] && echo ok)" ok
+run "$CK" empty 'globdir/*(*)3'
+check "star group glob match" "$out" "$(printf '4294967295	0	globdir/abcdefghijklmnopqrstuvwxyz0123')"
+
 check_summary

@@ -49,6 +49,8 @@ struct RegexLoop {
     int max;             /* -1: no limit */
     int slot;
     const struct RegexNode *simple;
+    const struct RegexLoop *parent;   /* the repetition around this one, if any */
+    struct RegexLoop *made_before;    /* compiler's own: the one made just before */
 };
 
 struct RegexNode {
