@@ -243,7 +243,7 @@ static int check_loop(DirPair *here)
             if (up->known[side] && a->volume == b->volume && a->index_high == b->index_high &&
                 a->index_low == b->index_low) {
                 fflush(stdout);
-                message("405##directory \"%s\" loops back to \"%s\"\n", here->path[side],
+                message("0##directory \"%s\" loops back to \"%s\"\n", here->path[side],
                         up->path[side]);
                 result = 2;
                 break;
