@@ -16,7 +16,7 @@ printf 'first doc' > a.html
 printf '<b>second</b>' > b.html
 run tagcut /dev/null -o split.txt a.html b.html
 check "-o several files" "$(tr -d '\r' < split.txt)" "$(printf 'first\ndoc\n<B>\nsecond\n</B>')"
-check "-o writes nothing to stdout" "$out/$st" "/0x00000000"
+check "-o writes nothing to stdout" "$out_all/$st" "/0x00000000"
 
 # An -o file that is one of the inputs, by its name, another spelling, a
 # link, or as standard input, is refused before anything is written.
@@ -30,7 +30,7 @@ while IFS='|' read -r name input ofile args; do
     run tagcut "$input" -o "$ofile" $args
     check "$name: status" "$st" 0x00000001
     check "$name: message" "$err" "tagcut: output file \"$ofile\" is also an input: nothing written"
-    check "$name: input kept, nothing written" "$(cmp -s in.html in.keep && echo kept)/$out" "kept/"
+    check "$name: input kept, nothing written" "$(cmp -s in.html in.keep && echo kept)/$out_all" "kept/"
 done <<'CASES'
 the same name|/dev/null|in.html|a.html in.html
 another spelling|/dev/null|./in.html|in.html
