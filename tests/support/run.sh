@@ -110,11 +110,14 @@ run_case_finish() {
         done
     fi
     check "$name: status" "$st" "$run_case_status"
+    [ -n "${RUN_CASE_AFTER:-}" ] && "$RUN_CASE_AFTER" "$name"
     run_case_name=
 }
 
 # run_cases FILE [PROGRAM]: every case of FILE, in the current directory;
-# PROGRAM is the program of the cases that name none.
+# PROGRAM is the program of the cases that name none.  RUN_CASE_AFTER, when
+# set, is a command given each case's name after its checks (checks of
+# the script's own on what a case leaves behind).
 run_cases() {
     run_cases_file=$1 run_cases_default=${2:-}
     if [ ! -r "$run_cases_file" ]; then

@@ -112,6 +112,10 @@ for want in 'broken.cases:1: "args" outside a case' 'broken.cases:2: a case need
             'broken.cases:5: status wants a number, not "two"' 'broken.cases:6: env wants NAME=value'; do
     check "reported: $want" "$(grep -c -F "FAIL $want" <<<"$out")" 1
 done
+# RUN_CASE_AFTER runs after each case, with its name.
+after_each() { echo "after [$1]"; }
+out=$(RUN_CASE_AFTER=after_each cases good.cases cksum)
+check "RUN_CASE_AFTER after every case, in order" "$(grep '^after ' <<<"$out")" "$(sed -n 's/^case \(.*\)/after [\1]/p' good.cases)"
 out=$(cases no-such.cases cksum)
 check "a missing case file fails" "$(tail -n 1 <<<"$out")" "0 1"
 out=$(printf 'case no program\n' > noprog.cases; cases noprog.cases)
