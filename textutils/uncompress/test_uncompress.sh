@@ -202,8 +202,13 @@ printf '\x00apple\n\x05t\n\x00banana\n\x03dana\n' | gzip -c > fc.gz
 run uncompress /dev/null -D -c fc.gz
 check "-D lines" "$(cat out.raw)" "$(printf 'apple\napplet\nbanana\nbandana')"
 
-# --- command-line cases: a bad -D count, -V, usage, missing files, 17-bit
-# codes.  The compressed fixture is made here: a case file carries no NUL.
+# Usage comes last, after a line that names the option.  (A case file's
+# error pattern cannot tell a line end from another control character.)
+run uncompress /dev/null -x
+check "usage" "$st/$(printf '%s\n' "$err" | tail -1)" "0x00000001/Usage: uncompress [-cfvDV] [file]"
+
+# --- command-line cases: a bad -D count, -V, missing files, 17-bit codes.
+# The compressed fixture is made here: a case file carries no NUL.
 printf '\x00ab\n\x09x\n' | gzip -c > fcbad.gz
 run_cases "$ZQV_SRC/textutils/uncompress/uncompress.cases" uncompress
 
