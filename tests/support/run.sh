@@ -12,20 +12,34 @@ run_program_path() {
     esac
 }
 
+# The standard error text of FILE: NUL bytes dropped, CR LF folded, and
+# without Wine's own note when the user cannot read the device under Z:
+# (docs/platform.md), which no program of ours wrote.
+run_err_text() {
+    tr -d '\0' <"$1" | sed 's/\r$//' | grep -v '^wine: Read access denied for device'
+}
+
 # run PROGRAM INPUT ARGS...: the program with the arguments (bash words, as
 # Wine passes them) and standard input from the file INPUT.  Leaves out.raw
-# and err.raw as written, and sets out and err (CR LF folded to LF, final
-# newlines and NUL bytes dropped) and st (the exit code, "0x%08x").  RUN_ENV, when set,
-# names a file of NAME=value lines that replace or add environment entries.
+# and err.raw as written, and sets out (CR LF folded to LF, final newlines
+# and NUL bytes dropped), out_all (the same with its final newlines kept),
+# err (as run_err_text gives it, final newlines dropped) and st (the exit
+# code, "0x%08x"; "none" when the program was stopped after RUN_TIMEOUT
+# seconds, 60, or did not start).  RUN_ENV, when set, names a file of
+# NAME=value lines that replace or add environment entries.
 run() {
     local prog input=$2
     prog=$(run_program_path "$1")
     shift 2
     local envopt=()
     [ -n "${RUN_ENV:-}" ] && envopt=(-E -e "$RUN_ENV")
-    wine "$ZQV_TOOLS/wl.exe" -s status "${envopt[@]}" "$prog" "$@" <"$input" >out.raw 2>err.raw
-    out=$(tr -d '\0' <out.raw | sed 's/\r$//')
-    err=$(tr -d '\0' <err.raw | sed 's/\r$//')
+    rm -f status
+    timeout "${RUN_TIMEOUT:-60}" wine "$ZQV_TOOLS/wl.exe" -s status "${envopt[@]}" "$prog" "$@" \
+        <"$input" >out.raw 2>err.raw
+    out_all=$(tr -d '\0' <out.raw | sed 's/\r$//'; printf _)
+    out_all=${out_all%_}
+    out=$(printf '%s' "$out_all")
+    err=$(run_err_text err.raw)
     st=$(cat status 2>/dev/null || echo none)
 }
 
@@ -83,7 +97,7 @@ run_case_finish() {
         check "$name: stdout" "$(cat -A case.got)" "$(cat -A case.want)"
     fi
     local err pattern
-    err=$(tr -d '\0' <err.raw | sed 's/\r$//')
+    err=$(run_err_text err.raw)
     if [ ${#run_case_err[@]} = 0 ]; then
         check "$name: stderr" "$err" ""
     else
@@ -96,11 +110,14 @@ run_case_finish() {
         done
     fi
     check "$name: status" "$st" "$run_case_status"
+    [ -n "${RUN_CASE_AFTER:-}" ] && "$RUN_CASE_AFTER" "$name"
     run_case_name=
 }
 
 # run_cases FILE [PROGRAM]: every case of FILE, in the current directory;
-# PROGRAM is the program of the cases that name none.
+# PROGRAM is the program of the cases that name none.  RUN_CASE_AFTER, when
+# set, is a command given each case's name after its checks (checks of
+# the script's own on what a case leaves behind).
 run_cases() {
     run_cases_file=$1 run_cases_default=${2:-}
     if [ ! -r "$run_cases_file" ]; then

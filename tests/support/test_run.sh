@@ -112,9 +112,30 @@ for want in 'broken.cases:1: "args" outside a case' 'broken.cases:2: a case need
             'broken.cases:5: status wants a number, not "two"' 'broken.cases:6: env wants NAME=value'; do
     check "reported: $want" "$(grep -c -F "FAIL $want" <<<"$out")" 1
 done
+# RUN_CASE_AFTER runs after each case, with its name.
+after_each() { echo "after [$1]"; }
+out=$(RUN_CASE_AFTER=after_each cases good.cases cksum)
+check "RUN_CASE_AFTER after every case, in order" "$(grep '^after ' <<<"$out")" "$(sed -n 's/^case \(.*\)/after [\1]/p' good.cases)"
 out=$(cases no-such.cases cksum)
 check "a missing case file fails" "$(tail -n 1 <<<"$out")" "0 1"
 out=$(printf 'case no program\n' > noprog.cases; cases noprog.cases)
 check "a case without a program fails" "$(tail -n 1 <<<"$out")" "0 1"
+
+# run: out_all keeps the final newline that out drops; Wine's note about
+# the device under Z: is left out of err; a program that never ends is
+# stopped after RUN_TIMEOUT seconds with the status "none".
+source "$ZQV_SRC/tests/support/run.sh"
+run ./showargs.exe abc x
+check "run: out without the final newline" "$out" "$(printf '2\n[./showargs.exe]\n[x]')"
+check "run: out_all with it" "$out_all" "$out"$'\n'
+check "run: status" "$st" 0x00000000
+printf 'wine: Read access denied for device L"\\\\??\\\\Z:\\\\", FS volume label and serial are not available.\r\nprog: text\r\n' > note.raw
+check "run: Wine's device note is no output" "$(run_err_text note.raw)" "prog: text"
+mkfifo never
+exec 4<>never
+started=$SECONDS
+RUN_TIMEOUT=3 run cksum /dev/fd/4
+check "run: a program that never ends is stopped" "$st/$([ $((SECONDS - started)) -lt 30 ] && echo soon)" none/soon
+exec 4>&-
 
 check_summary

@@ -2,20 +2,13 @@
 # diff, bdiff, diffh and dircmp as users run them: outputs against Debian's
 # diff on generated fixtures whose common subsequence is unique, ed scripts
 # applied with Debian's ed, context hunks, #ifdef merges compiled by gcc,
-# directory trees, binary and bad input.
+# directory trees, loops and unreadable directories, binary and bad input,
+# low memory; the cases of diff.cases (fixed command lines and answers) on
+# the fixtures made here.
 set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
 source "$ZQV_SRC/tests/support/script-check.sh"
-# run PROGRAM ARGS... (stdin from $input): sets out, err (CR removed), st
-input=/dev/null
-run() {
-    wine "$ZQV_TOOLS/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
-    out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
-    # Wine's own line when it cannot read the volume's device is no message of ours.
-    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
-    st=$(cat status)
-}
-D="$ZQV_BIN/diff.exe"
+source "$ZQV_SRC/tests/support/run.sh"
 
 # ---- Fixtures: every line distinct, so the common subsequence is unique.
 mkdir -p fx
@@ -55,18 +48,18 @@ FIXTURES=$(cd fx && ls *.1 | sed 's/\.1$//')
 
 for f in $FIXTURES; do
     for opt in "" -e -f -n; do
-        run "$D" $opt fx/$f.1 fx/$f.2
+        run diff /dev/null $opt fx/$f.1 fx/$f.2
         want=$(diff $opt fx/$f.1 fx/$f.2; echo x); want=${want%x}
         [ "$f" = period ] && [ "$opt" = -e ] && continue
-        check "$f ${opt:-normal}" "$out" "$want"
+        check "$f ${opt:-normal}" "$out_all" "$want"
         wst=$(diff -q fx/$f.1 fx/$f.2 >/dev/null; echo $?)
         check "$f ${opt:-normal} status" "$st" "0x0000000$wst"
     done
     # The ed script rebuilds file 2.
-    run "$D" -e fx/$f.1 fx/$f.2
+    run diff /dev/null -e fx/$f.1 fx/$f.2
     [ -s out.raw ] || [ "$f" = identical ] || [ "$f" = empty_both ] || echo "note: diff -e $f printed nothing (status $st): $err"
     cp fx/$f.1 edited
-    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    { printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "$f ed rebuilds file 2" "$(cmp edited fx/$f.2 2>&1 && echo same)" same
 done
 
@@ -95,24 +88,24 @@ for n in range(12):
 PY
 for n in $(seq 0 11); do
     for opt in "" -e -n -c; do
-        run "$D" $opt rand$n.1 rand$n.2
+        run diff /dev/null $opt rand$n.1 rand$n.2
         want=$(diff $opt rand$n.1 rand$n.2 | { [ "$opt" = -c ] && tail -n +3 || cat; }; echo x)
-        [ "$opt" = -c ] && out=$(printf '%s' "$out" | tail -n +3; echo x) && out=${out%x}
+        [ "$opt" = -c ] && out_all=$(printf '%s' "$out_all" | tail -n +3; echo x) && out_all=${out_all%x}
         # Context hunks 2n lines apart are merged by Debian's diff only.
-        [ "$opt" = -c ] && [ "$(diff -C 3 rand$n.1 rand$n.2 | grep -c '^\*\*\*\*\*')" != "$(printf '%s' "$out" | grep -c '^\*\*\*\*\*')" ] && continue
-        check "random $n ${opt:-normal}" "$out" "${want%x}"
+        [ "$opt" = -c ] && [ "$(diff -C 3 rand$n.1 rand$n.2 | grep -c '^\*\*\*\*\*')" != "$(printf '%s' "$out_all" | grep -c '^\*\*\*\*\*')" ] && continue
+        check "random $n ${opt:-normal}" "$out_all" "${want%x}"
     done
-    run "$D" -e rand$n.1 rand$n.2
+    run diff /dev/null -e rand$n.1 rand$n.2
     cp rand$n.1 edited
-    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    { printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "random $n ed rebuilds file 2" "$(cmp edited rand$n.2 2>&1 && echo same)" same
-    run "$ZQV_BIN/bdiff.exe" -e rand$n.1 rand$n.2 50
+    run bdiff /dev/null -e rand$n.1 rand$n.2 50
     cp rand$n.1 edited
-    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    { printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "random $n bdiff ed script rebuilds file 2" "$(cmp edited rand$n.2 2>&1 && echo same)" same
-    run "$ZQV_BIN/diffh.exe" -e rand$n.1 rand$n.2
+    run diffh /dev/null -e rand$n.1 rand$n.2
     cp rand$n.1 edited
-    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    { printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "random $n diffh ed script rebuilds file 2" "$(cmp edited rand$n.2 2>&1 && echo same)" same
 done
 
@@ -126,14 +119,14 @@ for pair in "w51706 w59365" "w405 w800"; do
     printf '%s\n' $1 > first.1
     printf '%s\n' $2 > first.2
     for opt in "" -h; do
-        run "$D" $opt coll.1 coll.2
-        check "collision $1 $2 $opt" "$st/$out" "0x00000001/2c2
+        run diff /dev/null $opt coll.1 coll.2
+        check "collision $1 $2 $opt" "$st/$out_all" "0x00000001/2c2
 < $1
 ---
 > $2
 "
-        run "$D" $opt first.1 first.2
-        check "collision as the only line $1 $2 $opt" "$st/$out" "0x00000001/1c1
+        run diff /dev/null $opt first.1 first.2
+        check "collision as the only line $1 $2 $opt" "$st/$out_all" "0x00000001/1c1
 < $1
 ---
 > $2
@@ -141,9 +134,9 @@ for pair in "w51706 w59365" "w405 w800"; do
     done
     printf 'x\n%s\ny\nc\n' $1 > coll.1
     printf 'p\n%s\nq\nc\n' $2 > coll.2
-    run "$D" -e coll.1 coll.2
+    run diff /dev/null -e coll.1 coll.2
     cp coll.1 edited
-    { printf '%s' "$out"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+    { printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
     check "collision among changes, ed rebuilds file 2" "$(cmp edited coll.2 2>&1 && echo same)" same
 done
 
@@ -153,12 +146,12 @@ printf 'alpha  beta\ngamma delta\nepsilon\nzeta eta\n' > ws.2
 printf 'alphabeta\ngamma delta\nEPSILON\nzeta\n' > ws.3
 for pair in "ws.1 ws.2" "ws.1 ws.3" "ws.2 ws.3"; do
     for opt in -b -w -i -bi -wi; do
-        run "$D" $opt $pair
+        run diff /dev/null $opt $pair
         want=$(diff $opt $pair; echo x)
-        check "$opt $pair" "$out" "${want%x}"
+        check "$opt $pair" "$out_all" "${want%x}"
     done
 done
-check "-w drops all blanks" "$(run "$D" -w ws.1 ws.3; echo "$out")" "$(printf '3c3\n< Epsilon\n---\n> EPSILON\n')"
+check "-w drops all blanks" "$(run diff /dev/null -w ws.1 ws.3; echo "$out_all")" "$(printf '3c3\n< Epsilon\n---\n> EPSILON\n')"
 
 # Context hunks: changes at 1 and 8 are 6 = 2n lines apart (two hunks), at
 # 1 and 7 five apart (one hunk).
@@ -167,11 +160,11 @@ sed '1s/.*/one/;8s/.*/eight/' c10 > c18
 sed '1s/.*/one/;7s/.*/seven/' c10 > c17
 touch -d '2024-03-05 06:07:08' c10
 touch -d '2025-11-22 23:09:02' c18
-run "$D" -c c10 c18
-hunks=$(printf '%s' "$out" | grep -c '^\*\*\*\*\*\*\*\*\*\*\*\*\*\*\*$')
+run diff /dev/null -c c10 c18
+hunks=$(printf '%s' "$out_all" | grep -c '^\*\*\*\*\*\*\*\*\*\*\*\*\*\*\*$')
 check "two hunks" "$hunks" 2
-check "first hunk range" "$(printf '%s' "$out" | sed -n 4p)" "*** 1,4 ****"
-check "context body" "$(printf '%s' "$out" | tail -n +3)" "***************
+check "first hunk range" "$(printf '%s' "$out_all" | sed -n 4p)" "*** 1,4 ****"
+check "context body" "$(printf '%s' "$out_all" | tail -n +3)" "***************
 *** 1,4 ****
 ! 1
   2
@@ -197,46 +190,27 @@ check "context body" "$(printf '%s' "$out" | tail -n +3)" "***************
 ! eight
   9
   10"
-check "header 1 carries ctime" "$(printf '%s' "$out" | sed -n 1p)" "*** c10 $(date -r c10 '+%a %b %e %H:%M:%S %Y')"
-check "header 2 carries ctime" "$(printf '%s' "$out" | sed -n 2p)" "--- c18 $(date -r c18 '+%a %b %e %H:%M:%S %Y')"
-run "$D" -c c10 c17
-check "one hunk" "$(printf '%s' "$out" | grep -c '^\*\*\*\*\*\*\*\*\*\*\*\*\*\*\*$')" 1
-check "one hunk range" "$(printf '%s' "$out" | sed -n 4p)" "*** 1,10 ****"
+check "header 1 carries ctime" "$(printf '%s' "$out_all" | sed -n 1p)" "*** c10 $(date -r c10 '+%a %b %e %H:%M:%S %Y')"
+check "header 2 carries ctime" "$(printf '%s' "$out_all" | sed -n 2p)" "--- c18 $(date -r c18 '+%a %b %e %H:%M:%S %Y')"
+run diff /dev/null -c c10 c17
+check "one hunk" "$(printf '%s' "$out_all" | grep -c '^\*\*\*\*\*\*\*\*\*\*\*\*\*\*\*$')" 1
+check "one hunk range" "$(printf '%s' "$out_all" | sed -n 4p)" "*** 1,10 ****"
 # (Changes exactly 2n lines apart make two hunks here, one in Debian's diff.)
 for f in ins_start del_end chg_mid several from_empty to_empty; do
     for opt in -c "-C 1" -c1; do
         [ $f = several ] && [ "$opt" != -c ] && continue
-        run "$D" $opt fx/$f.1 fx/$f.2
+        run diff /dev/null $opt fx/$f.1 fx/$f.2
         [ "$opt" = -c1 ] && opt="-C 1"
-        check "$opt $f" "$(printf '%s' "$out" | tail -n +3)" "$(diff $opt fx/$f.1 fx/$f.2 | tail -n +3)"
+        check "$opt $f" "$(printf '%s' "$out_all" | tail -n +3)" "$(diff $opt fx/$f.1 fx/$f.2 | tail -n +3)"
     done
 done
 
-# A last line without a newline still ends its output line.
+# A last line without a newline still ends its output line (in the other
+# forms too: cases of diff.cases).
 printf 'a\nb' > nonl.1
 printf 'a\nc\n' > nonl.2
-while IFS='|' read -r name opt want; do
-    run "$D" $opt nonl.1 nonl.2
-    check "no newline $name" "$out" "$(printf "$want")
-"
-done <<'CASES'
-normal||2c2\n< b\n---\n> c\n
-rcs|-n|d2 1\na2 1\nc\n
-ifdef|-DX|a\n#ifndef X\nb\n#else\nc\n#endif\n
-CASES
-run "$D" nonl.2 nonl.1
-check "no newline added side" "$out" "$(printf '2c2\n< c\n---\n> b\n')
-"
-run "$D" -c nonl.1 nonl.2
-check "no newline context" "$(printf '%s' "$out" | tail -n +4)" "$(printf -- '*** 1,2 ****\n  a\n! b\n--- 1,2 ----\n  a\n! c\n')"
-
-# Context counts whose ring would not fit in memory, including those whose
-# byte size wraps round to nothing, are a memory shortage, not a crash.
-for opt in "-C 536870912" -c1073741824 "-H -c536870911"; do
-    # shellcheck disable=SC2086
-    run "$D" $opt nonl.1 nonl.2
-    check "huge context $opt" "$st/$err" "0x00000002/diff: Insufficient memory"
-done
+run diff /dev/null -c nonl.1 nonl.2
+check "no newline context" "$(printf '%s' "$out_all" | tail -n +4)" "$(printf -- '*** 1,2 ****\n  a\n! b\n--- 1,2 ----\n  a\n! c\n')"
 
 # -D merges compile both ways and reproduce each file.
 cat > m.1 <<'EOF'
@@ -250,62 +224,62 @@ int f(void) { return 1; }
 int h(void) { return 4; }
 int k(void) { return 5; }
 EOF
-run "$D" -DNEW m.1 m.2
-printf '%s' "$out" > merged.c
+run diff /dev/null -DNEW m.1 m.2
+printf '%s' "$out_all" > merged.c
 check "-D merge compiles" "$(gcc -fsyntax-only merged.c 2>&1 && gcc -DNEW -fsyntax-only merged.c 2>&1 && echo ok)" ok
 check "-D without the name gives file 1" "$(cpp -P merged.c | grep -v '^$')" "$(cat m.1)"
 check "-D with the name gives file 2" "$(cpp -P -DNEW merged.c | grep -v '^$')" "$(cat m.2)"
 
 # Binary input: a NUL byte or an over-long line.  (Not "nul.txt": Windows
-# opens the NUL device under that name.)
+# opens the NUL device under that name.)  The lines read before the fault
+# are compared and printed all the same, so these stay out of the case file,
+# which would have to spell that output out.
 printf 'a\nb\0c\n' > zero.txt
 head -c 3000 /dev/zero | tr '\0' x > long.txt; echo >> long.txt
-run "$D" zero.txt fx/base
+run diff /dev/null zero.txt fx/base
 check "NUL byte status" "$st" 0x00000004
 check "NUL byte message" "$err" "diff: File zero.txt is binary"
-run "$D" fx/base long.txt
+run diff /dev/null fx/base long.txt
 check "long line status" "$st" 0x00000004
 check "long line message" "$err" "diff: File long.txt is binary"
 # 2049 bytes with the newline is the longest line; one more is binary.
 for n in 2048 2049; do
     { head -c $n /dev/zero | tr '\0' y; echo; } > edge$n.txt
 done
-run "$D" fx/base edge2048.txt
-check "longest line" "$st/$(printf '%s' "$out" | sed -n 15p | wc -c)" "0x00000001/2051"
-run "$D" edge2049.txt fx/base
+run diff /dev/null fx/base edge2048.txt
+check "longest line" "$st/$(printf '%s' "$out_all" | sed -n 15p | wc -c)" "0x00000001/2051"
+run diff /dev/null edge2049.txt fx/base
 check "one byte more is binary" "$st/$err" "0x00000004/diff: File edge2049.txt is binary"
 
-# CR LF compares equal to LF.
+# CR LF compares equal to LF (a case of diff.cases).
 printf 'one\r\ntwo\r\n' > crlf.txt
 printf 'one\ntwo\n' > lf.txt
-run "$D" crlf.txt lf.txt
-check "CR LF equals LF" "$st/$out" "0x00000000/"
 
 # Standard input from a pipe.
-input=fx/several.1 run "$D" - fx/several.2
-check "stdin pipe" "$out" "$(diff fx/several.1 fx/several.2)
+run diff fx/several.1 - fx/several.2
+check "stdin pipe" "$out_all" "$(diff fx/several.1 fx/several.2)
 "
 check "stdin pipe status" "$st" 0x00000001
 mkdir -p tmpd
 printf 'TMPDIR=tmpd\n' > envf
-cat fx/several.2 | wine "$ZQV_TOOLS/wl.exe" -s status -E -e envf "$D" -c fx/several.1 - 2>/dev/null | tr -d '\r' > piped
+cat fx/several.2 | RUN_ENV=envf run diff /dev/stdin -c fx/several.1 -
+tr -d '\r' <out.raw > piped
 check "stdin named STDIN" "$(sed -n 2p piped | cut -d' ' -f1-2)" "--- STDIN"
 check "stdin context body" "$(tail -n +3 piped)" "$(diff -c fx/several.1 fx/several.2 | tail -n +3)"
 check "spool file removed" "$(ls tmpd)" ""
-input=/dev/null
 
 # The variants: bdiff in segments, diffh.
 seq -f 'row %g' 1 250 > big.1
 sed '50s/.*/changed 50/;150d;220a\
 added' big.1 > big.2
-run "$ZQV_BIN/bdiff.exe" big.1 big.2 100
-check "bdiff segments" "$out" "$(diff big.1 big.2)
+run bdiff /dev/null big.1 big.2 100
+check "bdiff segments" "$out_all" "$(diff big.1 big.2)
 "
-run "$ZQV_BIN/diffh.exe" big.1 big.2
-check "diffh" "$out" "$(diff big.1 big.2)
+run diffh /dev/null big.1 big.2
+check "diffh" "$out_all" "$(diff big.1 big.2)
 "
-run "$D" -h fx/several.1 fx/several.2
-check "diff -h" "$out" "$(diff fx/several.1 fx/several.2)
+run diff /dev/null -h fx/several.1 fx/several.2
+check "diff -h" "$out_all" "$(diff fx/several.1 fx/several.2)
 "
 
 # Directory trees.
@@ -316,40 +290,30 @@ echo x > t1/gone; echo y > t2/new
 cp fx/chg_mid.1 t1/sub/c; cp fx/chg_mid.2 t2/sub/c
 echo s > t1/same/s; echo s > t2/same/s
 echo f > t1/kind; mkdir -p t2/kind
-run "$D" -r t1 t2
-check "-r like Debian" "$out" "$(diff -r t1 t2)
+run diff /dev/null -r t1 t2
+check "-r like Debian" "$out_all" "$(diff -r t1 t2)
 "
 check "-r status" "$st" 0x00000001
-run "$D" t1 t2
-check "common subdirectories" "$(printf '%s' "$out" | grep '^Common subdirectories: ')" "Common subdirectories: t1/same and t2/same
+run diff /dev/null t1 t2
+check "common subdirectories" "$(printf '%s' "$out_all" | grep '^Common subdirectories: ')" "Common subdirectories: t1/same and t2/same
 Common subdirectories: t1/sub and t2/sub"
-run "$D" -s t1/same t2/same
-check "-s identical" "$out" "Files t1/same/s and t2/same/s are identical
-"
-run "$ZQV_BIN/dircmp.exe" t1 t2
-listed=$(printf '%s' "$out" | sed -n 's/^Files \([^ ]*\) and .*/\1/p; s/^Only in \(.*\): \(.*\)/\1\/\2/p' | sort)
+run dircmp /dev/null t1 t2
+listed=$(printf '%s' "$out_all" | sed -n 's/^Files \([^ ]*\) and .*/\1/p; s/^Only in \(.*\): \(.*\)/\1\/\2/p' | sort)
 want=$(diff -rs t1 t2 | sed -n 's/^Files \([^ ]*\) and .*/\1/p; s/^diff -rs \([^ ]*\) .*/\1/p; s/^Only in \(.*\): \(.*\)/\1\/\2/p' | sort)
 check "dircmp lists the files of diff -r" "$listed" "$want"
 check "dircmp exits 0 on differences" "$st" 0x00000000
-check "dircmp says differ" "$(printf '%s' "$out" | grep -c ' differ$')" 2
-check "dircmp says identical" "$(printf '%s' "$out" | grep ' identical$')" "Files t1/a and t2/a are identical
+check "dircmp says differ" "$(printf '%s' "$out_all" | grep -c ' differ$')" 2
+check "dircmp says identical" "$(printf '%s' "$out_all" | grep ' identical$')" "Files t1/a and t2/a are identical
 Files t1/same/s and t2/same/s are identical"
-run "$ZQV_BIN/dircmp.exe" -s t1 t2
-check "dircmp -s drops identical" "$(printf '%s' "$out" | grep -c ' identical$')" 0
-run "$ZQV_BIN/dircmp.exe" -d t1 t2
-check "dircmp -d prints the differences" "$(printf '%s' "$out" | grep -c ' differ$')/$(printf '%s' "$out" | grep -c '^dircmp -d t1/b t2/b$')" "0/1"
-check "dircmp -d body" "$(printf '%s' "$out" | sed -n '/^dircmp -d t1\/b t2\/b$/,/^dircmp\|^Only\|^Files\|^File /p' | sed '1d;$d')" "$(diff t1/b t2/b)"
+run dircmp /dev/null -s t1 t2
+check "dircmp -s drops identical" "$(printf '%s' "$out_all" | grep -c ' identical$')" 0
+run dircmp /dev/null -d t1 t2
+check "dircmp -d prints the differences" "$(printf '%s' "$out_all" | grep -c ' differ$')/$(printf '%s' "$out_all" | grep -c '^dircmp -d t1/b t2/b$')" "0/1"
+check "dircmp -d body" "$(printf '%s' "$out_all" | sed -n '/^dircmp -d t1\/b t2\/b$/,/^dircmp\|^Only\|^Files\|^File /p' | sed '1d;$d')" "$(diff t1/b t2/b)"
 
 # A directory reached again through a link is a loop: reported and not
 # entered.  With two links per level an unchecked walk doubles its work at
 # every level and never ends, hence the time limit.
-run_bounded() {   # as run, giving up after 60 seconds
-    echo "no status" > status
-    timeout 60 wine "$ZQV_TOOLS/wl.exe" -s status "$@" <"$input" >out.raw 2>err.raw
-    out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
-    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
-    st=$(cat status)
-}
 for t in lp1 lp2; do
     mkdir -p $t/s; echo a > $t/s/f
     ln -sfn .. $t/s/up; ln -sfn .. $t/s/again
@@ -362,15 +326,15 @@ loops() {   # program: the messages for lp1 against lp2
         printf '%s: directory "lp2/s/%s" loops back to "lp2"\n' "$1" $d
     done
 }
-run_bounded "$D" -r lp1 lp2
-check "-r loop" "$st/$out/$err" "0x00000002//$(loops diff)"
-run_bounded "$ZQV_BIN/dircmp.exe" lp1 lp2
-check "dircmp loop" "$st/$out/$err" "0x00000002/Files lp1/s/f and lp2/s/f are identical
+run diff /dev/null -r lp1 lp2
+check "-r loop" "$st/$out_all/$err" "0x00000002//$(loops diff)"
+run dircmp /dev/null lp1 lp2
+check "dircmp loop" "$st/$out_all/$err" "0x00000002/Files lp1/s/f and lp2/s/f are identical
 /$(loops dircmp)"
-run_bounded "$D" -r lq1 lq2
-check "-r loop on one side" "$st/$out/$err" '0x00000002//diff: directory "lq1/s/up" loops back to "lq1"'
-run_bounded "$D" -r sib1 sib2
-check "-r link to a sibling is no loop" "$st/$out/$err" "0x00000000//"
+run diff /dev/null -r lq1 lq2
+check "-r loop on one side" "$st/$out_all/$err" '0x00000002//diff: directory "lq1/s/up" loops back to "lq1"'
+run diff /dev/null -r sib1 sib2
+check "-r link to a sibling is no loop" "$st/$out_all/$err" "0x00000000//"
 
 # A directory that cannot be listed is an error, not an empty directory.
 mkdir -p ur1/sub ur2/sub; echo f > ur1/sub/f; echo f > ur2/sub/f
@@ -378,10 +342,10 @@ chmod 000 ur1/sub
 if ! ls ur1/sub >/dev/null 2>&1; then
     while IFS='|' read -r name prog args; do
         # shellcheck disable=SC2086
-        run "$ZQV_BIN/$prog.exe" $args
+        run "$prog" /dev/null $args
         text=${err#"$prog: directory \"ur1/sub\": "}
         [ "$text" != "$err" ] && [ -n "$text" ] && text=ok
-        check "$name" "$st/$out/$text" "0x00000002//ok"
+        check "$name" "$st/$out_all/$text" "0x00000002//ok"
     done <<CASES
 dircmp, unreadable subdirectory|dircmp|ur1 ur2
 diff -r, unreadable subdirectory|diff|-r ur1 ur2
@@ -393,23 +357,23 @@ else
 fi
 chmod 755 ur1/sub
 
-# File against a directory, several files against a directory.
-run "$D" fx/several.1 t2/sub
-check "file vs directory" "$err/$st" "diff: Can't open file \"t2/sub/several.1\": $(printf '%s' "$err" | sed 's/.*: //')/0x00000002"
+# Several files against a directory.
 mkdir -p into; cp fx/several.2 into/several; cp fx/base into/base
 cp fx/several.1 several
-run "$D" -e several fx/base into
-check "-e files into a directory" "$out" "E several
+run diff /dev/null -e several fx/base into
+check "-e files into a directory" "$out_all" "E several
 $(diff -e several into/several)
 w
 E fx/base
 "
 
-# Options and usage.
+# Options and usage: the usage message comes after the line that names
+# the fault (a case file's error pattern cannot tell a line end from
+# another control character).
 USAGE='Usage: diff [-befhHimnNrsw] [-c[n]] [-C n] [-Dname] [-M mark] file1 file2'
 while IFS='|' read -r name args want_err; do
     # shellcheck disable=SC2086
-    run "$D" $args
+    run diff /dev/null $args
     check "$name message" "$err" "$(printf "$want_err")"
     check "$name status" "$st" 0x00000002
 done <<CASES
@@ -422,21 +386,14 @@ one operand|a|$USAGE
 both stdin|- -|diff: only one file may be "-"
 directory in the middle|t1 fx/base t2|$USAGE
 CASES
-run "$ZQV_BIN/dircmp.exe" t1
-check "dircmp usage" "$err/$st" "Usage: dircmp [-ds] dir1 dir2/0x00000002"
-run "$ZQV_BIN/dircmp.exe" t1 fx/base
-check "dircmp not a directory" "$err/$st" "fx/base: Not a directory/0x00000001"
 
-# Missing and unreadable files.
-run "$D" missing.txt fx/base
-case "$err" in
-    'diff: Can'"'"'t open file "missing.txt": '?*) check "missing file message" ok ok ;;
-    *) check "missing file message" "$err" "diff: Can't open file \"missing.txt\": <error text>" ;;
-esac
-check "missing file status" "$st" 0x00000002
+# The command-line cases of diff.cases, on the fixtures above.
+run_cases "$ZQV_SRC/textutils/diff/diff.cases" diff
+
+# An unreadable file.
 cp fx/base locked.txt; chmod 000 locked.txt
 if ! cat locked.txt >/dev/null 2>&1; then
-    run "$D" locked.txt fx/base
+    run diff /dev/null locked.txt fx/base
     case "$err" in
         'diff: Can'"'"'t open file "locked.txt": '?*) check "unreadable file message" ok ok ;;
         *) check "unreadable file message" "$err" "diff: Can't open file \"locked.txt\": <error text>" ;;
@@ -446,24 +403,18 @@ fi
 chmod 644 locked.txt
 
 # Troff marks and change lists.
-run "$D" -m fx/chg_mid.1 fx/chg_mid.2
-check "-m marks" "$out" "$(head -3 fx/base)
+run diff /dev/null -m fx/chg_mid.1 fx/chg_mid.2
+check "-m marks" "$out_all" "$(head -3 fx/base)
 .mc \\(br
 four to six
 .mc
 $(tail -n +7 fx/base)
 "
 long=$(head -c 252 /dev/zero | tr '\0' m)
-run "$D" -m -M "$long" fx/chg_mid.1 fx/chg_mid.2
-check "-M too long keeps the default" "$(printf '%s' "$out" | sed -n 4p)" '.mc \(br'
-run "$D" -m -M '\(ZZ' fx/chg_mid.1 fx/chg_mid.2
-check "-M mark" "$(printf '%s' "$out" | sed -n 4p)" '.mc \(ZZ'
-run "$D" -N fx/several.1 fx/several.2
-check "-N counts" "$out" "d 2 1 1 0
-c 5 1 4 1
-a 8 0 8 1
-c 11 2 11 3
-"
+run diff /dev/null -m -M "$long" fx/chg_mid.1 fx/chg_mid.2
+check "-M too long keeps the default" "$(printf '%s' "$out_all" | sed -n 4p)" '.mc \(br'
+run diff /dev/null -m -M '\(ZZ' fx/chg_mid.1 fx/chg_mid.2
+check "-M mark" "$(printf '%s' "$out_all" | sed -n 4p)" '.mc \(ZZ'
 
 
 # ---- Memory.  lowmem/diff.exe is diff with a heap that refuses requests
@@ -486,21 +437,21 @@ PY2
 export ZQV_HEAP_LIMIT=100000
 for opt in "" -e -f -n -c "-C 1" -DX; do
     # shellcheck disable=SC2086
-    run "$D" -h $opt lm.1 lm.2
-    want=$out
+    run diff /dev/null -h $opt lm.1 lm.2
+    want=$out_all
     # shellcheck disable=SC2086
-    run "$L" -H $opt lm.1 lm.2
-    check "-H fallback ${opt:-normal}" "$st/$out" "0x00000001/$want"
+    run "$L" /dev/null -H $opt lm.1 lm.2
+    check "-H fallback ${opt:-normal}" "$st/$out_all" "0x00000001/$want"
 done
-run "$L" lm.1 lm.2
-check "shortage without -H" "$st/$err/$out" "0x00000002/diff: Insufficient memory/"
-run "$L" -e lm.1 lm.2
-check "shortage without -H, ed script" "$st/$err/$out" "0x00000002/diff: Insufficient memory/"
+run "$L" /dev/null lm.1 lm.2
+check "shortage without -H" "$st/$err/$out_all" "0x00000002/diff: Insufficient memory/"
+run "$L" /dev/null -e lm.1 lm.2
+check "shortage without -H, ed script" "$st/$err/$out_all" "0x00000002/diff: Insufficient memory/"
 unset ZQV_HEAP_LIMIT
-run "$D" lm.1 lm.2
-want=$out
-run "$L" lm.1 lm.2
-check "no limit, no change" "$st/$out" "0x00000001/$want"
+run diff /dev/null lm.1 lm.2
+want=$out_all
+run "$L" /dev/null lm.1 lm.2
+check "no limit, no change" "$st/$out_all" "0x00000001/$want"
 
 # Lines that repeat all through a file (blank lines, braces, #endif) make at
 # most one candidate per line and position: 20,000 lines, one in six
@@ -520,14 +471,13 @@ open("rep.1", "w").write("".join(one))
 open("rep.2", "w").write("".join(two))
 PY2
 printf 'ZQV_HEAP_LIMIT=4000000\n' > lowenv
-wine "$ZQV_TOOLS/wl.exe" -s status -E -e lowenv "$L" rep.1 rep.2 </dev/null >out.raw 2>err.raw
-out=$(tr -d '\r' <out.raw; echo x); out=${out%x}
-check "repeated lines: status, message" "$(cat status)/$(tr -d '\r' <err.raw)" 0x00000001/
-check "repeated lines: fewest changes" "$(printf '%s' "$out" | grep -c '^[<>]')" \
+RUN_ENV=lowenv run "$L" /dev/null rep.1 rep.2
+check "repeated lines: status, message" "$st/$err" 0x00000001/
+check "repeated lines: fewest changes" "$(printf '%s' "$out_all" | grep -c '^[<>]')" \
     "$(diff --minimal rep.1 rep.2 | grep -c '^[<>]')"
-wine "$ZQV_TOOLS/wl.exe" -s status -E -e lowenv "$L" -e rep.1 rep.2 </dev/null >out.raw 2>err.raw
+RUN_ENV=lowenv run "$L" /dev/null -e rep.1 rep.2
 cp rep.1 edited
-{ tr -d '\r' <out.raw; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
+{ printf '%s' "$out_all"; printf 'w\nq\n'; } | ed -s edited 2>/dev/null
 check "repeated lines: ed rebuilds file 2" "$(cmp edited rep.2 2>&1 && echo same)" same
 
 check_summary

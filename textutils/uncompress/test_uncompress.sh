@@ -7,18 +7,7 @@ source "$ZQV_SRC/scripts/wine-env.sh"
 # The scratch directory is kept between runs: start from an empty one.
 find . -mindepth 1 -delete
 source "$ZQV_SRC/tests/support/script-check.sh"
-# run PROGRAM ARGS... (standard input from $IN, default /dev/null): out.raw,
-# err (CR removed), st
-IN=/dev/null
-run() {
-    local prog=$1
-    shift
-    wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/$prog.exe" "$@" <"$IN" >out.raw 2>err.raw
-    # Wine's own note about the volume label of Z: (see docs/platform.md) is
-    # not the program's output.
-    err=$(tr -d '\r' <err.raw | grep -v '^wine: Read access denied for device')
-    st=$(cat status)
-}
+source "$ZQV_SRC/tests/support/run.sh"
 same() { cmp -s "$1" "$2" && echo same || echo differ; }
 mtime() { stat -c %Y "$1"; }
 random_bytes() { openssl enc -aes-128-ctr -K 000102030405060708090a0b0c0d0e0f -iv "$2" -nosalt </dev/zero 2>/dev/null | head -c "$1"; }
@@ -49,13 +38,13 @@ python3 "$ZQV_SRC/tests/fixtures/lzw_encode.py" 9 < fx/mixed > fx/mixed.9.Z
 list+=(fx/mixed.9.Z)
 gzip -dc "${list[@]}" > want.all
 before=$(ls -l fx | md5sum)
-run zcat "${list[@]}"
+run zcat /dev/null "${list[@]}"
 check "zcat of ${#list[@]} fixtures" "$(same out.raw want.all)" same
 check "zcat status" "$st" 0x00000000
 check "zcat keeps its inputs" "$(ls -l fx | md5sum)" "$before"
-IN=fx/mixed.6.gz run uncompress
+run uncompress fx/mixed.6.gz
 check "standard input to standard output" "$(same out.raw fx/mixed)" same
-IN=fx/text.9.gz run zcat -
+run zcat fx/text.9.gz -
 check "zcat -" "$(same out.raw fx/text)" same
 
 # --- in place -------------------------------------------------------------
@@ -64,45 +53,45 @@ cp foo foo.orig
 compress foo
 touch -d '2021-03-04 05:06:08' foo.Z
 zt=$(mtime foo.Z)
-run uncompress foo
+run uncompress /dev/null foo
 check "uncompress foo: status" "$st" 0x00000000
 check "uncompress foo: data" "$(same foo foo.orig)" same
 check "uncompress foo: time stamp of foo.Z" "$(mtime foo)" "$zt"
 check "uncompress foo: foo.Z removed" "$(ls foo.Z 2>&1 >/dev/null | wc -l)" 1
 
 cp foo.orig bar && gzip bar
-run uncompress bar.gz
+run uncompress /dev/null bar.gz
 check "uncompress bar.gz" "$st/$(same bar foo.orig)/$(ls bar.gz 2>/dev/null)" "0x00000000/same/"
 cp foo.orig baz && gzip baz
-run zcat baz.gz
+run zcat /dev/null baz.gz
 check "zcat baz.gz keeps it" "$st/$(same out.raw foo.orig)/$(ls baz* | tr '\n' ' ')" "0x00000000/same/baz.gz "
-run uncompress -v baz
+run uncompress /dev/null -v baz
 check "-v message" "$err" "uncompressed baz.gz ..."
 
 # A compressed file without a suffix is replaced by its data.
 gzip -c foo.orig > raw
-run uncompress raw
+run uncompress /dev/null raw
 check "no suffix: replaced in place" "$st/$(same raw foo.orig)/$(ls | grep -c 'cm\$')" "0x00000000/same/0"
 
 # --- refusals that change nothing ----------------------------------------
 echo "just some text" > plain.gz
 cp plain.gz plain.keep
-run uncompress plain.gz
+run uncompress /dev/null plain.gz
 check "plain.gz message" "$err" "uncompress: plain.gz: not in compressed format"
 check "plain.gz status" "$st" 0x00000001
 check "plain.gz unchanged, no output" "$(same plain.gz plain.keep)/$(ls plain 2>/dev/null)" "same/"
 
 gzip -c foo.orig > linked.gz
 ln linked.gz other.gz
-run uncompress linked.gz
+run uncompress /dev/null linked.gz
 check "other links" "$st/$err" "0x00000001/uncompress: linked.gz has 1 other links: unchanged"
 check "other links: nothing written" "$(ls linked* other* | tr '\n' ' ')" "linked.gz other.gz "
 
 gzip -c foo.orig > exists.gz
 echo keep > exists
-run uncompress exists.gz
+run uncompress /dev/null exists.gz
 check "existing output kept" "$st/$err/$(cat exists)/$(ls exists.gz)" "0x00000001/exists already exists; not overwritten/keep/exists.gz"
-run uncompress -f exists.gz
+run uncompress /dev/null -f exists.gz
 check "-f overwrites" "$st/$(same exists foo.orig)/$(ls exists.gz 2>/dev/null)" "0x00000000/same/"
 
 # An output that is the input itself, through a link, is refused even with
@@ -113,7 +102,7 @@ while IFS='|' read -r name make operand; do
     rm -rf same && mkdir same
     (cd same && eval "$make")
     before=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
-    run uncompress -f "same/$operand"
+    run uncompress /dev/null -f "same/$operand"
     after=$(cd same && ls -l | md5sum; cat foo.gz | md5sum)
     check "$name: status" "$st" 0x00000001
     check "$name: message" "$err" "uncompress: same/foo is the same file as same/foo.gz: unchanged"
@@ -126,16 +115,10 @@ foo.gz a symbolic link to foo|gzip -c ../foo.orig > foo; ln -s foo foo.gz|foo.gz
 CASES
 # A hard link is refused before the output is named.
 rm -rf same && mkdir same && gzip -c foo.orig > same/foo.gz && ln same/foo.gz same/foo
-run uncompress -f same/foo.gz
+run uncompress /dev/null -f same/foo.gz
 check "foo a hard link of foo.gz" "$st/$err/$(gzip -dc same/foo.gz | cmp -s - foo.orig && echo kept)" \
     "0x00000001/uncompress: same/foo.gz has 1 other links: unchanged/kept"
 
-run uncompress missing.gz fx/../bar
-check "a missing operand fails" "$st" 0x00000001
-run uncompress -x
-check "usage" "$st/$(printf '%s\n' "$err" | tail -1)" "0x00000001/Usage: uncompress [-cfvDV] [file]"
-run uncompress -V -c fx/one.1.gz
-check "-V" "$err/$(cat out.raw)" "uncompress version 2.4/x"
 
 # --- damaged input: an error, status 1, the input kept, no output --------
 printf 'a short file with some words, a short file with some words\n' > s
@@ -145,7 +128,7 @@ wrong=0
 for ((cut = 0; cut < size; cut++)); do
     head -c $cut s.full > cut.gz
     cp cut.gz cut.keep
-    run uncompress cut.gz
+    run uncompress /dev/null cut.gz
     if [ "$st" != 0x00000001 ] || [ -z "$err" ] || [ -e cut ] || ! cmp -s cut.gz cut.keep; then
         wrong=$((wrong + 1))
         echo "cut at $cut: status $st, message '$err'"
@@ -159,7 +142,7 @@ for spot in crc length; do
     [ $spot = crc ] && offset=$((size - 8)) || offset=$((size - 4))
     printf '\x55' | dd of=bad.gz bs=1 seek=$offset conv=notrunc 2>/dev/null
     cp bad.gz bad.keep
-    run uncompress bad.gz
+    run uncompress /dev/null bad.gz
     check "bad $spot" "$st/$err/$(ls bad 2>/dev/null)/$(same bad.gz bad.keep)" "0x00000001/uncompress: bad.gz: compressed file is corrupt//same"
 done
 
@@ -167,7 +150,7 @@ done
 gzip -6 -c fx/text > deep.gz
 printf '\xff\xff\xff\xff' | dd of=deep.gz bs=1 seek=$(( $(stat -c %s deep.gz) / 2 )) conv=notrunc 2>/dev/null
 cp deep.gz deep.keep
-run uncompress deep.gz
+run uncompress /dev/null deep.gz
 check "corrupt in the middle" "$st/$(ls deep 2>/dev/null)/$(same deep.gz deep.keep)" "0x00000001//same"
 check "corrupt in the middle: a message" "$([ -n "$err" ] && echo yes)" yes
 
@@ -180,10 +163,10 @@ while IFS='|' read -r name tail message; do
     [ -z "$name" ] && continue
     { gzip -c hundred; printf "$tail"; } > trail.gz
     cp trail.gz trail.keep
-    run zcat trail.gz
+    run zcat /dev/null trail.gz
     check "zcat, $name: all 100000 bytes" "$(same out.raw hundred)" same
     check "zcat, $name: error" "$st/$err" "0x00000001/zcat: trail.gz: $message"
-    run uncompress trail.gz
+    run uncompress /dev/null trail.gz
     check "uncompress, $name" "$st/$(ls trail 2>/dev/null)/$(same trail.gz trail.keep)" "0x00000001//same"
 done <<'CASES'
 text|garbage after the data|compressed file is corrupt
@@ -199,7 +182,7 @@ wrong=0
 for ((cut = 3; cut < zsize; cut++)); do
     head -c $cut z.full > zc.Z
     cp zc.Z zc.keep
-    run uncompress zc.Z
+    run uncompress /dev/null zc.Z
     if [ "$st" = 0x00000000 ]; then
         [ -e zc.Z ] && wrong=$((wrong + 1))
         cmp -s zc <(head -c "$(stat -c %s zc)" s) || wrong=$((wrong + 1))
@@ -211,18 +194,22 @@ done
 check ".Z cut at each of $((zsize - 3)) lengths" "$wrong" 0
 printf '\x1f\x9d\x90\x61\xfe\x03' > badcode.Z    # 'a', then code 511
 cp badcode.Z badcode.keep
-run uncompress badcode.Z
+run uncompress /dev/null badcode.Z
 check "LZW code beyond the table" "$st/$err/$(ls badcode 2>/dev/null)/$(same badcode.Z badcode.keep)" "0x00000001/uncompress: badcode.Z: compressed file is corrupt//same"
-printf '\x1f\x9d\x91\x61' > wide.Z
-run uncompress wide.Z
-check "17 bits" "$st/$err" "0x00000001/uncompress: wide.Z: compressed with 17 bits, can only handle 16 bits"
 
-# --- front-coded text (-D) ------------------------------------------------
+# --- front-coded text (-D): lines as written, LF only ---------------------
 printf '\x00apple\n\x05t\n\x00banana\n\x03dana\n' | gzip -c > fc.gz
-run uncompress -D -c fc.gz
+run uncompress /dev/null -D -c fc.gz
 check "-D lines" "$(cat out.raw)" "$(printf 'apple\napplet\nbanana\nbandana')"
+
+# Usage comes last, after a line that names the option.  (A case file's
+# error pattern cannot tell a line end from another control character.)
+run uncompress /dev/null -x
+check "usage" "$st/$(printf '%s\n' "$err" | tail -1)" "0x00000001/Usage: uncompress [-cfvDV] [file]"
+
+# --- command-line cases: a bad -D count, -V, missing files, 17-bit codes.
+# The compressed fixture is made here: a case file carries no NUL.
 printf '\x00ab\n\x09x\n' | gzip -c > fcbad.gz
-run uncompress -D -c fcbad.gz
-check "-D bad count" "$st/$err" "0x00000001/uncompress: file \"fcbad.gz\": Incorrect format for -D option"
+run_cases "$ZQV_SRC/textutils/uncompress/uncompress.cases" uncompress
 
 check_summary
