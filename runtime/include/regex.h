@@ -49,7 +49,7 @@ typedef struct {
     struct RegexNode *re_start;
     const char *re_must;           /* a literal every match contains, or null */
     int re_nloops;                 /* repetitions needing per-call counters */
-    int re_backrefs;               /* the expression holds a back reference */
+    int re_backrefs;               /* bit n set: the expression refers back to group n */
 } regex_t;
 
 typedef struct {

@@ -29,6 +29,8 @@ struct Compiler {
     int depth;
     unsigned complete;                 // groups 1-9 already closed
     RegexLoop *last_loop;              // the repetition made last
+    RegexLoop *last_join;              // the join of alternatives made last
+    int njoins;
     int error;
     jmp_buf error_exit;
 };
@@ -268,7 +270,7 @@ Atom atom(Compiler *c, Frag *out, int *lit)
             if (!(c->complete & (1u << (e - '0'))))
                 fail(c, REG_ESUBREG);
             *out = single(new_node(c, RX_BACKREF, e - '0'));
-            c->re->re_backrefs = 1;
+            c->re->re_backrefs |= 1 << (e - '0');
             return Atom::other;
         }
         if (e == '<' || e == '>') {
@@ -392,7 +394,8 @@ bool single_char_kind(int kind)
 // loop -> progress -> counter -> body; the body's list returns to progress.
 // The repetitions made since slot first_inner lie in the atom, and those
 // without a parent yet are directly inside this one.
-Frag repeat(Compiler *c, Frag a, int min, int max, int first_inner)
+// Joins numbered first_join or later lie in the atom as well.
+Frag repeat(Compiler *c, Frag a, int min, int max, int first_inner, int first_join)
 {
     RegexNode *count = new_node(c, RX_LOOP_COUNT);
     RegexLoop *spec = (RegexLoop *)calloc(1, sizeof(RegexLoop));
@@ -407,6 +410,9 @@ Frag repeat(Compiler *c, Frag a, int min, int max, int first_inner)
             l->parent = spec;
     spec->made_before = c->last_loop;
     c->last_loop = spec;
+    for (RegexLoop *j = c->last_join; j && j->slot >= first_join; j = j->made_before)
+        if (!j->parent)
+            j->parent = spec;
     spec->simple = a.head == a.tail && single_char_kind(a.head->kind) ? a.head : nullptr;
     RegexNode *loop = new_node(c, RX_LOOP);
     RegexNode *progress = new_node(c, RX_LOOP_PROGRESS);
@@ -464,6 +470,7 @@ Frag parse_branch(Compiler *c)
         Frag a{nullptr, nullptr};
         int lit = 0;
         int first_inner = c->re->re_nloops;
+        int first_join = c->njoins;
         Atom kind = atom(c, &a, &lit);
         int min, max;
         bool rep = repetition(c, kind, &min, &max);
@@ -477,7 +484,7 @@ Frag parse_branch(Compiler *c)
             a = single(literal_node(c, lit));
         }
         f = flush(c, &lits, f);
-        f = join(f, rep ? repeat(c, a, min, max, first_inner) : a);
+        f = join(f, rep ? repeat(c, a, min, max, first_inner, first_join) : a);
     }
     f = flush(c, &lits, f);
     if (!f.head)
@@ -486,13 +493,22 @@ Frag parse_branch(Compiler *c)
 }
 
 // Alternatives: a chain of branch nodes, each holding one alternative's list,
-// a no-more-alternatives node, and the join node they all continue at.
+// a no-more-alternatives node, and the join node they all continue at.  The
+// join carries a number and the repetition it lies in (as a RegexLoop of
+// its own, slot the number), for the matcher's table of walked states.
 Frag parse_expr(Compiler *c)
 {
     Frag first = parse_branch(c);
     if (!c->ext || *c->p != '|')
         return first;
-    RegexNode *join_node = new_node(c, RX_EMPTY);
+    RegexNode *join_node = new_node(c, RX_JOIN);
+    RegexLoop *spec = (RegexLoop *)calloc(1, sizeof(RegexLoop));
+    if (!spec)
+        fail(c, REG_ESPACE);
+    join_node->op.loop = spec;
+    spec->slot = c->njoins++;
+    spec->made_before = c->last_join;
+    c->last_join = spec;
     RegexNode *head = new_node(c, RX_BRANCH);
     head->op.list = first.head;
     first.tail->next = join_node;
@@ -570,7 +586,7 @@ void width(RegexNode *n, RegexNode *stop, int *min, int *max, int *budget)
             add_width(min, max, len, len);
             break;
         }
-        case RX_EMPTY: case RX_BOL: case RX_BOL_NL: case RX_EOL: case RX_EOL_NL:
+        case RX_EMPTY: case RX_JOIN: case RX_BOL: case RX_BOL_NL: case RX_EOL: case RX_EOL_NL:
         case RX_WORD_EDGE: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
         case RX_GROUP_RESTORE: case RX_GROUP_CLEAR:
             break;
@@ -669,7 +685,7 @@ int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
             set_bit(set, 0);
             set_bit(set, '\n');
             return 0;
-        case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+        case RX_EMPTY: case RX_JOIN: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
         case RX_GROUP_RESTORE: case RX_GROUP_CLEAR: case RX_WORD_EDGE:
             n = n->next;
             continue;
@@ -705,7 +721,7 @@ int first_chars(RegexNode *n, RegexNode *stop, unsigned char *set, int *budget)
 bool zero_width(int kind)
 {
     switch (kind) {
-    case RX_EMPTY: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
+    case RX_EMPTY: case RX_JOIN: case RX_GROUP_OPEN: case RX_GROUP_CLOSE: case RX_GROUP_SAVE:
     case RX_GROUP_RESTORE: case RX_GROUP_CLEAR: case RX_WORD_EDGE:
         return true;
     }
@@ -866,6 +882,8 @@ extern "C" int regcomp(regex_t *preg, const char *pattern, int cflags)
     c.depth = 0;
     c.complete = 0;
     c.last_loop = nullptr;
+    c.last_join = nullptr;
+    c.njoins = 0;
     c.error = 0;
     if (setjmp(c.error_exit) == 0)
         compile(&c);
@@ -890,7 +908,7 @@ extern "C" void regfree(regex_t *preg)
             case RX_SET: case RX_NSET: case RX_NSET_NL: free(n.op.set); break;
             case RX_SEARCH: case RX_SEARCH_LINES: free(n.op.search); break;
             case RX_STRING: free(n.op.str); break;
-            case RX_LOOP_COUNT: free(n.op.loop); break;
+            case RX_LOOP_COUNT: case RX_JOIN: free(n.op.loop); break;
             }
         }
         RegexBlock *next = b->next;

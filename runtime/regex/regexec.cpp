@@ -133,17 +133,20 @@ const char *next_start(const RegexSearch *sp, const char *string, const char *po
     }
 }
 
-// The states of repetitions already entered.  Without back references what
-// a repetition's counter node leads to (a scanned repetition's too) depends
-// only on the position, the count of its own repetition and of those around
-// it (and only on how the count compares with the bounds, so an unlimited
-// one saturates), and on whether each enclosing iteration has consumed
-// anything yet.  A state met a second time cannot reach an end the first
-// visit did not, so it leads to no new or longer match: the walk fails
-// there at once.  That keeps nested repetitions such as (a*)*b polynomial
-// in the subject's length.  The table is set up only after many counter
-// visits from one start; a native build may set it up at once
-// (REGEX_MEMO_AFTER_VISITS=0) to check it against the plain walk.
+// The states of repetitions already entered (and of joins of alternatives,
+// below).  What a repetition's counter node leads to (a scanned
+// repetition's too) depends only on the position, the count of its own
+// repetition and of those around it (and only on how the count compares
+// with the bounds, so an unlimited one saturates), on whether each
+// enclosing iteration has consumed anything yet, and on the positions of
+// the groups that back references read (none, mostly).  A state met a
+// second time cannot reach an end the first visit did not, so it leads to
+// no new or longer match: the walk fails there at once.  That keeps nested
+// repetitions such as (a*)*b polynomial in the subject's length; with a
+// back reference, in the subject's length to the power of the captures
+// kept.  The table is set up only after many counter visits from one
+// start; a native build may set it up at once (REGEX_MEMO_AFTER_VISITS=0)
+// to check it against the plain walk.
 #ifndef REGEX_MEMO_AFTER_VISITS
 #define REGEX_MEMO_AFTER_VISITS 256
 #endif
@@ -261,9 +264,36 @@ inline uint32_t count_class(const RegexLoop *l, int n)
     return (uint32_t)(n < k ? n : k);
 }
 
+// The groups a back reference reads: their open, start and end positions
+// are part of the state, since what lies ahead can compare against them.
+// The other groups' positions cannot change where a walk ends.
+struct Captures {
+    int refs;                         // bit n: group n is referred back to
+    const char *const *gopen, *const *gsp, *const *gep;
+};
+
+inline uint32_t offset_of(const char *string, const char *p)
+{
+    return p ? (uint32_t)(p - string) : 0xFFFFFFFFu;
+}
+
+bool add_captures(const Captures *c, const char *string, uint32_t *key, int *k)
+{
+    for (int g = 1; g <= 9; g++) {
+        if (!(c->refs & (1 << g)))
+            continue;
+        if (*k + 3 > MEMO_MAX_KEY)
+            return false;
+        key[(*k)++] = offset_of(string, c->gopen[g]);
+        key[(*k)++] = offset_of(string, c->gsp[g]);
+        key[(*k)++] = offset_of(string, c->gep[g]);
+    }
+    return true;
+}
+
 // The state at the counter node of l: false when the table cannot hold it.
 bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, const int *counts,
-                    const char *const *starts, uint32_t *key, int *n)
+                    const char *const *starts, const Captures *caps, uint32_t *key, int *n)
 {
     int k = 0;
     key[k++] = (uint32_t)l->slot;
@@ -274,6 +304,29 @@ bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, con
             return false;
         key[k++] = count_class(a, counts[a->slot]) << 1 | (pos == starts[a->slot]);
     }
+    if (!add_captures(caps, string, key, &k))
+        return false;
+    *n = k;
+    return true;
+}
+
+// The state at the join j of alternatives: the same as at a counter node,
+// with the enclosing iteration's consumption as well.  Alternatives that
+// meet again at one state (several of them matching empty, say) would
+// otherwise multiply the walk for every group of them in a row.
+bool join_state_key(const RegexLoop *j, const char *string, const char *pos, const int *counts,
+                    const char *const *starts, const Captures *caps, uint32_t *key, int *n)
+{
+    int k = 0;
+    key[k++] = 0x80000000u | (uint32_t)j->slot;
+    key[k++] = (uint32_t)(pos - string);
+    for (const RegexLoop *a = j->parent; a; a = a->parent) {
+        if (k == MEMO_MAX_KEY)
+            return false;
+        key[k++] = count_class(a, counts[a->slot]) << 1 | (pos == starts[a->slot]);
+    }
+    if (!add_captures(caps, string, key, &k))
+        return false;
     *n = k;
     return true;
 }
@@ -357,7 +410,8 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
     m.heap = false;
 
     StateMemo memo = {};
-    bool memo_allowed = !preg->re_backrefs;
+    bool memo_allowed = true;
+    const Captures caps = {preg->re_backrefs, gopen, gsp, gep};
     int visits = 0;
     uint32_t key[MEMO_MAX_KEY];
     int key_len;
@@ -428,6 +482,13 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
         case RX_NOMORE:
             goto fail;
         case RX_EMPTY: case RX_GROUP_SAVE: case RX_GROUP_RESTORE:
+            break;
+        case RX_JOIN:
+            if (memo_allowed && !memo.index && ++visits > MEMO_AFTER_VISITS)
+                memo_allowed = memo_setup(&memo);
+            if (memo.index && join_state_key(node->op.loop, string, pos, counts, starts, &caps, key, &key_len) &&
+                !memo_insert(&memo, key, key_len))
+                goto fail;
             break;
         case RX_WORD_EDGE: {
             bool before = pos > string && rx_word((unsigned char)pos[-1]);
@@ -529,7 +590,7 @@ extern "C" int regexec(const regex_t *preg, const char *string, size_t nmatch, r
             const RegexNode *body = node->next;
             if (memo_allowed && !memo.index && ++visits > MEMO_AFTER_VISITS)
                 memo_allowed = memo_setup(&memo);
-            if (memo.index && loop_state_key(l, string, pos, counts, starts, key, &key_len) &&
+            if (memo.index && loop_state_key(l, string, pos, counts, starts, &caps, key, &key_len) &&
                 !memo_insert(&memo, key, key_len))
                 goto fail;
             if (l->simple) {

@@ -117,7 +117,12 @@ extern "C" int regex_substitute(const regex_t *preg, const char *replacement, co
     const char *s = string;
     const char *last_end = nullptr;   // end of the last non-empty match
     regmatch_t m[10];
-    while ((rc = regexec(preg, s, 10, m, eflags)) == 0) {
+    // Substituting needs the positions of the match and its groups, which
+    // REG_NOSUB only keeps regexec from reporting: the program is the same,
+    // so a copy without the flag matches with positions.
+    regex_t positions = *preg;
+    positions.re_cflags &= ~REG_NOSUB;
+    while ((rc = regexec(&positions, s, 10, m, eflags)) == 0) {
         const char *ms = m[0].rm_sp, *me = m[0].rm_ep;
         eflags = REG_NOTBOL;
         // An empty match right where a match ended is no new match: step

@@ -503,10 +503,11 @@ static void test_long_subject(void)
     free(s);
 }
 
-// Nested repetitions over long subjects: a state of the loops met again is
-// not walked again, so what took time exponential in the subject's length
-// answers at once, with the same match.  The elapsed-time bound only
-// guards against a hang.
+// Nested repetitions over long subjects: a state of the loops (or of a
+// join of alternatives) met again is not walked again, so what took time
+// exponential in the subject's length, or in the pattern's, answers at
+// once, with the same match.  The elapsed-time bound only guards against a
+// hang.
 struct NestedCase {
     const char *pattern;
     const char *fill;    // repeated count times, then tail
@@ -515,7 +516,22 @@ struct NestedCase {
     const char *want;    // entries 0 and 1
 };
 
+// Groups of alternatives that all match empty, one after another: every
+// way through them meets at the same state.
+#define EMPTY4 "(|||)"
+#define EMPTY4_13 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4 EMPTY4
+#define EMPTY_A "(|a|)"
+#define EMPTY_A_16 EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A \
+                   EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A EMPTY_A
+
 static const NestedCase nested_cases[] = {
+    {"(" EMPTY4_13 ")+x", "a", 4, "cbx", "(6,7)(6,6)"},
+    {EMPTY4_13 "x", "a", 4, "cbx", "(6,7)(6,6)"},
+    {"(" EMPTY_A_16 ")+b", "a", 4, "cbx", "(5,6)(5,5)"},
+    {"(" EMPTY_A_16 ")+b", "a", 300, "b", "(0,301)(299,300)"},
+    // With a back reference the captures it reads are part of the state.
+    {"(.*)*\\1", "ab", 40, "c", "(0,80)(76,78)"},
+    {"(.*)*\\1c", "ab", 40, "c", "(0,81)(76,78)"},
     {"(a*)*b", "a", 26, "cb", "(27,28)(27,27)"},
     {"(a*)*b", "a", 2000, "cb", "(2001,2002)(2001,2001)"},
     {"((.!*)*)*b", "!", 52, "\nb", "(0,54)(0,53)"},
@@ -627,23 +643,30 @@ static const SubCase sub_cases[] = {
     {"b*", "-", "ab", 0, 0, 2, "-a-"},
     {"x*", "-", "", 0, 0, 1, "-"},
     {"(a)(b)", "\\2\\1\\3\\&\\", "xaby", 0, 0, 1, "xba&\\y"},
+    {"", "-", "ab", 0, 0, 3, "-a-b-"},
+    {"(a|ab)(c|bcd)", "[\\2]", "xabcd", 0, 0, 1, "x[bcd]"},
     {"^a", "A", "aaa", 0, 0, 1, "Aaa"},
     {"a", "bb", "aaaaaaaaaaaaaaaaaaaa", 0, 0, 20, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
 };
 
+// An expression compiled with REG_NOSUB substitutes as one without: the
+// positions it does not report are still needed for the result.
 static void test_substitute(void)
 {
-    for (const SubCase &c : sub_cases) {
-        test_case(c.pattern);
-        regex_t re;
-        CHECK_EQ(regcomp(&re, c.pattern, REG_EXTENDED), 0);
-        char *out = nullptr;
-        int count = c.which;
-        CHECK_EQ(regex_substitute(&re, c.replacement, c.subject, &out, 4, &count), c.rc);
-        CHECK_EQ(count, c.count);
-        CHECK_STR(out ? out : "(null)", c.want);
-        free(out);
-        regfree(&re);
+    static const int cflag_sets[] = {REG_EXTENDED, REG_EXTENDED | REG_NOSUB};
+    for (int cflags : cflag_sets) {
+        for (const SubCase &c : sub_cases) {
+            test_case(c.pattern);
+            regex_t re;
+            CHECK_EQ(regcomp(&re, c.pattern, cflags), 0);
+            char *out = nullptr;
+            int count = c.which;
+            CHECK_EQ(regex_substitute(&re, c.replacement, c.subject, &out, 4, &count), c.rc);
+            CHECK_EQ(count, c.count);
+            CHECK_STR(out ? out : "(null)", c.want);
+            free(out);
+            regfree(&re);
+        }
     }
     test_case("bad arguments");
     regex_t re;

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+constexpr size_t MAX_BACKREF_TEXT = 12;
+
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in{ data, size };
@@ -26,6 +28,16 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     replacement[rlen] = 0;
     memcpy(text, t, tlen);
     text[tlen] = 0;
+    // Matching with back references is NP-hard and has no time bound: the
+    // fuzz build deliberately keeps such texts short, so that a slow input
+    // is a fault, not the known cost.  Any backslash before a digit counts,
+    // under FNM_NOESCAPE too: the substitutions below match without flags.
+    if (tlen > MAX_BACKREF_TEXT)
+        for (size_t i = 0; i + 1 < plen; i++)
+            if (pattern[i] == '\\' && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+                text[tlen = MAX_BACKREF_TEXT] = 0;
+                break;
+            }
 
     PatternCapture cap[PATTERN_CAPTURES];
     int rc = pattern_match(pattern, text, flags, cap);

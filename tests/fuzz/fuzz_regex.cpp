@@ -26,6 +26,8 @@ static void check_match(const char *subject, const regmatch_t *m, size_t n, size
     }
 }
 
+constexpr size_t MAX_BACKREF_SUBJECT = 12;
+
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in{ data, size };
@@ -49,6 +51,12 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     regex_t re;
     int rc = regcomp(&re, pattern, cflags);
+    // Matching with back references is NP-hard and has no time bound (the
+    // table of walked states keeps the captures read, which only makes it
+    // polynomial of a high degree): the fuzz build deliberately keeps such
+    // subjects short, so that a slow input is a fault, not the known cost.
+    if (rc == 0 && re.re_backrefs && slen > MAX_BACKREF_SUBJECT)
+        subject[MAX_BACKREF_SUBJECT] = 0;
     if (rc) {
         char msg[8];
         size_t need = regerror(rc, &re, msg, sizeof msg);
@@ -61,15 +69,13 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    "regexec result");
         if (rc == 0 && n && !(cflags & REG_NOSUB))
             check_match(subject, m, n, re.re_nsub);
-        // Substitution needs the match's positions, which an expression
-        // compiled with REG_NOSUB does not report.
-        if (!(cflags & REG_NOSUB)) {
-            int count = (int)((e >> 6) & 3);
-            char *result = nullptr;
-            rc = regex_substitute(&re, replacement, subject, &result, e & 32 ? 1 : 0, &count);
-            if (rc == 0 || rc == REG_NOMATCH)
-                free(result);
-        }
+        int count = (int)((e >> 6) & 3);
+        char *result = nullptr;
+        rc = regex_substitute(&re, replacement, subject, &result, e & 32 ? 1 : 0, &count);
+        FUZZ_CHECK(rc == 0 || rc == REG_NOMATCH || rc == REG_ESPACE || rc == REG_ESTACK,
+                   "regex_substitute result");
+        if (rc == 0 || rc == REG_NOMATCH)
+            free(result);
         regfree(&re);
     }
     free(pattern);

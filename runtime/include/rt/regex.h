@@ -38,6 +38,7 @@ enum RegexKind {
     RX_LOOP_BODY = 29,
     RX_LOOP_PROGRESS = 30,
     RX_GROUP_CLEAR = 34,
+    RX_JOIN = 35,        /* where alternatives meet: op.loop numbers it and names its repetition */
 };
 
 /* Bounds of one repetition.  The counters themselves live in the matcher's
