@@ -291,15 +291,20 @@ bool add_captures(const Captures *c, const char *string, uint32_t *key, int *k)
     return true;
 }
 
-// The state at the counter node of l: false when the table cannot hold it.
-bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, const int *counts,
-                    const char *const *starts, const Captures *caps, uint32_t *key, int *n)
+// A state's key: its head words, then for each enclosing repetition its
+// count (as far as its bounds tell counts apart) and whether its iteration
+// has consumed anything yet, then the captures referred back to.  False
+// when the table cannot hold it.
+bool state_key(const uint32_t *head, int heads, const RegexLoop *enclosing, const char *pos,
+               const int *counts, const char *const *starts, const char *string, const Captures *caps,
+               uint32_t *key, int *n)
 {
     int k = 0;
-    key[k++] = (uint32_t)l->slot;
-    key[k++] = (uint32_t)(pos - string);
-    key[k++] = count_class(l, counts[l->slot]);
-    for (const RegexLoop *a = l->parent; a; a = a->parent) {
+    while (k < heads) {
+        key[k] = head[k];
+        k++;
+    }
+    for (const RegexLoop *a = enclosing; a; a = a->parent) {
         if (k == MEMO_MAX_KEY)
             return false;
         key[k++] = count_class(a, counts[a->slot]) << 1 | (pos == starts[a->slot]);
@@ -310,6 +315,14 @@ bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, con
     return true;
 }
 
+// The state at the counter node of l.
+bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, const int *counts,
+                    const char *const *starts, const Captures *caps, uint32_t *key, int *n)
+{
+    const uint32_t head[] = { (uint32_t)l->slot, (uint32_t)(pos - string), count_class(l, counts[l->slot]) };
+    return state_key(head, 3, l->parent, pos, counts, starts, string, caps, key, n);
+}
+
 // The state at the join j of alternatives: the same as at a counter node,
 // with the enclosing iteration's consumption as well.  Alternatives that
 // meet again at one state (several of them matching empty, say) would
@@ -317,18 +330,8 @@ bool loop_state_key(const RegexLoop *l, const char *string, const char *pos, con
 bool join_state_key(const RegexLoop *j, const char *string, const char *pos, const int *counts,
                     const char *const *starts, const Captures *caps, uint32_t *key, int *n)
 {
-    int k = 0;
-    key[k++] = 0x80000000u | (uint32_t)j->slot;
-    key[k++] = (uint32_t)(pos - string);
-    for (const RegexLoop *a = j->parent; a; a = a->parent) {
-        if (k == MEMO_MAX_KEY)
-            return false;
-        key[k++] = count_class(a, counts[a->slot]) << 1 | (pos == starts[a->slot]);
-    }
-    if (!add_captures(caps, string, key, &k))
-        return false;
-    *n = k;
-    return true;
+    const uint32_t head[] = { 0x80000000u | (uint32_t)j->slot, (uint32_t)(pos - string) };
+    return state_key(head, 2, j->parent, pos, counts, starts, string, caps, key, n);
 }
 
 bool contains(const char *s, const char *lit)
