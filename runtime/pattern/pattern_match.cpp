@@ -402,8 +402,13 @@ int piece_matches(PatternState *s, const char *open, const char *close, const ch
 int group_body(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
                int flags, bool again);
 
-int group(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
-          int flags, bool again)
+// One walk of the given kind under the depth bound and the table of failed
+// walks: run() is not tried again where the same walk already failed.  A
+// failure that needed no further walk is as cheap to find again as to look
+// up; keeping only the others leaves room for those that count.
+template <typename Run>
+int remembered(PatternState *s, uint32_t kind, const char *p, const char *pend, const char *t,
+               const char *tend, Run run)
 {
     if (++s->depth > PATTERN_MAX_DEPTH) {
         s->depth--;
@@ -412,20 +417,25 @@ int group(PatternState *s, const char *p, const char *pend, const char *t, const
     bool memo = memo_active(s);
     FailedWalk key;
     if (memo) {
-        key = walk_key(s, again ? WALK_GROUP_AGAIN : WALK_GROUP, p, pend, t, tend);
+        key = walk_key(s, kind, p, pend, t, tend);
         if (memo_failed(&s->memo, key)) {
             s->depth--;
             return FNM_NOMATCH;
         }
     }
     unsigned long before = ++s->calls;
-    int r = group_body(s, p, pend, t, tend, flags, again);
-    // A failure that needed no further walk is as cheap to find again as
-    // to look up; keeping only the others leaves room for those that count.
+    int r = run();
     if (memo && r == FNM_NOMATCH && s->calls != before)
         memo_record(&s->memo, key);
     s->depth--;
     return r;
+}
+
+int group(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
+          int flags, bool again)
+{
+    return remembered(s, again ? WALK_GROUP_AGAIN : WALK_GROUP, p, pend, t, tend,
+                      [&] { return group_body(s, p, pend, t, tend, flags, again); });
 }
 
 int group_body(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
@@ -638,25 +648,7 @@ int walk(PatternState *s, const char *p, const char *pend, const char *t, const 
 int backtrack(PatternState *s, const char *p, const char *pend, const char *t, const char *tend,
               int flags)
 {
-    if (++s->depth > PATTERN_MAX_DEPTH) {
-        s->depth--;
-        return PAT_TOO_DEEP;
-    }
-    bool memo = memo_active(s);
-    FailedWalk key;
-    if (memo) {
-        key = walk_key(s, WALK_REST, p, pend, t, tend);
-        if (memo_failed(&s->memo, key)) {
-            s->depth--;
-            return FNM_NOMATCH;
-        }
-    }
-    unsigned long before = ++s->calls;
-    int r = walk(s, p, pend, t, tend, flags);
-    if (memo && r == FNM_NOMATCH && s->calls != before)
-        memo_record(&s->memo, key);
-    s->depth--;
-    return r;
+    return remembered(s, WALK_REST, p, pend, t, tend, [&] { return walk(s, p, pend, t, tend, flags); });
 }
 
 } // namespace

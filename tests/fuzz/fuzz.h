@@ -6,6 +6,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
@@ -65,6 +67,15 @@ struct FuzzInput {
             left--;
         }
         return start;
+    }
+    // take(n, 0, len) as a NUL-terminated copy that the caller frees.
+    char *string(size_t n, size_t *len)
+    {
+        const uint8_t *from = take(n, 0, len);
+        char *s = (char *)malloc(*len + 1);
+        memcpy(s, from, *len);
+        s[*len] = 0;
+        return s;
     }
 };
 

@@ -16,18 +16,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int flags = (f & 1 ? FNM_CASEFOLD : 0) | (f & 2 ? FNM_PERIOD : 0) | (f & 4 ? FNM_NOESCAPE : 0)
               | (f & 8 ? FNM_PATHNAME : 0);
     size_t plen, rlen, tlen;
-    const uint8_t *p = in.take(256, 0, &plen);
-    const uint8_t *r = in.take(64, 0, &rlen);
-    const uint8_t *t = in.take(1024, 0, &tlen);
-    char *pattern = (char *)malloc(plen + 1);
-    char *replacement = (char *)malloc(rlen + 1);
-    char *text = (char *)malloc(tlen + 1);
-    memcpy(pattern, p, plen);
-    pattern[plen] = 0;
-    memcpy(replacement, r, rlen);
-    replacement[rlen] = 0;
-    memcpy(text, t, tlen);
-    text[tlen] = 0;
+    char *pattern = in.string(256, &plen);
+    char *replacement = in.string(64, &rlen);
+    char *text = in.string(1024, &tlen);
     // Matching with back references is NP-hard and has no time bound: the
     // fuzz build deliberately keeps such texts short, so that a slow input
     // is a fault, not the known cost.  Any backslash before a digit counts,

@@ -36,18 +36,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                | (c & 8 ? REG_NOSUB : 0) | (c & 16 ? REG_WHOLE : 0);
     int eflags = (e & 1 ? REG_NOTBOL : 0) | (e & 2 ? REG_NOTEOL : 0);
     size_t plen, rlen, slen;
-    const uint8_t *p = in.take(256, 0, &plen);
-    const uint8_t *r = in.take(64, 0, &rlen);
-    const uint8_t *s = in.take(2048, 0, &slen);
-    char *pattern = (char *)malloc(plen + 1);
-    char *replacement = (char *)malloc(rlen + 1);
-    char *subject = (char *)malloc(slen + 1);
-    memcpy(pattern, p, plen);
-    pattern[plen] = 0;
-    memcpy(replacement, r, rlen);
-    replacement[rlen] = 0;
-    memcpy(subject, s, slen);
-    subject[slen] = 0;
+    char *pattern = in.string(256, &plen);
+    char *replacement = in.string(64, &rlen);
+    char *subject = in.string(2048, &slen);
 
     regex_t re;
     int rc = regcomp(&re, pattern, cflags);
