@@ -179,6 +179,28 @@ extern "C" int terminal_getc(FILE *stream, const struct termios *t)
     return c;
 }
 
+// Without any console (a service, or a program started with redirected
+// streams and no console of its own) the password is the next line of
+// standard input.  It is read a byte at a time, so that what follows the
+// line stays for the program and its children.
+static int stdin_password_byte(void)
+{
+    unsigned char c;
+    for (;;) {
+        int n = (int)read(0, &c, 1);
+        if (n != 1)
+            return -1;
+        if (c != '\r')
+            return c;
+    }
+}
+
+static bool console_present(void)
+{
+    reader_setup();
+    return console_input() != nullptr;
+}
+
 // Reads without echo up to CR or LF.  Windows passwords run to 127
 // characters and pass phrases longer; the rest of a longer line is read
 // and dropped.
@@ -187,9 +209,12 @@ extern "C" char *getpass(const char *prompt)
     static char buf[PASSWORD_MAX + 1];
     if (prompt)
         write(2, prompt, strlen(prompt));
+    int (*next)(void) = console_present() ? console_read_key : stdin_password_byte;
     size_t n = 0;
     for (;;) {
-        int c = console_read_key();
+        int c = next();
+        if (c == -1 && next == stdin_password_byte && n > 0)
+            break;
         if (c == -1 || c == KEY_CTRL_C) {
             memset(buf, 0, sizeof buf);
             return nullptr;

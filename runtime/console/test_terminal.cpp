@@ -394,6 +394,47 @@ void test_terminal_getc_file(void)
     signal(SIGINT, SIG_DFL);
 }
 
+// Without a console getpass takes the next line of standard input and
+// leaves the rest of it unread.
+void test_getpass_stdin(void)
+{
+    static const struct {
+        const char *input;
+        const char *want;     // NULL: getpass returns NULL
+        const char *left;     // what standard input still holds
+    } cases[] = {
+        { "", nullptr, "" },
+        { "secret\r\nnext line\n", "secret", "next line\n" },
+        { "secret\nnext", "secret", "next" },
+        { "last line", "last line", "" },
+        { "\n", "", "" },
+        { "ab\bc\n", "ac", "" },
+    };
+    int saved = dup(0);
+    for (const auto &c : cases) {
+        test_case(c.input);
+        int fd = open("password.txt", O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+        write(fd, c.input, strlen(c.input));
+        close(fd);
+        fd = open("password.txt", O_RDONLY | O_BINARY);
+        dup2(fd, 0);
+        close(fd);
+        const char *got = getpass("");
+        if (c.want)
+            CHECK_STR(got ? got : "(null)", c.want);
+        else
+            CHECK(got == nullptr);
+        char rest[64];
+        int n = (int)read(0, rest, sizeof rest - 1);
+        rest[n > 0 ? n : 0] = 0;
+        CHECK_STR(rest, c.left);
+        close(0);
+    }
+    test_case(nullptr);
+    dup2(saved, 0);
+    close(saved);
+}
+
 // Started from Linux with redirected streams there is no console at all:
 // CONIN$ cannot be opened, so the reader fails at once instead of waiting.
 void test_no_console(void)
@@ -411,7 +452,7 @@ void test_no_console(void)
     CHECK_EQ(console_read_key(), -1);
     CHECK(errno != 0 && errno != EINTR);
     CHECK(GetTickCount() - t0 < 2000);
-    CHECK(getpass("") == nullptr);
+    test_getpass_stdin();
     // No descriptor of the program's low numbers was taken.
     for (int fd = 3; fd < 10; fd++)
         CHECK(fd_handle(fd) == FD_FREE);

@@ -22,6 +22,10 @@ allowed=(
     "dircmp: kernel32.dll"
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
+    # the administration programs: security calls, and window stations and
+    # desktops, are their job
+    "permlist: advapi32.dll kernel32.dll user32.dll"
+    "permset: advapi32.dll kernel32.dll user32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
