@@ -428,10 +428,9 @@ void test_getpass_stdin(void)
         int n = (int)read(0, rest, sizeof rest - 1);
         rest[n > 0 ? n : 0] = 0;
         CHECK_STR(rest, c.left);
-        close(0);
+        dup2(saved, 0);
     }
     test_case(nullptr);
-    dup2(saved, 0);
     close(saved);
 }
 

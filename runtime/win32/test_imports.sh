@@ -26,6 +26,7 @@ allowed=(
     # desktops, are their job
     "permlist: advapi32.dll kernel32.dll user32.dll"
     "permset: advapi32.dll kernel32.dll user32.dll"
+    "su: advapi32.dll kernel32.dll user32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
@@ -42,6 +43,7 @@ allowed=(
     "showargs: kernel32.dll"
     "showenv: kernel32.dll"
     "showuname: kernel32.dll"
+    "su_fixture: advapi32.dll kernel32.dll user32.dll"   # su with its logon filled by the test
     # plain Win32 tools
     "probe: kernel32.dll user32.dll"        # probes message boxes
     "rawcmd: kernel32.dll"

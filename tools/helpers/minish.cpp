@@ -5,9 +5,12 @@
 //   cat            copy standard input to standard output
 //   copy FILE      copy standard input to FILE
 //   args           print the arguments as showargs does
+//   env NAME...    print NAME=value for each NAME set, NAME unset for the others
+// after "-L", the login form's option, which is otherwise ignored,
 // and "minish -- SCRIPT ARGS..." prints "script SCRIPT" and each argument.
 #include <string.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 static void put(int fd, const char *s) { write(fd, s, strlen(s)); }
@@ -36,8 +39,32 @@ static int copy(int from, int to)
     return 0;
 }
 
+static void print_env(const char *names)
+{
+    char name[256];
+    while (*names) {
+        size_t n = strcspn(names, " ");
+        if (n >= sizeof name)
+            n = sizeof name - 1;
+        memcpy(name, names, n);
+        name[n] = 0;
+        names += n + (names[n] == ' ');
+        const char *value = getenv(name);
+        put(1, name);
+        put(1, value ? "=" : " unset");
+        put(1, value ? value : "");
+        put(1, "\n");
+    }
+}
+
 int main(int argc, char **argv, char **)
 {
+    char **all = argv;
+    int all_count = argc;
+    if (argc >= 2 && strcmp(argv[1], "-L") == 0) {
+        argv++;
+        argc--;
+    }
     if (argc >= 3 && strcmp(argv[1], "--") == 0) {
         put(1, "script ");
         put(1, argv[2]);
@@ -76,11 +103,15 @@ int main(int argc, char **argv, char **)
         return 0;
     }
     if (starts(c, "args")) {
-        for (int i = 0; i < argc; i++) {
+        for (int i = 0; i < all_count; i++) {
             put(1, "[");
-            put(1, argv[i]);
+            put(1, all[i]);
             put(1, "]\n");
         }
+        return 0;
+    }
+    if (starts(c, "env")) {
+        print_env(rest);
         return 0;
     }
     put(2, "minish: unknown command\n");
