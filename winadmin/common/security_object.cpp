@@ -91,12 +91,33 @@ int read_kernel(SecurityObject *o, DWORD access, const KernelMessages *m)
     return 0;
 }
 
+// OpenDesktop looks in the process's window station: the named one stands
+// in for it while the desktop is opened.
+HANDLE open_desktop(const char *station, const char *desktop, DWORD access)
+{
+    HWINSTA named = OpenWindowStationA(station, FALSE, WINSTA_ENUMDESKTOPS);
+    if (!named)
+        return nullptr;
+    HWINSTA own = GetProcessWindowStation();
+    HDESK d = nullptr;
+    if (SetProcessWindowStation(named)) {
+        d = OpenDesktopA(desktop, 0, FALSE, access);
+        DWORD error = GetLastError();
+        SetProcessWindowStation(own);
+        SetLastError(error);
+    }
+    CloseWindowStation(named);
+    return d;
+}
+
 int read_window(SecurityObject *o, DWORD access)
 {
-    o->is_desktop = strchr(o->name, '\\') != nullptr;
+    char *desktop = strchr(o->name, '\\');
+    o->is_desktop = desktop != nullptr;
     if (o->is_desktop) {
-        // A desktop is opened in the calling process's window station.
-        o->handle = OpenDesktopA(strchr(o->name, '\\') + 1, 0, FALSE, access);
+        *desktop = 0;
+        o->handle = open_desktop(o->name, desktop + 1, access);
+        *desktop = '\\';
     } else {
         o->handle = OpenWindowStationA(o->name, FALSE, access);
     }
