@@ -30,7 +30,7 @@ struct WindowGrant {
 
 struct SuRun {
     bool login;               // "-": the user's own environment, the shell's "-L"
-    bool keep_hive;           // -l: the user's registry hive is not loaded
+    bool skip_hive;           // -l: the user's registry hive is not loaded
     bool debug;               // -D
     const char *user;         // as given
     char *domain, *name;      // split from it

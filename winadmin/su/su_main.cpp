@@ -120,9 +120,13 @@ static void finish(SuRun *run)
 {
     revoke_window_access(run);
     unload_user_hive(run);
-    if (run->token)
+    if (run->token) {
+        set_spawn_token((void *)-1);
         CloseHandle(run->token);
+    }
     free(run->logon_sid);
+    free(run->name);
+    free(run->domain);
 }
 
 static int run_as_user(SuRun *run, char **argv)
@@ -131,7 +135,7 @@ static int run_as_user(SuRun *run, char **argv)
         return 1;
     int status = 1;
     if (grant_window_access(run)) {
-        if (!run->keep_hive)
+        if (!run->skip_hive)
             load_user_hive(run);
         char **envp = run->login ? login_environment(run) : nullptr;
         if (run->debug) {
@@ -160,7 +164,7 @@ int su_main(int argc, char **argv)
     while ((c = getopt(argc, argv, "-lD")) != -1) {
         switch (c) {
         case '-': run.login = true; break;
-        case 'l': run.keep_hive = true; break;
+        case 'l': run.skip_hive = true; break;
         case 'D': run.debug = true; break;
         default: return usage();
         }
