@@ -39,6 +39,9 @@ run permlist /dev/null file.txt
 check "file: read for everyone" "$(everyone)/$st" "$read_only/0x00000000"
 run permlist /dev/null -t k file.txt
 check "file as a kernel object" "$(everyone)/$st" "$read_only/0x00000000"
+run permset /dev/null -t k -D -g everyone:f file.txt
+run permlist /dev/null file.txt
+check "file changed as a kernel object" "$(everyone)/$st" "$writable/0x00000000"
 
 # Trees: -R changes and -r shows every file and directory.
 mkdir -p tree/sub
