@@ -49,9 +49,9 @@ for t in "${targets[@]}"; do
 done
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is missing (scripts/setup.sh installs it)" >&2; exit 2; }
-if [ ! -f "$OUT/CMakeCache.txt" ]; then
-    CXX=clang++ cmake -S "$SRC" -B "$OUT" -DCMAKE_BUILD_TYPE=None >/dev/null
-fi
+# Configured every time: a target added since the last run has no rule in
+# the old makefiles, and asking make for it by name would not re-run cmake.
+CXX=clang++ cmake -S "$SRC" -B "$OUT" -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build "$OUT" -j "$(nproc)" -- --no-print-directory $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
