@@ -24,6 +24,7 @@ allowed=(
     "tagcmp: kernel32.dll"
     # the administration programs: netapi32 is bound on first use
     "acctshow: kernel32.dll"
+    "teamshow: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
