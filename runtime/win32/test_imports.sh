@@ -25,6 +25,7 @@ allowed=(
     # the administration programs: netapi32 is bound on first use
     "acctshow: kernel32.dll"
     "teamshow: kernel32.dll"
+    "member: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
