@@ -26,6 +26,7 @@ allowed=(
     "acctshow: kernel32.dll"
     "teamshow: kernel32.dll"
     "member: kernel32.dll"
+    "domain: kernel32.dll netapi32.dll"   # links four calls beyond the table
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"

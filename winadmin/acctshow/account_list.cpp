@@ -128,7 +128,7 @@ static void print_logon_server(const wchar_t *server)
 // Both group lists come whole in one buffer: they have no resume handle.
 static void print_groups(const wchar_t *server, const wchar_t *name)
 {
-    net_enumerate(
+    net_list_whole(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
             return NET_API(NetUserGetGroups)(server, name, 0, buffer, NET_WHOLE_LIST, read, total);
         },
@@ -137,7 +137,7 @@ static void print_groups(const wchar_t *server, const wchar_t *name)
             for (unsigned long i = 0; i < count; i++)
                 print_wide("Group:\t\t\t%s\n", groups[i].grui0_name);
         });
-    net_enumerate(
+    net_list_whole(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
             return NET_API(NetUserGetLocalGroups)(server, name, 0, 0, buffer, NET_WHOLE_LIST, read, total);
         },

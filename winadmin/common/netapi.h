@@ -106,4 +106,19 @@ unsigned long net_enumerate(Call call, Visit visit)
     }
 }
 
+/* A list without a resume handle, asked for whole in one call: the buffer
+   is handed to `visit` and freed.  More data cannot be asked for, so it
+   counts as success once what came is shown. */
+template <typename Call, typename Visit>
+unsigned long net_list_whole(Call call, Visit visit)
+{
+    unsigned char *buffer = nullptr;
+    unsigned long read = 0, total = 0;
+    unsigned long status = call(&buffer, &read, &total);
+    if ((status == NET_OK || status == NET_MORE_DATA) && buffer && read)
+        visit(buffer, read);
+    net_api_free(buffer);
+    return status == NET_MORE_DATA ? (unsigned long)NET_OK : status;
+}
+
 #endif
