@@ -27,6 +27,7 @@ allowed=(
     "teamshow: kernel32.dll"
     "member: kernel32.dll"
     "domain: kernel32.dll netapi32.dll"   # links four calls beyond the table
+    "chgrp: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
