@@ -86,7 +86,7 @@ int add_account(const wchar_t *server, const char *name)
     apply_fields(&user);
     warn_lockout();
     DWORD error_field = 0;
-    DWORD status = NET_API(NetUserAdd)(server, 3, (LPBYTE)&user, &error_field);
+    DWORD status = NET_CALL(NetUserAdd, server, 3, (LPBYTE)&user, &error_field);
     free(wide_name);
     return status == NET_OK ? 0 : report_user(status, name);
 }
@@ -95,7 +95,7 @@ int update_account(const wchar_t *server, const char *name)
 {
     wchar_t *wide_name = to_wide_or_exit(name);
     unsigned char *buffer = nullptr;
-    DWORD status = NET_API(NetUserGetInfo)(server, wide_name, 3, &buffer);
+    DWORD status = NET_CALL(NetUserGetInfo, server, wide_name, 3, &buffer);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;
     if (status != NET_OK) {
@@ -109,7 +109,7 @@ int update_account(const wchar_t *server, const char *name)
     apply_fields(&user);
     warn_lockout();
     DWORD error_field = 0;
-    status = NET_API(NetUserSetInfo)(server, wide_name, 3, (LPBYTE)&user, &error_field);
+    status = NET_CALL(NetUserSetInfo, server, wide_name, 3, (LPBYTE)&user, &error_field);
     net_api_free(buffer);
     free(wide_name);
     return status == NET_OK ? 0 : report_user(status, name);
@@ -118,7 +118,7 @@ int update_account(const wchar_t *server, const char *name)
 int delete_account(const wchar_t *server, const char *name)
 {
     wchar_t *wide_name = to_wide_or_exit(name);
-    DWORD status = NET_API(NetUserDel)(server, wide_name);
+    DWORD status = NET_CALL(NetUserDel, server, wide_name);
     free(wide_name);
     if (status == NET_OK)
         return 0;

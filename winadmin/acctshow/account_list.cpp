@@ -130,7 +130,7 @@ static void print_groups(const wchar_t *server, const wchar_t *name)
 {
     net_list_whole(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetUserGetGroups)(server, name, 0, buffer, NET_WHOLE_LIST, read, total);
+            return NET_CALL(NetUserGetGroups, server, name, 0, buffer, NET_WHOLE_LIST, read, total);
         },
         [&](unsigned char *buffer, unsigned long count) {
             const GROUP_USERS_INFO_0 *groups = (const GROUP_USERS_INFO_0 *)buffer;
@@ -139,7 +139,7 @@ static void print_groups(const wchar_t *server, const wchar_t *name)
         });
     net_list_whole(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetUserGetLocalGroups)(server, name, 0, 0, buffer, NET_WHOLE_LIST, read, total);
+            return NET_CALL(NetUserGetLocalGroups, server, name, 0, 0, buffer, NET_WHOLE_LIST, read, total);
         },
         [&](unsigned char *buffer, unsigned long count) {
             const LOCALGROUP_USERS_INFO_0 *groups = (const LOCALGROUP_USERS_INFO_0 *)buffer;
@@ -193,7 +193,7 @@ int list_all_accounts(const AcctshowRequest *request)
     DWORD resume = 0;
     unsigned long status = net_enumerate(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetUserEnum)(request->server, 3, 0, buffer, NET_ENUM_BUFFER, read, total,
+            return NET_CALL(NetUserEnum, request->server, 3, 0, buffer, NET_ENUM_BUFFER, read, total,
                                         &resume);
         },
         [&](unsigned char *buffer, unsigned long count) {
@@ -212,7 +212,7 @@ int list_named_account(const AcctshowRequest *request, const char *name)
 {
     wchar_t *wide = to_wide_or_exit(name);
     unsigned char *buffer = nullptr;
-    DWORD status = NET_API(NetUserGetInfo)(request->server, wide, 3, &buffer);
+    DWORD status = NET_CALL(NetUserGetInfo, request->server, wide, 3, &buffer);
     free(wide);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;

@@ -5,6 +5,7 @@
 #ifndef WINADMIN_NETAPI_H
 #define WINADMIN_NETAPI_H
 
+#include <setjmp.h>
 #include <stddef.h>
 #include <wchar.h>
 #include <rt/win32.h>
@@ -33,7 +34,9 @@ enum {
     /* Buffers as large as the data: for the lists that have no resume handle. */
     NET_WHOLE_LIST = -1,
     /* The buffer size every resumable enumeration asks for. */
-    NET_ENUM_BUFFER = 100000
+    NET_ENUM_BUFFER = 100000,
+    /* What a function the library only pretends to export gives. */
+    NET_NOT_IMPLEMENTED = 120
 };
 
 /* Binds the whole table or none of it: 1, or 0 with no row bound. */
@@ -41,8 +44,35 @@ int net_api_load(void);
 /* net_api_load, or "Network API entry points not available" and exit 1. */
 void net_api_load_or_exit(void);
 
-/* An entry of the bound table as its lm.h type: NET_API(NetUserEnum)(...). */
+/* An entry of the bound table as its lm.h type. */
 #define NET_API(fn) ((decltype(&::fn))net_api_table[NET_ENTRY_##fn].address)
+
+/* A structured-exception frame on the stack of a guarded call. */
+typedef struct NetGuard {
+    void *prev;
+    void *handler;
+    jmp_buf *jump;
+} NetGuard;
+void net_guard_push(NetGuard *guard, jmp_buf *jump);
+void net_guard_pop(NetGuard *guard);
+
+/* Calls a network function; one that exists only as a stub raising an
+   exception (as several of Wine's do) gives NET_NOT_IMPLEMENTED. */
+template <typename Fn, typename... Args>
+__attribute__((noinline)) unsigned long net_call(Fn fn, Args... args)
+{
+    jmp_buf jump;
+    if (setjmp(jump))
+        return NET_NOT_IMPLEMENTED;
+    NetGuard guard;
+    net_guard_push(&guard, &jump);
+    unsigned long status = fn(args...);
+    net_guard_pop(&guard);
+    return status;
+}
+
+/* A call of an entry of the table: NET_CALL(NetUserEnum, server, ...). */
+#define NET_CALL(fn, ...) net_call(NET_API(fn), __VA_ARGS__)
 
 /* Frees a buffer a network function returned; NULL is allowed. */
 void net_api_free(void *buffer);

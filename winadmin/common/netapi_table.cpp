@@ -42,5 +42,5 @@ void net_api_free(void *buffer)
     typedef unsigned long(__stdcall * FreeFn)(void *);
     FreeFn free_buffer = (FreeFn)net_api_table[NET_ENTRY_NetApiBufferFree].address;
     if (buffer && free_buffer)
-        free_buffer(buffer);
+        net_call(free_buffer, buffer);
 }

@@ -37,7 +37,7 @@ static wchar_t *domain_controller(const char *domain)
     wchar_t *wide_domain = to_wide_or_exit(domain);
     unsigned char *buffer = nullptr;
     GetDcNameFn get_dc = (GetDcNameFn)net_api_table[NET_ENTRY_NetGetDCName].address;
-    unsigned long status = get_dc(nullptr, wide_domain, &buffer);
+    unsigned long status = net_call(get_dc, nullptr, wide_domain, &buffer);
     free(wide_domain);
     if (status == NET_OK && !buffer)
         status = ENOMEM;

@@ -49,7 +49,7 @@ static wchar_t *workstation_domain(const DomainRequest *request, const char *com
 {
     wchar_t *name = computer ? to_wide_or_exit(computer) : nullptr;
     unsigned char *buffer = nullptr;
-    DWORD status = NetWkstaGetInfo(name ? name : request->server, 100, &buffer);
+    DWORD status = net_call(NetWkstaGetInfo, name ? name : request->server, 100, &buffer);
     free(name);
     const WKSTA_INFO_100 *info = (const WKSTA_INFO_100 *)buffer;
     if (status == NET_OK && !info)
@@ -61,7 +61,7 @@ static wchar_t *workstation_domain(const DomainRequest *request, const char *com
         net_report(status, "0##!Getting workstation information the local machine");
     }
     char *narrow = to_narrow_or_exit(info->wki100_langroup);
-    NetApiBufferFree(buffer);
+    net_api_free(buffer);
     wchar_t *domain = to_wide_or_exit(narrow);
     free(narrow);
     return domain;
@@ -73,7 +73,7 @@ static void print_controller(const DomainRequest *request, ControllerFn ask, con
                              const char *message)
 {
     unsigned char *buffer = nullptr;
-    DWORD status = ask(request->server, domain, &buffer);
+    DWORD status = net_call(ask, request->server, domain, &buffer);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;
     if (status != NET_OK) {
@@ -81,7 +81,7 @@ static void print_controller(const DomainRequest *request, ControllerFn ask, con
         net_report(status, message, name);
     }
     print_narrow((const wchar_t *)buffer);
-    NetApiBufferFree(buffer);
+    net_api_free(buffer);
 }
 
 static void print_logon_domain(const char *operand)
@@ -89,13 +89,13 @@ static void print_logon_domain(const char *operand)
     if (operand)
         error_report("0##User \"%s\": -l option can't ask about other users", operand);
     unsigned char *buffer = nullptr;
-    DWORD status = NetWkstaUserGetInfo(nullptr, 1, &buffer);
+    DWORD status = net_call(NetWkstaUserGetInfo, nullptr, 1, &buffer);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;
     if (status != NET_OK)
         net_report(status, "0##!Getting workstation user information");
     print_narrow(((const WKSTA_USER_INFO_1 *)buffer)->wkui1_logon_domain);
-    NetApiBufferFree(buffer);
+    net_api_free(buffer);
 }
 
 // The browser's list has no resume handle: it is asked for whole.
@@ -103,7 +103,7 @@ static void print_computers(const DomainRequest *request, const wchar_t *domain,
 {
     unsigned long status = net_list_whole(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NetServerEnum(request->server, 101, buffer, MAX_PREFERRED_LENGTH, read, total, type, domain,
+            return net_call(NetServerEnum, request->server, 101, buffer, MAX_PREFERRED_LENGTH, read, total, type, domain,
                                  nullptr);
         },
         [&](unsigned char *buffer, unsigned long count) {

@@ -40,11 +40,11 @@ static DWORD change_membership(const MemberRequest *request, const char *group, 
     if (request->local) {
         LOCALGROUP_MEMBERS_INFO_3 member = { wide_user };
         status = request->remove
-                     ? NET_API(NetLocalGroupDelMembers)(request->server, wide_group, 3, (LPBYTE)&member, 1)
-                     : NET_API(NetLocalGroupAddMembers)(request->server, wide_group, 3, (LPBYTE)&member, 1);
+                     ? NET_CALL(NetLocalGroupDelMembers, request->server, wide_group, 3, (LPBYTE)&member, 1)
+                     : NET_CALL(NetLocalGroupAddMembers, request->server, wide_group, 3, (LPBYTE)&member, 1);
     } else {
-        status = request->remove ? NET_API(NetGroupDelUser)(request->server, wide_group, wide_user)
-                                 : NET_API(NetGroupAddUser)(request->server, wide_group, wide_user);
+        status = request->remove ? NET_CALL(NetGroupDelUser, request->server, wide_group, wide_user)
+                                 : NET_CALL(NetGroupAddUser, request->server, wide_group, wide_user);
     }
     free(wide_group);
     free(wide_user);

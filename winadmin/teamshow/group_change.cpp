@@ -29,22 +29,22 @@ static DWORD put_group(const TeamshowRequest *request, wchar_t *name, bool updat
         g.grpi2_name = name;
         g.grpi2_comment = given_comment(update);
         g.grpi2_group_id = DOMAIN_GROUP_RID_USERS;
-        return update ? NET_API(NetGroupSetInfo)(request->server, name, 2, (LPBYTE)&g, &error_field)
-                      : NET_API(NetGroupAdd)(request->server, 2, (LPBYTE)&g, &error_field);
+        return update ? NET_CALL(NetGroupSetInfo, request->server, name, 2, (LPBYTE)&g, &error_field)
+                      : NET_CALL(NetGroupAdd, request->server, 2, (LPBYTE)&g, &error_field);
     }
     LOCALGROUP_INFO_1 g = {};
     g.lgrpi1_name = name;
     g.lgrpi1_comment = given_comment(update);
-    return update ? NET_API(NetLocalGroupSetInfo)(request->server, name, 1, (LPBYTE)&g, &error_field)
-                  : NET_API(NetLocalGroupAdd)(request->server, 1, (LPBYTE)&g, &error_field);
+    return update ? NET_CALL(NetLocalGroupSetInfo, request->server, name, 1, (LPBYTE)&g, &error_field)
+                  : NET_CALL(NetLocalGroupAdd, request->server, 1, (LPBYTE)&g, &error_field);
 }
 
 static DWORD read_group(const TeamshowRequest *request, const wchar_t *name)
 {
     unsigned char *buffer = nullptr;
     DWORD status = request->scope == SCOPE_GLOBAL
-                       ? NET_API(NetGroupGetInfo)(request->server, name, 2, &buffer)
-                       : NET_API(NetLocalGroupGetInfo)(request->server, name, 1, &buffer);
+                       ? NET_CALL(NetGroupGetInfo, request->server, name, 2, &buffer)
+                       : NET_CALL(NetLocalGroupGetInfo, request->server, name, 1, &buffer);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;
     net_api_free(buffer);
@@ -72,8 +72,8 @@ int update_group(const TeamshowRequest *request, const char *name)
 int delete_group(const TeamshowRequest *request, const char *name)
 {
     wchar_t *wide = to_wide_or_exit(name);
-    DWORD status = request->scope == SCOPE_GLOBAL ? NET_API(NetGroupDel)(request->server, wide)
-                                                  : NET_API(NetLocalGroupDel)(request->server, wide);
+    DWORD status = request->scope == SCOPE_GLOBAL ? NET_CALL(NetGroupDel, request->server, wide)
+                                                  : NET_CALL(NetLocalGroupDel, request->server, wide);
     free(wide);
     if (status == NET_OK)
         return 0;

@@ -25,7 +25,7 @@ static void print_global_members(const TeamshowRequest *request, const wchar_t *
     DWORD_PTR resume = 0;
     unsigned long status = net_enumerate(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetGroupGetUsers)(request->server, group, 0, buffer, NET_ENUM_BUFFER, read, total,
+            return NET_CALL(NetGroupGetUsers, request->server, group, 0, buffer, NET_ENUM_BUFFER, read, total,
                                              &resume);
         },
         [&](unsigned char *buffer, unsigned long count) {
@@ -42,7 +42,7 @@ static void print_local_members(const TeamshowRequest *request, const wchar_t *g
     DWORD_PTR resume = 0;
     unsigned long status = net_enumerate(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetLocalGroupGetMembers)(request->server, group, 2, buffer, NET_ENUM_BUFFER, read,
+            return NET_CALL(NetLocalGroupGetMembers, request->server, group, 2, buffer, NET_ENUM_BUFFER, read,
                                                     total, &resume);
         },
         [&](unsigned char *buffer, unsigned long count) {
@@ -83,7 +83,7 @@ static int list_global_groups(const TeamshowRequest *request)
     DWORD_PTR resume = 0;
     unsigned long status = net_enumerate(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetGroupEnum)(request->server, 2, buffer, NET_ENUM_BUFFER, read, total, &resume);
+            return NET_CALL(NetGroupEnum, request->server, 2, buffer, NET_ENUM_BUFFER, read, total, &resume);
         },
         [&](unsigned char *buffer, unsigned long count) {
             const GROUP_INFO_2 *groups = (const GROUP_INFO_2 *)buffer;
@@ -101,7 +101,7 @@ static int list_local_groups(const TeamshowRequest *request)
     DWORD_PTR resume = 0;
     unsigned long status = net_enumerate(
         [&](unsigned char **buffer, unsigned long *read, unsigned long *total) {
-            return NET_API(NetLocalGroupEnum)(request->server, 1, buffer, NET_ENUM_BUFFER, read, total, &resume);
+            return NET_CALL(NetLocalGroupEnum, request->server, 1, buffer, NET_ENUM_BUFFER, read, total, &resume);
         },
         [&](unsigned char *buffer, unsigned long count) {
             const LOCALGROUP_INFO_1 *groups = (const LOCALGROUP_INFO_1 *)buffer;
@@ -129,8 +129,8 @@ int list_named_group(const TeamshowRequest *request, const char *name)
     bool global = request->scope == SCOPE_GLOBAL;
     wchar_t *wide = to_wide_or_exit(name);
     unsigned char *buffer = nullptr;
-    DWORD status = global ? NET_API(NetGroupGetInfo)(request->server, wide, 2, &buffer)
-                          : NET_API(NetLocalGroupGetInfo)(request->server, wide, 1, &buffer);
+    DWORD status = global ? NET_CALL(NetGroupGetInfo, request->server, wide, 2, &buffer)
+                          : NET_CALL(NetLocalGroupGetInfo, request->server, wide, 1, &buffer);
     if (status == NET_OK && !buffer)
         status = ERROR_INVALID_DATA;
     if (status != NET_OK) {
