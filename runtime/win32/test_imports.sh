@@ -27,6 +27,12 @@ allowed=(
     "permlist: advapi32.dll kernel32.dll user32.dll"
     "permset: advapi32.dll kernel32.dll user32.dll"
     "su: advapi32.dll kernel32.dll user32.dll"
+    # the administration programs: netapi32 is bound on first use
+    "acctshow: kernel32.dll"
+    "teamshow: kernel32.dll"
+    "member: kernel32.dll"
+    "domain: kernel32.dll netapi32.dll"   # links four calls beyond the table
+    "chgrp: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
