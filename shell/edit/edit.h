@@ -22,6 +22,9 @@ enum : int {
     EDIT_TO_END = 0x7FFFFFFF,             // edit_move_to: the line end
     // Counts saturate here; repeating commands also stop at the line size.
     EDIT_COUNT_LIMIT = 0x3FFFFFFF,
+    // Macros started without a key read from the console in between: an
+    // alias whose keys start itself again would never end otherwise.
+    EDIT_MACRO_LIMIT = 64,
 };
 
 // Results of edit_read_line.
@@ -105,6 +108,7 @@ struct EditState {
     char *last_insert;
     char *mark;
     const char *macro;
+    int macro_starts;     // macros started since the last key from the console
     char *pattern;        // "*text*"
     char last_search;
     long next_history;
@@ -132,6 +136,7 @@ int edit_read_key(int command_mode);
 void edit_run_traps(void);
 void edit_raise(int signal);
 void *edit_check_alloc(void *p, const char *what);
+void edit_start_macro(const char *keys);
 
 // edit_display.cpp
 void edit_putc(int c);

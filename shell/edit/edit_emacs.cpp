@@ -173,11 +173,7 @@ static EmacsResult dialog(void)
 static void meta_macro(int key)
 {
     char name[2] = { (char)key, 0 };
-    const char *value = edit_host.alias ? edit_host.alias(name) : nullptr;
-    if (value)
-        edit.macro = value;
-    else
-        edit_bell();
+    edit_start_macro(edit_host.alias ? edit_host.alias(name) : nullptr);
 }
 
 static EmacsResult meta(int key, long count, bool given)

@@ -145,9 +145,14 @@ static void restore_line(const char *line, long cursor)
     edit_load_line(edit.history_index, edit.buffer + cursor);
 }
 
+// The line as it was, for when the search fails or is abandoned.  Static:
+// a key read that ends the line jumps out of the search.
+static char search_line[EDIT_BUFFER_SIZE];
+
 void edit_search(int command)
 {
-    char *line = (char *)edit_check_alloc(edit_copy(edit.buffer), "search");
+    char *line = search_line;
+    memcpy(line, edit.buffer, (size_t)(edit.end - edit.buffer) + 1);
     long cursor = edit.cursor - edit.buffer;
     edit_save_undo();
     int direction = command;
@@ -162,7 +167,6 @@ void edit_search(int command)
         }
         if (!read_pattern(command)) {
             restore_line(line, cursor);
-            free(line);
             return;
         }
         edit.last_search = (char)command;
@@ -170,7 +174,6 @@ void edit_search(int command)
     if (!edit.pattern || !edit.pattern[0] || (direction != '/' && direction != '?')) {
         edit_bell();
         restore_line(line, cursor);
-        free(line);
         return;
     }
     bool anchored;
@@ -180,7 +183,6 @@ void edit_search(int command)
         edit_bell();
         restore_line(line, cursor);
     }
-    free(line);
 }
 
 void edit_insert_history_word(long n)

@@ -54,6 +54,17 @@ void *edit_check_alloc(void *p, const char *what)
     longjmp(edit.jump, EDIT_JUMP_FAILED);
 }
 
+void edit_start_macro(const char *keys)
+{
+    if (!keys || edit.macro_starts >= EDIT_MACRO_LIMIT) {
+        edit_bell();
+        edit.macro = nullptr;
+        return;
+    }
+    edit.macro_starts++;
+    edit.macro = keys;
+}
+
 void edit_set_terminal_mode(int mode)
 {
     if (mode == 1 && !edit.raw) {
@@ -114,6 +125,7 @@ int edit_read_key(int command_mode)
             edit_host.waiting_key(1);
         int error = 0;
         int key = edit_host.read_key ? edit_host.read_key(&edit.raw_record, &error) : -1;
+        edit.macro_starts = 0;
         if (edit_host.waiting_key)
             edit_host.waiting_key(0);
         if (key == -1)
@@ -141,6 +153,7 @@ static void reset_line(void)
     edit.column = 0;
     edit.tab_top = 0;
     edit.macro = nullptr;
+    edit.macro_starts = 0;
     edit.mark = nullptr;
     edit.redraw_pending = true;
 }

@@ -280,11 +280,7 @@ static void run_macro(void)
 {
     int k = edit_read_key(1);
     char name[3] = { '_', (char)k, 0 };
-    const char *value = edit_host.alias && k > 0 && k < 256 ? edit_host.alias(name) : nullptr;
-    if (value)
-        edit.macro = value;
-    else
-        edit_bell();
+    edit_start_macro(edit_host.alias && k > 0 && k < 256 ? edit_host.alias(name) : nullptr);
 }
 
 static ViResult operator_command(int key, long count, bool repeat)

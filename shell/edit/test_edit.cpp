@@ -348,6 +348,16 @@ void test_vi(void)
     CHECK_STR(delivered, "bc\n");
     read_line(VI, "abc\x1b@z\r");
     CHECK_EQ(row.bells, 1);
+
+    test_case("an alias that runs itself again ends with the bell");
+    alias_value = "x@q";
+    read_line(VI, "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123456789\x1b@q\r");
+    CHECK_EQ(row.bells, 1);
+    CHECK_STR(delivered, "abcdefgh\n");
+    alias_value = "x";
+    read_line(VI, "abc\x1b" "0@q@q\r");
+    CHECK_STR(delivered, "c\n");
+    CHECK_EQ(row.bells, 0);
     alias_name = nullptr;
 
     test_case(". after a re-inserts the last insert of an earlier line");
