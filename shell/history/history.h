@@ -70,6 +70,10 @@ struct HistoryHost {
     const char *(*root_path)(const char *path);  // rootdir_path
     // A heap name that does not exist yet (temp_file_name); null: none.
     char *(*temp_name)(void);
+    // Whether the current input context writes its lines to the history,
+    // and marking it so.
+    int (*input_writes_history)(void);
+    void (*set_input_writes_history)(void);
 };
 extern HistoryHost history_host;
 
@@ -103,6 +107,12 @@ char *history_read_record(const HistoryIndexEntry *entry, HistoryText *out);
 char *history_fetch(HistoryText *out, unsigned long number);
 // The file offset where the next write lands.
 long history_position(void);
+
+// history_function.cpp: where a function definition's text lies in the
+// file (offsets -1 without a history or with nolog).  read_so_far is the
+// current line as read up to the definition (the work buffer).
+int function_text_start(long *start, const char *read_so_far);
+void function_text_end(long *end, int started);
 
 // history_trim.cpp: a login shell's trim to the newest records.
 int history_trim(void);

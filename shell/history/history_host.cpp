@@ -16,4 +16,6 @@ HistoryHost history_host = {
     nullptr,   // run_commands
     nullptr,   // root_path
     nullptr,   // temp_name
+    nullptr,   // input_writes_history
+    nullptr,   // set_input_writes_history
 };

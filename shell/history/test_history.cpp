@@ -53,9 +53,11 @@ void set_var(const char *name, const char *value)
         }
 }
 
+extern bool nolog;
+
 int model_option(int which)
 {
-    return which == HOPT_LOGIN ? login : 0;
+    return which == HOPT_LOGIN ? login : which == HOPT_NOLOG ? nolog : 0;
 }
 
 void model_report(const char *format, va_list args)
@@ -196,6 +198,65 @@ void test_file_bytes(void)
     history_end_record();
     history_load_index();
     CHECK_STR(fetch(1), "for i in 1 2\ndo echo $i\ndone");
+}
+
+bool input_keeps_history, nolog;
+
+int model_input_writes(void)
+{
+    return input_keeps_history;
+}
+
+void model_set_input_writes(void)
+{
+    input_keeps_history = true;
+}
+
+void test_function_text(void)
+{
+    test_case("a definition in an input without history starts it and ends in 0x7F");
+    unlink("fn1");
+    reset("fn1");
+    history_host.input_writes_history = model_input_writes;
+    history_host.set_input_writes_history = model_set_input_writes;
+    input_keeps_history = false;
+    long start = 0, end = 0;
+    int started = function_text_start(&start, "f() {");
+    CHECK_EQ(started, 1);
+    CHECK(input_keeps_history);
+    CHECK_EQ(start, 0);
+    history_append_line(" :; }");
+    function_text_end(&end, started);
+    CHECK_EQ(end, 11);
+    history_append_record("f\n");
+    file_is("fn1", "f() { :; }\n\x7f" "f\n", 15);
+    history_load_index();
+    CHECK_EQ(history.number, 1);
+    CHECK_STR(fetch(1), "f");
+
+    test_case("in an input that keeps history the text is not written again");
+    history_append_line("g() { :; }");
+    long before = history_position();
+    started = function_text_start(&start, "g() { :; }\n");
+    CHECK_EQ(started, 0);
+    CHECK_EQ(start, before - 11);
+    function_text_end(&end, started);
+    CHECK_EQ(end, before);
+    CHECK_EQ(history_position(), before);
+
+    test_case("nolog: no offsets, nothing written");
+    nolog = true;
+    input_keeps_history = false;
+    started = function_text_start(&start, "h() {");
+    CHECK_EQ(started, 0);
+    CHECK_EQ(start, -1);
+    function_text_end(&end, started);
+    CHECK_EQ(end, -1);
+    CHECK(!input_keeps_history);
+    nolog = false;
+    history_host.input_writes_history = nullptr;
+    history_host.set_input_writes_history = nullptr;
+    history_close();
 }
 
 void test_index(void)
@@ -641,6 +702,7 @@ int main(int argc, char **argv, char **)
         return append_child(argv[2], argv[3], atoi(argv[4]));
     test_file_bytes();
     test_index();
+    test_function_text();
     test_open_fallbacks();
     test_trim();
     test_lookup();
