@@ -64,6 +64,15 @@ void edit_putc(int c)
     write_raw(c);
 }
 
+// A character of the line is shown as it stands: ESC and 0x9B in the line
+// start no control sequence (only the prompt's do), so the column counts on.
+static void put_plain(int c)
+{
+    if (c & COLUMN_BITS)
+        edit.column++;
+    write_raw(c);
+}
+
 void edit_bell(void)
 {
     if (!edit_option(EOPT_NOERRORBELLS))
@@ -78,12 +87,16 @@ static bool printable(int c)
 void edit_show_char(int c)
 {
     c &= 0xFF;
-    if (printable(c)) {
+    if (c == CH_TAB) {
         edit_putc(c);
         return;
     }
+    if (printable(c)) {
+        put_plain(c);
+        return;
+    }
     for (const char *p = char_caret_form(c); *p; p++)
-        edit_putc((unsigned char)*p);
+        put_plain((unsigned char)*p);
 }
 
 int edit_char_width(int c, int column)
@@ -168,11 +181,13 @@ static void keep_cursor_visible(void)
         edit.window++;
 }
 
+// A control sequence the prompt leaves open ends with it.
 static void write_prompt_tail(void)
 {
     edit_putc(CH_CR);
     for (const char *p = edit.prompt_tail ? edit.prompt_tail : ""; *p; p++)
         edit_putc((unsigned char)*p);
+    edit.escape = 0;
 }
 
 // From `from` (where the console cursor stands) to the row's end: the

@@ -181,9 +181,11 @@ static void write_prompt(char *prompt)
         room = 0;
     while (edit.column > room && strlen(prompt) > (size_t)room) {
         prompt[room] = 0;
+        edit.escape = 0;
         edit_putc(CH_CR);
         write_prompt_text(prompt);
     }
+    edit.escape = 0;
 }
 
 static int run_mode(void)

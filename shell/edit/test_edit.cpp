@@ -582,6 +582,15 @@ void test_display(void)
     CHECK_EQ(edit.width, 78);
     columns = 80;
 
+    test_case("ESC and 0x9B in the line start no control sequence");
+    read_line(VI, "a\x16\x1b\x9b" "b\x1b" "0fb~\r");
+    CHECK_STR(delivered, "a\x1b\x9b" "B\n");
+    CHECK_EQ(row.bells, 0);
+
+    test_case("a control sequence the prompt leaves open ends with it");
+    read_line(EMACS, "abc\x02\r", "$ \x1b[");
+    CHECK_STR(delivered, "abc\n");
+
     test_case("a prompt's control sequences take no columns");
     read_line(EMACS, "ab\x02", "\x1b[1m$\x1b[0m ");
     CHECK_EQ(edit.column, 3);
