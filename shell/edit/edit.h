@@ -197,6 +197,8 @@ int emacs_edit(void);
 int console_key(int key, int emacs, int command_mode);
 
 // edit_console.cpp: the Win32 console rows of edit_host.
-void edit_console_rows(EditHost *host);
+struct FILE;
+// The rows over the console that the stream (the shell's input) reads.
+void edit_console_rows(EditHost *host, struct FILE *input);
 
 #endif

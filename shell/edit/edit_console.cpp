@@ -18,20 +18,24 @@
 static DllEntry user32_entries[] = { { "SendMessageA", nullptr }, { nullptr, nullptr } };
 typedef LRESULT(WINAPI *SendMessageFn)(HWND, UINT, WPARAM, LPARAM);
 
+// The shell's input stream: keys come from it, and the modes are set on
+// its descriptor.
+static FILE *input = stdin;
+
 static int get_mode(struct termios *t)
 {
-    return tcgetattr(0, t);
+    return tcgetattr(fileno(input), t);
 }
 
 static int set_mode(const struct termios *t)
 {
-    return tcsetattr(0, TCSANOW, t);
+    return tcsetattr(fileno(input), TCSANOW, t);
 }
 
 static int read_key(const struct termios *t, int *error)
 {
     errno = 0;
-    int c = terminal_getc(stdin, t);
+    int c = terminal_getc(input, t);
     if (c == EOF)
         *error = errno;
     return c == EOF ? -1 : c;
@@ -87,8 +91,9 @@ static void scroll_window(int how)
     ((SendMessageFn)user32_entries[0].address)(w, WM_VSCROLL, codes[how], 0);
 }
 
-void edit_console_rows(EditHost *host)
+void edit_console_rows(EditHost *host, FILE *input_stream)
 {
+    input = input_stream ? input_stream : stdin;
     host->get_mode = get_mode;
     host->set_mode = set_mode;
     host->read_key = read_key;

@@ -591,6 +591,16 @@ void test_display(void)
     read_line(EMACS, "abc\x02\r", "$ \x1b[");
     CHECK_STR(delivered, "abc\n");
 
+    test_case("a prompt of more TABs than a row can hold leaves the stack bounded");
+    columns = 2049;
+    static char tabs[400];
+    memset(tabs, '\t', 300);
+    strcpy(tabs + 300, "$ ");
+    read_line(EMACS, "ab\x02X\r", tabs);
+    CHECK_STR(delivered, "aXb\n");
+    CHECK(edit.tab_top <= EDIT_TAB_STOPS);
+    columns = 80;
+
     test_case("a prompt's control sequences take no columns");
     read_line(EMACS, "ab\x02", "\x1b[1m$\x1b[0m ");
     CHECK_EQ(edit.column, 3);

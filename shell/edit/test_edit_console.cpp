@@ -162,7 +162,7 @@ int main(int argc, char **argv)
     if (!CHECK(fd >= 0 && dup2(fd, 2) == 2))
         return check_summary();
     close(fd);
-    edit_console_rows(&edit_host);
+    edit_console_rows(&edit_host, stdin);
     edit_host.option = option;
     edit_host.deliver = deliver;
     run_cases();
