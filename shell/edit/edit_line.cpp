@@ -217,7 +217,8 @@ int edit_read_line(char *prompt)
     if (edit_host.pending_traps && edit_host.pending_traps() && edit_host.run_traps)
         edit_host.run_traps();
     if (jumped == EDIT_JUMP_INTERRUPTED) {
-        strcpy(edit.buffer, "\n");
+        edit_set_line("\n");
+        edit.cursor = edit.end;
         result = EDIT_LINE;
     } else if (jumped) {
         result = EDIT_READ_FAILED;

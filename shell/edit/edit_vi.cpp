@@ -256,8 +256,9 @@ static ViResult visual(bool given, long count)
         history_load_index();
         number = history.number;
     }
-    snprintf(edit.buffer, EDIT_BUFFER_SIZE, VISUAL_COMMAND, number);
-    edit.end = edit.buffer + strlen(edit.buffer);
+    char line[sizeof VISUAL_COMMAND + 24];
+    snprintf(line, sizeof line, VISUAL_COMMAND, number);
+    edit_set_line(line);
     edit.cursor = edit.end;
     edit_putc(CH_LF);
     return VI_ACCEPT;
