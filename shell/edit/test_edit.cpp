@@ -220,7 +220,7 @@ int read_line(Mode mode, const char *keys, const char *prompt = "$ ")
     was_delivered = false;
     signal_count = 0;
     raw_at_read = true;
-    static char prompt_copy[256];
+    static char prompt_copy[4096];
     snprintf(prompt_copy, sizeof prompt_copy, "%s", prompt);
     int r = edit_read_line(prompt_copy);
     // Cooked mode again, whichever way the line ended.
@@ -596,9 +596,10 @@ void test_display(void)
     static char tabs[400];
     memset(tabs, '\t', 300);
     strcpy(tabs + 300, "$ ");
+    read_line(EMACS, "", tabs);
+    CHECK(edit.tab_top <= EDIT_TAB_STOPS);
     read_line(EMACS, "ab\x02X\r", tabs);
     CHECK_STR(delivered, "aXb\n");
-    CHECK(edit.tab_top <= EDIT_TAB_STOPS);
     columns = 80;
 
     test_case("a prompt's control sequences take no columns");
