@@ -110,6 +110,23 @@ void model_expansion_free(char **matches, int count)
     free(matches);
 }
 
+int eof_key = 26;
+int traps_pending, traps_run_cooked, traps_run_raw;
+
+int model_pending(void)
+{
+    return traps_pending;
+}
+
+void model_run_traps(void)
+{
+    traps_pending = 0;
+    if (last_lflag & ICANON)
+        traps_run_cooked++;
+    else
+        traps_run_raw++;
+}
+
 int model_get_mode(struct termios *t)
 {
     memset(t, 0, sizeof *t);
@@ -118,7 +135,7 @@ int model_get_mode(struct termios *t)
     t->c_cc[VINTR] = 3;
     t->c_cc[VERASE] = 8;
     t->c_cc[VKILL] = 21;
-    t->c_cc[VEOF] = 26;
+    t->c_cc[VEOF] = (cc_t)eof_key;
     return 0;
 }
 
@@ -147,7 +164,7 @@ int model_read_key(const struct termios *t, int *error)
             { "{Right}", KEY_CODE | 39 }, { "{Home}", KEY_CODE | 36 }, { "{End}", KEY_CODE | 35 },
             { "{Del}", KEY_CODE | 46 }, { "{Ins}", KEY_CODE | 45 }, { "{PgUp}", KEY_CODE | 33 },
             { "{F1}", KEY_CODE | 112 }, { "{CtrlLeft}", KEY_CODE | KEY_CTRL | 37 },
-            { "{AltUp}", KEY_CODE | KEY_ALT | 38 },
+            { "{AltUp}", KEY_CODE | KEY_ALT | 38 }, { "{Nul}", 0 },
         };
         for (const auto &n : names)
             if (strncmp(script, n.name, strlen(n.name)) == 0) {
@@ -168,6 +185,7 @@ void model_raise(int sig)
 {
     if (signal_count < 4)
         signals_raised[signal_count++] = sig;
+    traps_pending = 1;
 }
 
 void model_report(const char *format, va_list args)
@@ -189,6 +207,8 @@ void setup_host(void)
     edit_host.expand = model_expand;
     edit_host.expansion_free = model_expansion_free;
     edit_host.raise_signal = model_raise;
+    edit_host.pending_traps = model_pending;
+    edit_host.run_traps = model_run_traps;
     edit_host.report = model_report;
     edit_host.deliver = model_deliver;
     edit_host.get_mode = model_get_mode;
@@ -519,11 +539,34 @@ void test_emacs(void)
     CHECK_STR(delivered, "cp a.txt b.txt\n");
     history_records(records, 4);
 
+    test_case("^D ends input on an empty line only when it is the end-of-file key");
+    eof_key = 4;
+    CHECK_EQ(read_line(EMACS, "\x04"), EDIT_END_OF_INPUT);
+    read_line(EMACS, "ab\x02\x04\r");
+    CHECK_STR(delivered, "a\n");
+    eof_key = 26;
+
+    test_case("traps run in cooked mode, at the next key and after the line");
+    traps_run_cooked = traps_run_raw = 0;
+    read_line(EMACS, "a\x03" "b\r");
+    CHECK_EQ(signal_count, 1);
+    CHECK_EQ(signals_raised[0], SIGINT);
+    CHECK_EQ(traps_run_cooked, 1);
+    CHECK_EQ(traps_run_raw, 0);
+    CHECK_STR(delivered, "ab\n");
+    traps_pending = 1;
+    read_line(EMACS, "c\r");
+    CHECK_EQ(traps_run_cooked, 2);
+    CHECK_EQ(traps_run_raw, 0);
+
     test_case("the quit key NUL raises SIGQUIT");
-    read_line(EMACS, "a\0", "$ ");
-    CHECK_EQ(signal_count, 0);
-    static const char with_nul[] = { 'a', 0 };
-    (void)with_nul;
+    read_line(EMACS, "a{Nul}b\r");
+    CHECK_STR(delivered, "ab\n");
+    CHECK_EQ(signal_count, 1);
+    CHECK_EQ(signals_raised[0], SIGQUIT);
+    read_line(VI, "ab\x1b{Nul}x\r");
+    CHECK_STR(delivered, "a\n");
+    CHECK_EQ(signals_raised[0], SIGQUIT);
 
     test_case("noerrorbells keeps the bell quiet");
     noerrorbells = true;
