@@ -1,5 +1,5 @@
-// rename, utime, chown and chmod over the Win32 file functions, the stored
-// spelling of a name, and DOS date and time conversion.
+// rename, utime, chown, chmod, mkdir and rmdir over the Win32 file
+// functions, the stored spelling of a name, and DOS date and time conversion.
 #include <rt/fileops.h>
 #include <rt/dir.h>
 #include <rt/fd.h>
@@ -411,4 +411,21 @@ char *on_disk_name(char *path)
     memcpy(r, path, start);
     memcpy(r + start, fd.cFileName, stored + 1);
     return r;
+}
+
+// The mode is not used: a new directory takes the security of its parent.
+// Creation fails when the name exists, so a caller that makes a directory
+// of its own knows that nothing was planted in it.
+extern "C" int mkdir(const char *path, mode_t)
+{
+    if (CreateDirectoryA(path, nullptr))
+        return 0;
+    return errno_from_win32();
+}
+
+extern "C" int rmdir(const char *path)
+{
+    if (RemoveDirectoryA(path))
+        return 0;
+    return errno_from_win32();
 }

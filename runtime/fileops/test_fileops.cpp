@@ -353,8 +353,39 @@ static void test_names_and_times(void)
     CHECK_EQ((long long)(v / 10000000ULL) - 11644473600LL, 1000000000);
 }
 
+static void test_directories(void)
+{
+    test_case("mkdir makes a directory, refuses an existing name");
+    CHECK_EQ(mkdir("newdir", 0700), 0);
+    struct stat st;
+    CHECK(stat("newdir", &st) == 0 && S_ISDIR(st.st_mode));
+    errno = 0;
+    CHECK_EQ(mkdir("newdir", 0700), -1);
+    CHECK_EQ(errno, EEXIST);
+    test_write_file("plainfile", "x", 1);
+    errno = 0;
+    CHECK_EQ(mkdir("plainfile", 0700), -1);
+    CHECK_EQ(errno, EEXIST);
+    errno = 0;
+    CHECK_EQ(mkdir("nosuchparent/sub", 0700), -1);
+    CHECK_EQ(errno, ENOTDIR);
+
+    test_case("rmdir removes an empty directory only");
+    test_write_file("newdir/inside", "x", 1);
+    CHECK_EQ(rmdir("newdir"), -1);
+    CHECK(stat("newdir", &st) == 0);
+    unlink("newdir/inside");
+    CHECK_EQ(rmdir("newdir"), 0);
+    CHECK(stat("newdir", &st) != 0);
+    errno = 0;
+    CHECK_EQ(rmdir("newdir"), -1);
+    CHECK_EQ(errno, ENOENT);
+    unlink("plainfile");
+}
+
 int main(int, char **, char **)
 {
+    test_directories();
     test_rename();
     test_rename_read_only();
     test_rename_95();

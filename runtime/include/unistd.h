@@ -28,6 +28,7 @@ int dup2(int fd, int fd2);
 int pipe(int fds[2]);
 int isatty(int fd);
 int unlink(const char *path);
+int rmdir(const char *path);
 int access(const char *path, int mode);
 int chdir(const char *path);
 char *getcwd(char *buf, size_t size);

@@ -56,6 +56,7 @@ int stat(const char *path, struct stat *st);
 int fstat(int fd, struct stat *st);
 int chmod(const char *path, mode_t mode);
 mode_t umask(mode_t mask);
+int mkdir(const char *path, mode_t mode);
 RT_END
 
 #endif
