@@ -22,11 +22,15 @@ allowed=(
     "dircmp: kernel32.dll"
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
+    # the administration programs
+    "halt: kernel32.dll user32.dll"         # a window program
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
     "fdprobe: kernel32.dll"
     "fnmatchbench: kernel32.dll"
+    "frameprobe: kernel32.dll user32.dll"   # a window program
+    "msgboxread: kernel32.dll user32.dll"   # reads and closes message boxes
     "keyecho: kernel32.dll"
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
