@@ -24,6 +24,7 @@ allowed=(
     "tagcmp: kernel32.dll"
     # the administration programs
     "halt: kernel32.dll user32.dll"         # a window program
+    "sqlrun: kernel32.dll"                  # binds odbc32 on first use
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
