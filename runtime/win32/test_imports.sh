@@ -25,6 +25,8 @@ allowed=(
     # the administration programs
     "halt: kernel32.dll user32.dll"         # a window program
     "sqlrun: kernel32.dll"                  # binds odbc32 on first use
+    "desktop: kernel32.dll user32.dll"
+    "stationq: kernel32.dll user32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
