@@ -27,6 +27,11 @@ allowed=(
     "sqlrun: kernel32.dll"                  # binds odbc32 on first use
     "desktop: kernel32.dll user32.dll"
     "stationq: kernel32.dll user32.dll"
+    "sid: kernel32.dll"                     # advapi32 through the runtime's security calls
+    "sysplace: kernel32.dll"
+    "strerror: kernel32.dll"
+    "url: kernel32.dll"                     # binds wininet on first use
+    "shareform: kernel32.dll"               # binds mpr for a network drive
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
