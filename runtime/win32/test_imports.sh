@@ -30,6 +30,7 @@ allowed=(
     "sid: kernel32.dll"                     # advapi32 through the runtime's security calls
     "sysplace: kernel32.dll"
     "strerror: kernel32.dll"
+    "service: advapi32.dll kernel32.dll"    # the service control manager
     "url: kernel32.dll"                     # binds wininet on first use
     "shareform: kernel32.dll"               # binds mpr for a network drive
     # helpers linked with the runtime
@@ -50,6 +51,7 @@ allowed=(
     "showargs: kernel32.dll"
     "showenv: kernel32.dll"
     "showuname: kernel32.dll"
+    "testservice: advapi32.dll kernel32.dll"   # a Windows service
     # plain Win32 tools
     "probe: kernel32.dll user32.dll"        # probes message boxes
     "rawcmd: kernel32.dll"
