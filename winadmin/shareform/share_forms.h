@@ -5,13 +5,21 @@
 
 #include <stddef.h>
 
+// The calling convention of the Win32 calls; the native fuzz build (64
+// bits) has only one.
+#if defined(__i386__)
+#define SHARE_CALL __stdcall
+#else
+#define SHARE_CALL
+#endif
+
 // Win32 types spelled without windows.h: 0 is failure for the first, the
 // drive type and a Win32 error code for the others.
 struct ShareCalls {
-    unsigned long(__stdcall *full_path_name)(const char *name, unsigned long size, char *buffer, char **file_part);
-    unsigned(__stdcall *drive_type)(const char *root);
+    unsigned long(SHARE_CALL *full_path_name)(const char *name, unsigned long size, char *buffer, char **file_part);
+    unsigned(SHARE_CALL *drive_type)(const char *root);
     // WNetGetUniversalNameA with REMOTE_NAME_INFO_LEVEL (2).
-    unsigned long(__stdcall *universal_name)(const char *local_path, unsigned long level, void *buffer,
+    unsigned long(SHARE_CALL *universal_name)(const char *local_path, unsigned long level, void *buffer,
                                              unsigned long *size);
 };
 

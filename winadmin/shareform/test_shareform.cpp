@@ -12,7 +12,7 @@ static unsigned fake_type;
 static unsigned long fake_error;
 static unsigned long fake_needed;
 
-static unsigned long __stdcall fake_full(const char *, unsigned long size, char *buffer, char **file_part)
+static unsigned long SHARE_CALL fake_full(const char *, unsigned long size, char *buffer, char **file_part)
 {
     size_t n = strlen(fake_full_path);
     if (n + 1 > size)
@@ -22,13 +22,13 @@ static unsigned long __stdcall fake_full(const char *, unsigned long size, char 
     return (unsigned long)n;
 }
 
-static unsigned __stdcall fake_drive(const char *root)
+static unsigned SHARE_CALL fake_drive(const char *root)
 {
     return strcmp(root, "N:\\") == 0 ? fake_type : 3;
 }
 
 // N:\docs\a.txt on \\files\team.
-static unsigned long __stdcall fake_universal(const char *path, unsigned long level, void *buffer,
+static unsigned long SHARE_CALL fake_universal(const char *path, unsigned long level, void *buffer,
                                               unsigned long *size)
 {
     if (fake_error)
