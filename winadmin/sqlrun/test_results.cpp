@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static struct {
     int columns;
@@ -84,35 +85,52 @@ static SqlReturn __stdcall fake_error(SqlHandle, SqlHandle, SqlHandle, char *sta
     return SQL_OK;
 }
 
-// Runs print_result_set with standard output in a file; returns its text.
-static char *result_text(int *result)
-{
-    fflush(stdout);
-    freopen("result.txt", "w", stdout);
-    *result = print_result_set(nullptr);
-    fflush(stdout);
-    freopen("CONOUT$", "w", stdout);
-    size_t len;
-    char *text = test_read_file("result.txt", &len);
-    // Text mode: the lines end in CR LF in the file.
-    char *w = text;
-    for (char *r = text; r && *r; r++)
-        if (*r != '\r')
-            *w++ = *r;
-    if (w)
-        *w = 0;
-    return text;
-}
+static char long_value[1001];
 
-static void reset(int columns, int rows, const char *value)
+struct Scenario {
+    const char *name;
+    int columns, rows;
+    const char *value;
+    bool fetch_fails, data_fails;
+    const char *want_out;        // standard output, CR LF folded
+    unsigned long want_result;   // the exit code: print_result_set's result
+    int want_fetches;            // -1: not checked
+};
+
+static char long_row[2100];
+
+static const Scenario scenarios[] = {
+    { "long", 2, 1, long_value, false, false, long_row, 0, -1 },
+    { "nulls", 2, 2, nullptr, false, false, "c1,c2\n<null>,<null>\n<null>,<null>\n", 0, -1 },
+    { "fetch-fails", 1, 5, "x", true, false, "c1\n", 1, 1 },
+    { "data-fails", 2, 3, "x", false, true, "c1,c2\n\n", 1, 1 },
+};
+
+// The child: one scenario's result set on its standard output; the exit
+// code is the result, plus 0x100 times the fetches made.
+static int play(const Scenario &s)
 {
     memset(&drv, 0, sizeof drv);
-    drv.columns = columns;
-    drv.rows = rows;
-    drv.value = value;
+    drv.columns = s.columns;
+    drv.rows = s.rows;
+    drv.value = s.value;
+    drv.fetch_fails = s.fetch_fails;
+    drv.data_fails = s.data_fails;
+    int result = print_result_set(nullptr);
+    fflush(stdout);
+    _exit(result | drv.fetch_calls << 8);
 }
 
-int main()
+static void fold_crlf(char *text)
+{
+    char *w = text;
+    for (char *r = text; *r; r++)
+        if (!(r[0] == '\r' && r[1] == '\n'))
+            *w++ = *r;
+    *w = 0;
+}
+
+int main(int argc, char **argv)
 {
     odbc.num_result_cols = fake_cols;
     odbc.describe_col = fake_describe;
@@ -120,42 +138,25 @@ int main()
     odbc.get_data = fake_get_data;
     odbc.error = fake_error;
     session.separator = ",";
-    int result;
-
-    test_case("a value of 1000 characters in four pieces, printed whole");
-    static char long_value[1001];
     for (int i = 0; i < 1000; i++)
         long_value[i] = (char)('a' + i % 26);
-    reset(2, 1, long_value);
-    char *text = result_text(&result);
-    char want[2100];
-    snprintf(want, sizeof want, "c1,c2\n%s,%s\n", long_value, long_value);
-    CHECK_STR(text, want);
-    CHECK_EQ(result, 0);
-    free(text);
+    snprintf(long_row, sizeof long_row, "c1,c2\n%s,%s\n", long_value, long_value);
+    for (const Scenario &s : scenarios)
+        if (argc > 1 && strcmp(argv[1], s.name) == 0)
+            return play(s);
 
-    test_case("NULL values");
-    reset(2, 2, nullptr);
-    text = result_text(&result);
-    CHECK_STR(text, "c1,c2\n<null>,<null>\n<null>,<null>\n");
-    free(text);
-
-    test_case("a fetch that keeps failing ends the result set");
-    reset(1, 5, "x");
-    drv.fetch_fails = true;
-    text = result_text(&result);
-    CHECK_STR(text, "c1\n");
-    CHECK_EQ(result, 1);
-    CHECK_EQ(drv.fetch_calls, 1);
-    free(text);
-
-    test_case("a value that cannot be fetched ends the result set");
-    reset(2, 3, "x");
-    drv.data_fails = true;
-    text = result_text(&result);
-    CHECK_STR(text, "c1,c2\n\n");
-    CHECK_EQ(result, 1);
-    CHECK_EQ(drv.fetch_calls, 1);
-    free(text);
+    for (const Scenario &s : scenarios) {
+        test_case(s.name);
+        ChildResult r;
+        if (!CHECK(run_child(test_command(test_program("test_sqlrun_results"), s.name), nullptr, "", 0, &r)))
+            continue;
+        fold_crlf(r.out);
+        CHECK_STR(r.out, s.want_out);
+        CHECK_EQ(r.exit_code & 0xFF, s.want_result);
+        if (s.want_fetches >= 0)
+            CHECK_EQ(r.exit_code >> 8, s.want_fetches);
+        CHECK_EQ(!!test_contains(r.err, "the driver failed"), s.fetch_fails || s.data_fails);
+        child_result_free(&r);
+    }
     return check_summary();
 }
