@@ -1,7 +1,8 @@
 // The window-program frame's tables, lists and window procedure.  Without
 // an argument: the lists and the slot rules, which need no window.  With
 // "windows" (under a display, from test_frame_windows.sh): handler tables
-// on real windows, the default procedure's fallback and registered messages.
+// on real windows, the default procedure's fallback, registered messages
+// and dialogs (the template is in test_frame.rc).
 #include "check.h"
 #include <string.h>
 #include <rt/frame.h>
@@ -141,10 +142,60 @@ static void test_windows(void)
     DestroyWindow(plain);
 }
 
+static long dialog_value;
+
+static void on_init_dialog(FrameCall *call)
+{
+    dialog_value = GetWindowLongA(call->window, DWL_USER);
+    call->result = 1;
+}
+
+static void on_ok(FrameCall *call)
+{
+    if (LOWORD(call->wparam) == IDOK)
+        EndDialog(call->window, 42);
+}
+
+static void fill_dialog(HWND dialog)
+{
+    frame_set_handler(dialog, WM_INITDIALOG, on_init_dialog);
+    frame_set_handler(dialog, WM_COMMAND, on_ok);
+}
+
+// The modal dialog presses its own OK once it is up.
+static void press_ok_at_once(HWND dialog)
+{
+    fill_dialog(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+static void test_dialogs(void)
+{
+    const char *resource = MAKEINTRESOURCEA(100);
+    HWND first = frame_modeless_dialog(nullptr, resource, fill_dialog, 7);
+    CHECK(first != nullptr);
+    CHECK_EQ(dialog_value, 7);   // the value reached the dialog's handlers
+    HWND second = frame_modeless_dialog(nullptr, resource, nullptr, 0);
+    CHECK(second != nullptr);
+    CHECK_EQ(frame_modeless_count(), 2);
+    // A dialog closed by itself leaves the loop's list; so does one closed
+    // through the frame.
+    DestroyWindow(first);
+    CHECK_EQ(frame_modeless_count(), 1);
+    frame_destroy_dialog(second);
+    CHECK_EQ(frame_modeless_count(), 0);
+    CHECK(frame_modeless_dialog(nullptr, MAKEINTRESOURCEA(999), nullptr, 0) == nullptr);
+    CHECK_EQ(frame_modeless_count(), 0);
+
+    CHECK_EQ(frame_dialog(nullptr, resource, press_ok_at_once, 9), 42);
+    CHECK_EQ(dialog_value, 9);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && strcmp(argv[1], "windows") == 0) {
         test_windows();
+        test_dialogs();
         return check_summary();
     }
     test_lists();
