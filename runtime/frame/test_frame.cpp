@@ -191,11 +191,39 @@ static void test_dialogs(void)
     CHECK_EQ(dialog_value, 9);
 }
 
+static int loop_seen;
+
+static void on_user(FrameCall *call)
+{
+    loop_seen = (int)call->lparam;
+}
+
+// Messages posted before the quit are dispatched; the quit's code is the
+// loop's result.
+static void test_loop(void)
+{
+    FrameWindowRecord record = {};
+    record.title = "loop";
+    record.x = record.y = record.width = record.height = CW_USEDEFAULT;
+    HWND window = frame_create_window(&record, 0, SW_HIDE);
+    frame_set_handler(window, WM_USER, on_user);
+    ACCEL key = { FVIRTKEY, VK_F5, 0x1234 };
+    HACCEL table = CreateAcceleratorTableA(&key, 1);
+    CHECK(frame_add_accelerators(window, table));
+    PostMessageA(window, WM_USER, 0, 31);
+    PostQuitMessage(5);
+    CHECK_EQ(frame_message_loop(), 5);
+    CHECK_EQ(loop_seen, 31);
+    DestroyWindow(window);
+    DestroyAcceleratorTable(table);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && strcmp(argv[1], "windows") == 0) {
         test_windows();
         test_dialogs();
+        test_loop();
         return check_summary();
     }
     test_lists();
