@@ -46,6 +46,7 @@ allowed=(
     "premainhook: kernel32.dll"
     "printf_bench: kernel32.dll"
     "proctool: advapi32.dll kernel32.dll"   # file associations read the registry
+    "ranmark: kernel32.dll"
     "regexcount: kernel32.dll"
     "renameto: kernel32.dll"
     "showargs: kernel32.dll"

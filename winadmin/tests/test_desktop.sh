@@ -25,4 +25,12 @@ run desktop /dev/null Default
 check "switching back: status" "$st" 0x00000000
 run desktop /dev/null -c zqvwork
 check "-c of a desktop that exists: status" "$st" 0x00000000
+
+# The shell comes from the Windows directory, never from a search that
+# tries the current directory first: an explorer.exe planted there does
+# not run.
+cp "$ZQV_TOOLS/ranmark.exe" explorer.exe
+run desktop /dev/null -c zqvplanted
+check "-c with an explorer.exe in the current directory: status" "$st" 0x00000000
+check "-c with an explorer.exe in the current directory: not run" "$(ls explorer.exe.ran 2>/dev/null)" ""
 check_summary
