@@ -32,12 +32,13 @@ static int usage(void)
     return 2;
 }
 
-// Reports the last system error with a message beginning with "!"; ends
-// the program.
-static void fail(const char *format, const char *name = nullptr)
+// Reports the last system error with a message beginning with "!"; the
+// reporter ends the program.
+[[noreturn]] static void fail(const char *format, const char *name = nullptr)
 {
     errno_from_win32();
     error_report(format, name);
+    exit(1);
 }
 
 static void print_status(const SERVICE_STATUS &s)
