@@ -148,7 +148,7 @@ int main(int argc, char **argv)
     for (const Scenario &s : scenarios) {
         test_case(s.name);
         ChildResult r;
-        if (!CHECK(run_child(test_command(test_program("test_sqlrun_results"), s.name), nullptr, "", 0, &r)))
+        if (!CHECK(run_child(test_command("test_sqlrun_results", s.name), nullptr, "", 0, &r)))
             continue;
         fold_crlf(r.out);
         CHECK_STR(r.out, s.want_out);
