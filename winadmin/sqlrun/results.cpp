@@ -43,11 +43,11 @@ static void print_header(SqlHandle stmt, short columns)
 // the driver failed.
 static bool print_value(SqlHandle stmt, unsigned short column)
 {
-    for (bool first = true;; first = false) {
+    for (;;) {
         char piece[257];
         long indicator = 0;
         SqlReturn r = odbc.get_data(stmt, column, SQL_CHAR_DATA, piece, sizeof piece, &indicator);
-        if (r == SQL_NO_MORE_DATA && !first)
+        if (r == SQL_NO_MORE_DATA)
             return true;
         if (r != SQL_OK && r != SQL_OK_WITH_INFO) {
             print_diagnostics(nullptr, stmt);
