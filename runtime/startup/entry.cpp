@@ -77,14 +77,19 @@ extern "C" EXCEPTION_DISPOSITION __cdecl entry_exception_handler(
     _exit((int)rec->ExceptionCode);
 }
 
-extern "C" void console_program_entry(void)
+extern "C" void startup_in_exception_frame(void)
 {
-    exit_hook = empty_exit_hook;
     SehFrame frame;
     frame.handler = (void *)entry_exception_handler;
     asm volatile("movl %%fs:0, %0" : "=r"(frame.prev));
     asm volatile("movl %0, %%fs:0" : : "r"(&frame) : "memory");
     _main();
+}
+
+extern "C" void console_program_entry(void)
+{
+    exit_hook = empty_exit_hook;
+    startup_in_exception_frame();
 }
 
 // GCC calls __main at the start of main to run static constructors.

@@ -33,23 +33,38 @@ allowed=(
     "member: kernel32.dll"
     "domain: kernel32.dll netapi32.dll"   # links four calls beyond the table
     "chgrp: kernel32.dll"
+    # the administration programs
+    "halt: kernel32.dll user32.dll"         # a window program
+    "sqlrun: kernel32.dll"                  # binds odbc32 on first use
+    "desktop: kernel32.dll user32.dll"
+    "stationq: kernel32.dll user32.dll"
+    "sid: kernel32.dll"                     # advapi32 through the runtime's security calls
+    "sysplace: kernel32.dll"
+    "strerror: kernel32.dll"
+    "service: advapi32.dll kernel32.dll"    # the service control manager
+    "url: kernel32.dll"                     # binds wininet on first use
+    "shareform: kernel32.dll"               # binds mpr for a network drive
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
     "fdprobe: kernel32.dll"
     "fnmatchbench: kernel32.dll"
+    "frameprobe: kernel32.dll user32.dll"   # a window program
+    "msgboxread: kernel32.dll user32.dll"   # reads and closes message boxes
     "keyecho: kernel32.dll"
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
     "premainhook: kernel32.dll"
     "printf_bench: kernel32.dll"
     "proctool: advapi32.dll kernel32.dll"   # file associations read the registry
+    "ranmark: kernel32.dll"
     "regexcount: kernel32.dll"
     "renameto: kernel32.dll"
     "showargs: kernel32.dll"
     "showenv: kernel32.dll"
     "showuname: kernel32.dll"
     "su_fixture: advapi32.dll kernel32.dll user32.dll"   # su with its logon filled by the test
+    "testservice: advapi32.dll kernel32.dll"   # a Windows service
     # plain Win32 tools
     "probe: kernel32.dll user32.dll"        # probes message boxes
     "rawcmd: kernel32.dll"

@@ -35,6 +35,9 @@ int startup_glob_word(const char *word, ArgList *list);
 
 void empty_exit_hook(int status);
 RT_NORETURN void _main(void);
+/* _main inside the structured-exception frame of every entry point: an
+   unhandled exception ends the process through _exit with its code. */
+RT_NORETURN void startup_in_exception_frame(void);
 RT_NORETURN void startup_fatal(const char *message);
 int set_drive_directory(const char *name, const char *value);
 

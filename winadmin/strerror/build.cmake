@@ -1,0 +1,1 @@
+zqv_program(strerror SOURCES ${WA_DIR}/strerror.cpp)

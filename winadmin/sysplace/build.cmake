@@ -1,0 +1,1 @@
+zqv_program(sysplace SOURCES ${WA_DIR}/sysplace.cpp)

@@ -1,0 +1,1 @@
+zqv_program(url SOURCES ${WA_DIR}/url.cpp)
