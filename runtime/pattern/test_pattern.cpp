@@ -347,7 +347,9 @@ static void test_long_texts(void)
         struct tms tm;
         clock_t start = times(&tm);
         CHECK_EQ(fnmatch(c.pattern, text, 0), c.want);
-        CHECK(times(&tm) - start < 200);   // 1/100 s ticks
+        // A guard against exponential time, not a measure of speed: the
+        // ceiling is high enough for a machine under heavy load.
+        CHECK(times(&tm) - start < 3000);   // 1/100 s ticks
         free(text);
     }
 

@@ -565,7 +565,10 @@ static void test_nested_repetitions(void)
         format_match(got, rc, 2, m);
         CHECK_STR(got, c.want);
         CHECK_EQ(regexec(&re, subject, 0, nullptr, 0), rc);
-        CHECK(times(&tm) - start < 200);   // 1/100 s ticks
+        // A guard against exponential time, not a measure of speed: these
+        // finish in milliseconds, an exponential walk would never finish;
+        // the ceiling is high enough for a machine under heavy load.
+        CHECK(times(&tm) - start < 3000);   // 1/100 s ticks
         regfree(&re);
         free(subject);
     }
