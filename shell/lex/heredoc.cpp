@@ -58,12 +58,12 @@ static const char *body_line(void)
 
 void read_heredoc_body(Redirection *record)
 {
+    int fd = heredoc_open(record, "w");
     int quoted;
     char *delimiter = save_string(word_unquoted_text(record->word.chars, &quoted));
     if (!quoted)
         record->flags |= RF_EXPAND;
     size_t delimiter_length = strlen(delimiter);
-    int fd = heredoc_open(record, "w");
     for (;;) {
         const char *line = body_line();
         if (!line)

@@ -579,12 +579,30 @@ static uint32_t start_state(int mode)
     }
 }
 
+// [[ ]] words may end with constructs open: each is closed as its segment
+// requires, so that the word's bytes stay well formed.
+static void close_open_constructs(Scanner &s)
+{
+    for (; s.top > 0; s.top--) {
+        uint32_t mode = state(s) & ST_MODE;
+        if (mode == ST_BACKQUOTE) {
+            wordbuilder_putc(s.b, 0);
+        } else if (mode == ST_ARITH || mode == ST_BRACKETS
+                   || (mode == ST_ORDINARY && (state(s) & ST_OPERAND))) {
+            put(s, W_END_PART);
+        } else {
+            close_literal(s);
+        }
+    }
+}
+
 static void finish_word(Scanner &s)
 {
-    if (s.mode == SCAN_ASSIGNMENT)
-        put(s, W_END_PART);
     if (!(s.flags & SCAN_CONDITIONAL) && (s.top > 0 || s.stack[0] >= ST_COUNT_ONE))
         fatal_error(MSG_MISSING_CLOSING, closing_chars[state(s) & ST_MODE]);
+    close_open_constructs(s);
+    if (s.mode == SCAN_ASSIGNMENT)
+        put(s, W_END_PART);
     close_literal(s);
     if (s.mode != SCAN_WORDEXP || s.word_started)
         wordbuilder_putc(s.b, W_END_WORD);

@@ -24,4 +24,19 @@ for cases in "$ZQV_SRC"/shell/tests/*.cases; do
     run_cases "$copy" sh
 done
 
+# Large and deep inputs as script files: a message and a status, never a
+# crash or a hang.
+printf 'echo %s\n' "$(head -c 100000 /dev/zero | tr '\0' w)" > long.sh
+run sh /dev/null long.sh
+check "a 100,000-character word" "$st:$err" "0x00000000:"
+printf "echo '%s\n" "$(head -c 100000 /dev/zero | tr '\0' w)" > longquote.sh
+run sh /dev/null longquote.sh
+check "an unclosed 100,000-character quote" "$st:$err" "0x00000001:longquote.sh 1: missing closing \"'\""
+printf '%s:%s\n' "$(head -c 10000 /dev/zero | tr '\0' '(')" "$(head -c 10000 /dev/zero | tr '\0' ')')" > deep.sh
+run sh /dev/null deep.sh
+check "10,000 nested parentheses" "$st:$err" "0x00000001:deep.sh 1: syntax nested too deeply"
+run sh /dev/null -K deep.sh
+check "10,000 nested parentheses as arithmetic" "$st:$err" "0x00000000:"
+no_temp_files "large inputs"
+
 check_summary

@@ -544,6 +544,61 @@ static void test_temp_files(void)
     CHECK_EQ(files_left(), 0);
 }
 
+// ------------------------------------------------------------ names and function text
+
+static void test_token_names(void)
+{
+    test_case("every token a message can name has a name");
+    static const int tokens[] = { TOK_EOF, TOK_AND, TOK_OR, TOK_LPAREN, TOK_RPAREN, TOK_NEWLINE,
+        TOK_SEMI, TOK_AMP, TOK_COPROCESS, TOK_PIPE, TOK_DSEMI, TOK_WORD, TOK_DLBRACKET,
+        TOK_DRBRACKET, TOK_IF, TOK_THEN, TOK_ELIF, TOK_FI, TOK_CASE, TOK_ESAC, TOK_FOR,
+        TOK_WHILE, TOK_DO, TOK_FUNCTION, TOK_SELECT, TOK_TIME, TOK_IN, TOK_ELSE, TOK_UNTIL,
+        TOK_DONE, TOK_LBRACE, TOK_RBRACE, TOK_BANG, TOK_PARENS, TOK_COMMAND, TOK_REDIRECT,
+        TOK_ARITH_COMMAND, TOK_PROCESS_SUB };
+    for (int t : tokens)
+        CHECK(token_name(t) != nullptr && token_name(t)[0] != 0);
+    CHECK_STR(token_name(TOK_REDIRECT), "< or >");
+    CHECK_STR(token_name(TOK_PARENS), "()");
+    CHECK_STR(token_name(TOK_NEWLINE), "Newline");
+}
+
+// stdout into memory while a function's text is printed.
+static char *printed_text(NameEntry *e)
+{
+    static char buffer[256];
+    FILE saved = *stdout;
+    memset(buffer, 0, sizeof buffer);
+    string_stream_open(buffer, sizeof buffer - 1, "w", stdout);
+    function_text_print(e);
+    *stdout = saved;
+    return buffer;
+}
+
+static void test_function_text(void)
+{
+    test_case("a function's text does not depend on $?");
+    NameEntry e{};
+    char name[] = "f";
+    e.name = name;
+    FunctionBody body{};
+    body.references = 1;
+    char text[] = "f() { echo x; } # as typed\n";
+    body.text = text;
+    e.value = &body;
+    static const int statuses[] = { 0, 1, 127 };
+    for (int status : statuses) {
+        exit_status = status;
+        CHECK_STR(printed_text(&e), "f() { echo x; } # as typed\n");
+    }
+    test_case("without text, or undefined, the header line");
+    e.flags = NAMEF_UNDEFINED;
+    CHECK_STR(printed_text(&e), "function f\n");
+    e.flags = 0;
+    body.text = nullptr;
+    CHECK_STR(printed_text(&e), "function f\n");
+    exit_status = 0;
+}
+
 int main(int argc, char **argv)
 {
     empty_temp_dir();
@@ -574,5 +629,7 @@ int main(int argc, char **argv)
     test_aliases();
     test_limits();
     test_temp_files();
+    test_token_names();
+    test_function_text();
     return check_summary();
 }
