@@ -34,7 +34,7 @@ static void add(DumpText &d, const char *s, size_t n)
 
 static void add(DumpText &d, const char *s) { add(d, s, strlen(s)); }
 
-static void dump_node(DumpText &d, const SyntaxNode *n, const ScannedWords *owner);
+static void dump_node(DumpText &d, const SyntaxNode *n);
 static const char *dump_segment(DumpText &d, const char *p, SyntaxNode *const *trees);
 
 static const char *modifier_text(unsigned char mod)
@@ -121,7 +121,7 @@ static const char *dump_segment(DumpText &d, const char *p, SyntaxNode *const *t
         unsigned index = (unsigned char)*p;
         add(d, "$(");
         if (trees && trees[index])
-            dump_node(d, trees[index], nullptr);
+            dump_node(d, trees[index]);
         add(d, ")");
         return p + 1;
     }
@@ -179,7 +179,7 @@ static void child(DumpText &d, const SyntaxNode *n)
 {
     add(d, " ");
     if (n)
-        dump_node(d, n, nullptr);
+        dump_node(d, n);
     else
         add(d, "-");
 }
@@ -215,7 +215,7 @@ static void dump_case(DumpText &d, const SyntaxNode *n)
     }
 }
 
-static void dump_node(DumpText &d, const SyntaxNode *n, const ScannedWords *owner)
+static void dump_node(DumpText &d, const SyntaxNode *n)
 {
     switch (n->type) {
     case N_SIMPLE:
@@ -282,7 +282,7 @@ char *tree_dump(const SyntaxNode *tree)
     DumpText d{};
     add(d, "");
     if (tree)
-        dump_node(d, tree, nullptr);
+        dump_node(d, tree);
     return d.data;
 }
 

@@ -544,6 +544,24 @@ static void test_temp_files(void)
     CHECK_EQ(files_left(), 0);
 }
 
+// ------------------------------------------------------------ line numbers
+
+static void test_node_lines(void)
+{
+    test_case("nodes carry the line of the input where they were made");
+    set_options(0);
+    ExecContext ctx;
+    context_push(&ctx, CTX_INPUT);
+    ctx.view.input.kind = IN_STRING;
+    ctx.view.input.source.string = "\n\nll\nx";
+    SyntaxNode *tree = parse_line(&ctx);
+    CHECK(tree && tree->type == N_LIST);
+    CHECK_EQ(tree->left->line, 3);     // from the alias text of line 3
+    CHECK_EQ(tree->right->line, 4);
+    CHECK_EQ(ctx.line, 4);
+    context_pop(&ctx);
+}
+
 // ------------------------------------------------------------ names and function text
 
 static void test_token_names(void)
@@ -629,6 +647,7 @@ int main(int argc, char **argv)
     test_aliases();
     test_limits();
     test_temp_files();
+    test_node_lines();
     test_token_names();
     test_function_text();
     return check_summary();
