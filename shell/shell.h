@@ -404,6 +404,9 @@ bool modifier_byte(unsigned char b);
 // The byte after a word's end-of-word byte.
 const char *word_next(const char *word);
 int scan_word(WordBuilder *b, int flags);
+// Prepends to node an output redirection of descriptor 1 to a new
+// temporary file.  The file is created (empty) here, exclusively: running
+// the tree opens it again to truncate; freeing the tree removes it.
 void add_substitution_output(SyntaxNode *node);
 // The words of a delimiter or name as plain text with quoting removed (the
 // part of word expansion a here-document delimiter needs); sets *quoted
