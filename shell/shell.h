@@ -126,7 +126,8 @@ enum { FD_HIGH_FIRST = 10 };
 
 // ---------------------------------------------------------------- word lists and trees
 
-// Marker bytes of scanned words.
+// Marker bytes of scanned words.  W_QUOTED on a marker means the segment
+// is quoted; inside a ${} operand quoted text is W_OPERAND_LITERAL|W_QUOTED.
 enum : unsigned char {
     W_QUOTED = 0x80,
     W_LITERAL = 0x02, W_ARITH = 0x03, W_BACKQUOTE = 0x04, W_PARAM = 0x05, W_ASSIGN = 0x06,
