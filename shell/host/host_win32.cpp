@@ -1,0 +1,43 @@
+// The shell's Win32 host layer: what the pure modules reach through
+// host.h.
+#include "host.h"
+#include <signal.h>
+#include <windows.h>
+
+// A lock its holder may take again: a message printed while printing (a
+// failing allocation, say) must not deadlock its own thread.
+static volatile LONG print_owner;
+static int print_depth;
+
+void host_print_lock(void)
+{
+    LONG me = (LONG)GetCurrentThreadId();
+    if (print_owner == me) {
+        print_depth++;
+        return;
+    }
+    while (InterlockedCompareExchange(&print_owner, me, 0) != 0)
+        Sleep(0);
+    print_depth = 1;
+}
+
+void host_print_unlock(void)
+{
+    if (--print_depth == 0)
+        InterlockedExchange(&print_owner, 0);
+}
+
+void host_set_error_mode(int critical_boxes)
+{
+    SetErrorMode(critical_boxes ? 0 : SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void refuse_top_exit(void)
+{
+}
+
+void host_hangup_self(void)
+{
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+}

@@ -1,0 +1,455 @@
+// The shell's shared records and globals: everything that more than one of
+// its modules sees.  Pure modules include this header only; Win32 stays in
+// shell/host, whose own header declares the host seams.
+#ifndef SHELL_SHELL_H
+#define SHELL_SHELL_H
+
+#include <setjmp.h>
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "messages.h"
+
+struct SyntaxNode;
+struct NameEntry;
+struct VariableState;
+
+// ---------------------------------------------------------------- options
+
+// The place of each option in option_flags.
+enum OptionByte {
+    OPT_CRITERROR = 0, OPT_ALLEXPORT = 1, OPT_NOTIFY = 2, OPT_ERREXIT = 3, OPT_NOGLOB = 4,
+    OPT_NOERRORBELLS = 5, OPT_TRACKALL = 6, OPT_INTERACTIVE = 7, OPT_KEYWORD = 8,
+    OPT_MONITOR = 9, OPT_NOEXEC = 10, OPT_PRIVILEGED = 11, OPT_ONECMD = 12, OPT_NOUNSET = 13,
+    OPT_VERBOSE = 14, OPT_XTRACE = 15, OPT_NOCLOBBER = 16, OPT_KORN = 17, OPT_LOGIN = 18,
+    OPT_BGNICE = 19, OPT_IGNOREEOF = 20, OPT_LOGICAL = 21, OPT_MARKDIRS = 22, OPT_NOLOG = 23,
+    OPT_VI = 24, OPT_EMACS = 25, OPT_GMACS = 26, OPT_TABCOMPLETE = 27, OPT_GUIERROR = 28,
+    OPT_WARNSTOPPED = 29,
+    OPTION_COUNT = 30
+};
+
+struct OptionRow {
+    const char *name;      // null for the option that has a letter only
+    unsigned char byte;    // its place in option_flags
+    char letter;           // 0 for none
+};
+
+extern unsigned char option_flags[OPTION_COUNT];
+extern const OptionRow option_table[OPTION_COUNT];
+
+static inline bool option_on(int byte) { return option_flags[byte] != 0; }
+unsigned char *option_by_letter(int letter);
+// With a null name, lists every named option on stdout and returns null.
+unsigned char *option_by_name(const char *name);
+void option_set(unsigned char *byte, int value);
+// The letters of the options that are on, in table order ($-); out holds
+// at least OPTION_COUNT + 1 bytes.  Returns out.
+char *option_letters(char *out);
+
+// ---------------------------------------------------------------- traps
+
+enum { TRAP_DEFAULT = 1, TRAP_IGNORE = 2, TRAP_ACTION = 3 };
+enum { TRAP_NOT_PENDING = 0, TRAP_PENDING = 1, TRAP_DEFERRED = 2, TRAP_RUNNING = 255 };
+enum { TRAP_SIGNALS = 33, TRAP_EXIT = 33, TRAP_ERR = 34, TRAP_DEBUG = 35, TRAP_COUNT = 36 };
+enum { SIGNAL_CHILD = 18 };
+
+struct TrapEntry {
+    uint32_t state;
+    char *action;       // heap copy, or null
+    uint8_t locked;     // ignored at start-up: cannot be changed
+    uint8_t pending;
+};
+
+extern TrapEntry trap_table[TRAP_COUNT];
+extern volatile int pending_trap_count;
+extern int traps_running;
+extern int hangup_exit;
+
+void traps_init(int at_start);
+int trap_set(int n, int state, const char *action);
+void run_pending_traps(void);
+void run_trap(int n);
+
+// ---------------------------------------------------------------- work buffer
+
+// A save of the work buffer's content; saves nest, each restore takes back
+// the latest one.
+struct WorkBufferSave {
+    char *text;
+    WorkBufferSave *below;
+};
+
+struct WorkBuffer {
+    char *data;            // capacity + 1 bytes; NUL at data[length]
+    uint32_t length;
+    uint32_t capacity;
+    WorkBufferSave *saved;
+};
+
+extern WorkBuffer work_buffer;
+extern uint32_t workbuf_default_capacity;
+
+char *save_string(const char *s);
+void workbuf_grow(uint32_t n);
+char *workbuf_set(const char *s);
+char *workbuf_append(const char *s);
+void workbuf_delete(uint32_t offset, uint32_t n);
+void workbuf_insert(uint32_t offset, uint32_t n, const char *source);
+bool workbuf_find(const char *needle, bool anchored);
+char *workbuf_replace(const char *old_text, const char *new_text);
+void workbuf_reset(void);
+char *workbuf_save(void);
+void workbuf_restore(void);
+// How many saves are outstanding, and a restore of the oldest one above a
+// depth (for a return to main past trap runners that did not restore).
+unsigned workbuf_save_depth(void);
+void workbuf_restore_to(unsigned depth);
+
+// ---------------------------------------------------------------- support routines
+
+char *temp_file_name(void);
+// Where temp_file_create takes its names from: temp_file_name, or a test's.
+extern char *(*temp_name_source)(void);
+void temp_file_remove(char *name);
+// Creates a new temporary file exclusively (never one that someone else
+// made first); stores its heap name in *name.  Returns the descriptor, or
+// -1 with errno set.
+int temp_file_create(char **name);
+char *workbuf_path_join(const char *directory, const char *name);
+char *workbuf_getcwd(void);
+int fd_move_high(int fd);
+char *quote_for_reinput(const char *s);
+char *format_seconds(long ticks, char *out, int plain);
+enum { FD_HIGH_FIRST = 10 };
+
+// ---------------------------------------------------------------- word lists and trees
+
+// Marker bytes of scanned words.  W_QUOTED on a marker means the segment
+// is quoted; inside a ${} operand quoted text is W_OPERAND_LITERAL|W_QUOTED.
+enum : unsigned char {
+    W_QUOTED = 0x80,
+    W_LITERAL = 0x02, W_ARITH = 0x03, W_BACKQUOTE = 0x04, W_PARAM = 0x05, W_ASSIGN = 0x06,
+    W_END_PART = 0x09, W_END_WORD = 0x0A, W_OPERAND_LITERAL = 0x0B, W_COMMAND_SUB = 0x0C,
+    W_QUOTE_MARK = 0x81, W_QUOTED_LITERAL = 0x82
+};
+
+// Modifier bytes of ${name op word}; MOD_COLON is added after a colon.
+enum : unsigned char {
+    MOD_COLON = 0x40,
+    MOD_ERROR = 0x07, MOD_ASSIGN = 0x17, MOD_DEFAULT = 0x27, MOD_ALTERNATE = 0x37,
+    MOD_PREFIX = 0x08, MOD_LONG_PREFIX = 0x18, MOD_SUFFIX = 0x28, MOD_LONG_SUFFIX = 0x38,
+    MOD_REPLACE = 0x0D, MOD_REPLACE_START = 0x2D, MOD_REPLACE_END = 0x1D, MOD_REPLACE_ALL = 0x3D,
+    MOD_SUBSTRING = 0x4E
+};
+
+// The most $(...) trees one word list may hold: the index is one byte.
+enum { WORD_TREES_MAX = 256 };
+
+struct ScannedWords {
+    char *chars;            // words, each ended by W_END_WORD; a NUL after the last
+    SyntaxNode **trees;     // null-terminated, or null when there are none
+    SyntaxNode *nodes;      // the allocation list of those trees
+};
+
+struct WordBuilder {
+    char *cursor;
+    SyntaxNode **tree_cursor;
+    char *chars;
+    SyntaxNode **trees;
+    SyntaxNode *nodes;
+    uint32_t char_capacity;
+    uint32_t tree_capacity;
+};
+
+// Redirection types and flags.
+enum { REDIR_DUP = 0, REDIR_INPUT = 1, REDIR_OUTPUT = 2, REDIR_APPEND = 3, REDIR_READ_WRITE = 4,
+       REDIR_HEREDOC = 5 };
+enum { RF_OUTPUT = 0x80, RF_CLOBBER = 0x01, RF_EXPAND = 0x04, RF_STRIP_TABS = 0x08 };
+extern const char *const redirection_names[6];
+
+struct Redirection {
+    Redirection *next;
+    uint8_t type;
+    uint8_t flags;
+    int fd;
+    ScannedWords word;
+    char *file_name;        // here-document or substitution output file
+};
+
+struct FunctionBody {
+    int references;
+    SyntaxNode *tree;
+    SyntaxNode *nodes;
+    long text_start;        // history-file offsets, -1 when none
+    long text_end;
+    char *text;
+    int paren_form;         // 1 for name (), 0 for function name
+};
+
+// Node types: the token code of the construct's keyword or operator.
+enum NodeType {
+    N_AND = 1, N_OR = 2, N_SUBSHELL = 3, N_LIST = 6, N_BACKGROUND = 7, N_COPROCESS = 8,
+    N_PIPE = 9, N_IF = 14, N_THEN = 15, N_ELIF = 16, N_CASE = 18, N_CASE_ITEM = 19, N_FOR = 20,
+    N_WHILE = 21, N_FUNCTION = 23, N_SELECT = 24, N_TIME = 25, N_UNTIL = 28, N_BRACE = 30,
+    N_NOT = 32, N_FUNCTION_PAREN = 33, N_SIMPLE = 34, N_COPY_INPUT = 35, N_REDIRECTS = 36
+};
+
+enum { NODE_FLAGS_DEFAULT = 0x103, NODE_FLAGS_CONDITIONAL = 0x405 };
+
+struct SyntaxNode {
+    uint32_t type;
+    uint32_t line;
+    uint32_t flags;
+    SyntaxNode *alloc_next;
+    Redirection *redirections;
+    SyntaxNode *left;
+    SyntaxNode *right;
+    ScannedWords words;
+    ScannedWords second_words;
+    FunctionBody *function;
+};
+
+// ---------------------------------------------------------------- tokens
+
+enum Token {
+    TOK_EOF = 0, TOK_AND = 1, TOK_OR = 2, TOK_LPAREN = 3, TOK_RPAREN = 4, TOK_NEWLINE = 5,
+    TOK_SEMI = 6, TOK_AMP = 7, TOK_COPROCESS = 8, TOK_PIPE = 9, TOK_DSEMI = 10, TOK_WORD = 11,
+    TOK_DLBRACKET = 12, TOK_DRBRACKET = 13, TOK_IF = 14, TOK_THEN = 15, TOK_ELIF = 16,
+    TOK_FI = 17, TOK_CASE = 18, TOK_ESAC = 19, TOK_FOR = 20, TOK_WHILE = 21, TOK_DO = 22,
+    TOK_FUNCTION = 23, TOK_SELECT = 24, TOK_TIME = 25, TOK_IN = 26, TOK_ELSE = 27,
+    TOK_UNTIL = 28, TOK_DONE = 29, TOK_LBRACE = 30, TOK_RBRACE = 31, TOK_BANG = 32,
+    TOK_PARENS = 33, TOK_COMMAND = 34, TOK_REDIRECT = 36, TOK_ARITH_COMMAND = 44,
+    TOK_PROCESS_SUB = 45
+};
+
+// The name a syntax error prints for a token.
+const char *token_name(int token);
+
+// Lexer flags asked for by the parser.
+enum {
+    LEX_CONDITIONAL = 0x40, LEX_SKIP_NEWLINE = 0x100, LEX_ALIASES = 0x200, LEX_RESERVED = 0x400,
+    LEX_INTO_COMMAND = 0x1000, LEX_ASSIGNMENT = 0x2000, LEX_ARITH_START = 0x4000
+};
+
+// Scanner modes (low 4 bits of the scan_word flags) and further flags.
+enum {
+    SCAN_WORD = 0, SCAN_ASSIGNMENT = 1, SCAN_STRING = 2, SCAN_WORDEXP = 3, SCAN_LINE = 6,
+    SCAN_MODE_MASK = 0x0F, SCAN_BACKSLASH = 0x10, SCAN_CONDITIONAL = 0x20,
+    SCAN_OPERATORS_PLAIN = 0x40, SCAN_ARITH_START = 0x4000
+};
+
+enum { HEREDOCS_PER_LINE = 10 };
+
+struct ParserState {
+    int pushed_token;
+    SyntaxNode **node_list;
+    ScannedWords last_word;
+    const char *last_word_text;
+    WordBuilder command_words;
+    WordBuilder assignments;
+    Redirection redirection_template;
+    Redirection *pending_heredocs[HEREDOCS_PER_LINE];
+    int pending_count;
+    int alias_next_word;    // the last alias text ended in a blank
+    int depth;              // nesting of the parse, bounded
+    int last_was_assignment;  // the last Word went to the assignments
+    WordBuilder scratch;      // a word that goes to neither builder
+    ParserState *outer;       // the parse this one runs inside ($(...))
+};
+
+// ---------------------------------------------------------------- contexts
+
+enum {
+    CTX_INPUT = 0x001, CTX_DESCRIPTORS = 0x002, CTX_OPTIONS = 0x004, CTX_JUMP = 0x008,
+    CTX_FDS_SAVED = 0x020, CTX_HEREDOC_FILE = 0x040, CTX_LOCALS = 0x080, CTX_PROCESS = 0x100,
+    CTX_SUBSHELL = 0x200, CTX_TRAP_RUNNING = 0x400
+};
+
+// Input kind word of an input context.
+enum {
+    IN_SOURCE = 0x003, IN_ALIAS = 0, IN_NONE = 1, IN_STRING = 2, IN_STREAM = 3,
+    IN_EOF = 0x004, IN_PARSING = 0x010, IN_HISTORY = 0x020, IN_REPEAT = 0x080,
+    IN_TERMINAL = 0x100, IN_NOT_REGULAR = 0x200, IN_STDIN = 0x400, IN_HAS_LINE = 0x1000,
+    IN_NO_ECHO = 0x2000, IN_INTERACTIVE = 0x4000
+};
+enum { KIND_STDIN_TOP = 0x483, KIND_SCRIPT = 0x83, KIND_COMMAND_STRING = 0x82,
+       KIND_TRAP = 0x002, KIND_READ = 0x2003 };
+
+struct InputView {
+    uint32_t kind;
+    union {
+        FILE *stream;
+        const char *string;      // the rest of a string source
+        NameEntry *alias;
+    } source;
+    const char *position;        // the lexer's place in the current line; null at the end
+    uint32_t lex_flags;          // CTXL_ bits below
+    SyntaxNode *tree;            // allocation list of the command being run
+    char *line;                  // the context's own copy of its current line (heap)
+    uint32_t line_room;
+};
+enum { CTXL_ALIAS_BLANK = 0x01, CTXL_HEAP = 0x02 };
+
+enum { FD_SAVED_UNTOUCHED = -2, FD_SAVED_CLOSED = -1 };
+struct DescriptorView {
+    int saved[10];
+    char *heredoc_file;
+};
+
+struct OptionView {
+    unsigned char options[OPTION_COUNT];
+    TrapEntry traps[3];          // EXIT, ERR, DEBUG
+};
+
+struct ExecContext {
+    uint32_t flags;
+    uint32_t line;
+    const char *name;
+    ExecContext *previous;
+    VariableState *saved_variables;
+    union {
+        InputView input;
+        DescriptorView descriptors;
+        OptionView options;
+        jmp_buf jump;
+    } view;
+};
+
+enum ControlState { CONTROL_NONE = 0, CONTROL_ABORT = 1, CONTROL_EXIT = 2, CONTROL_RETURN = 3,
+                    CONTROL_BREAK = 4, CONTROL_CONTINUE = 5 };
+
+extern int exit_status;
+extern int error_count;
+extern int control_state;
+extern int control_value;
+extern ExecContext *current_context;
+extern ExecContext top_context;
+extern int interactive_top;
+extern jmp_buf main_jump;
+extern int gui_error_off;       // the -G counter: errors never use the message box
+extern int wordexp_mode;
+extern int wordexp_status;      // the -E exit status, 0 until set
+extern FILE *shell_input;
+extern char *shell_name;        // $0
+
+// ---------------------------------------------------------------- diagnostics
+
+int shell_error(const char *format, ...);
+int print_and_count(const char *format, va_list args);
+int shell_print(const char *format, va_list args);
+[[noreturn]] void fatal_error(const char *format, ...);
+int error_unwind(const char *format, ...);
+void print_context_prefix(ExecContext *context);
+void context_push(ExecContext *context, uint32_t flags);
+void context_pop(ExecContext *context);
+[[noreturn]] void shell_unwind(void);
+[[noreturn]] void shell_exit(int status);
+void *check_alloc(void *p);
+void *realloc_or_free(void *p, size_t size);
+
+// The message box of the GUI extensions: given the context, whether the
+// error text follows, the kept errno, the text and its arguments; null
+// until the GUI installs one.
+typedef int (*GuiErrorBox)(ExecContext *context, int with_error_text, int saved_errno,
+                           const char *text, va_list args);
+extern GuiErrorBox gui_error_box;
+
+// ---------------------------------------------------------------- names (aliases, functions)
+
+enum { NAME_ALIAS = 0x01, NAME_RESERVED = 0x02, NAME_SPECIAL = 0x04, NAME_FUNCTION = 0x08,
+       NAME_REGULAR = 0x20, NAME_UTILITY = 0x40, NAME_TRACKED = 0x80 };
+enum { NAMEF_UNDEFINED = 0x01, NAMEF_EXPORTED = 0x02 };
+
+struct NameEntry {
+    uint8_t kind;
+    uint8_t flags;
+    uint16_t hash;
+    NameEntry *next;
+    char *name;
+    void *value;
+};
+
+uint16_t name_hash(const char *name);
+NameEntry *name_lookup(const char *name, int kind_mask);
+NameEntry *name_insert(const char *name, int kind);
+void name_delete(NameEntry *entry);
+void functions_delete_all(void);
+
+// ---------------------------------------------------------------- variables
+
+// Puts back the variables a function's local scope saved in the context.
+void locals_restore(ExecContext *context);
+
+// ---------------------------------------------------------------- history
+
+long function_text_start(void);
+long function_text_end(void);
+char *function_text_load(long start, long end);
+
+// ---------------------------------------------------------------- word scanner
+
+extern int scanner_rescan_quoted;   // a backquoted text re-scanned from inside double quotes
+
+void wordbuilder_init(WordBuilder *b);
+void wordbuilder_putc(WordBuilder *b, int c);
+void wordbuilder_add_tree(WordBuilder *b, SyntaxNode *tree);
+ScannedWords wordbuilder_finish(WordBuilder *b);
+void wordbuilder_add_plain_word(WordBuilder *b, const char *text);
+void wordbuilder_free(WordBuilder *b);
+void scanned_words_free(char *chars, SyntaxNode **trees, SyntaxNode *nodes);
+const char *word_plain_text(const char *word);
+// True for the byte of a ${} modifier (after a parameter's NUL).
+bool modifier_byte(unsigned char b);
+// The byte after a word's end-of-word byte.
+const char *word_next(const char *word);
+int scan_word(WordBuilder *b, int flags);
+// Prepends to node an output redirection of descriptor 1 to a new
+// temporary file.  The file is created (empty) here, exclusively: running
+// the tree opens it again to truncate; freeing the tree removes it.
+void add_substitution_output(SyntaxNode *node);
+// The words of a delimiter or name as plain text with quoting removed (the
+// part of word expansion a here-document delimiter needs); sets *quoted
+// when the word held quoting.  Result in the work buffer.
+char *word_unquoted_text(const char *word, int *quoted);
+
+// ---------------------------------------------------------------- lexer, here-documents
+
+extern ParserState *current_parser;
+
+// The input context the lexer reads: the nearest one with CTX_INPUT.
+ExecContext *input_context(void);
+// Reads a line of the stream into the work buffer: 0 when a line is there,
+// 1 at end of input or on a read error.
+int read_input_line(FILE *stream, const char *prompt);
+// Writes an input line to standard error (the verbose option).
+void echo_input_line(const char *line);
+
+int lex_token(int flags, ParserState *state);
+char *next_input_line(void);
+char *fetch_line(void);
+void parse_redirection(Redirection **list, ParserState *state);
+void read_pending_heredocs(ParserState *state);
+void read_heredoc_body(Redirection *record);
+// Opens a here-document's file: "w" makes a new temporary file for the
+// record, "r" reads it.  Returns a descriptor.
+int heredoc_open(Redirection *record, const char *mode);
+
+// ---------------------------------------------------------------- parser and trees
+
+SyntaxNode *parse_line(ExecContext *context);
+SyntaxNode *parse_string(SyntaxNode **node_list);
+SyntaxNode *node_alloc(int type, SyntaxNode *left, SyntaxNode *right, ParserState *state,
+                       uint32_t flags);
+void expect_token(int token, int lex_flags, ParserState *state);
+[[noreturn]] void syntax_error(int got, int expected);
+void tree_free(SyntaxNode *list);
+extern int discarding_functions;     // keep here-document files while bodies go wholesale
+void function_body_release(FunctionBody *body);
+void function_text_print(NameEntry *entry);
+// A compact readable rendering of a tree into out (heap, caller frees).
+char *tree_dump(const SyntaxNode *tree);
+char *words_dump(const char *chars);
+
+#endif
