@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the system and runs one of its programs under Wine:
 #   scripts/run.sh PROGRAM [ARGUMENT ...]
-# (with no program it will start the shell, once the shell exists).
+# (with no program it starts the shell).  The program gets a Windows parent,
+# the launcher wl.exe: a program started from Linux has none, and a shell
+# without a parent is a login shell that refuses to exit.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$ROOT/scripts/setup.sh"
@@ -15,4 +17,4 @@ if [ ! -f "$exe" ]; then
     echo "run.sh: no program named $prog (built programs: $(cd "$ZQV_BUILD/bin" && ls *.exe | sed 's/\.exe$//' | tr '\n' ' '))" >&2
     exit 2
 fi
-exec wine "$exe" "$@"
+exec wine "$ZQV_BUILD/tools/wl.exe" "Z:$exe" "$@"
