@@ -3,7 +3,6 @@
 // counts are taken modulo 32; the one quotient that overflows,
 // INT32_MIN / -1, wraps to INT32_MIN with remainder 0.
 #include "arith.h"
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <rt/message.h>
@@ -70,8 +69,9 @@ static int32_t element_index(ArithNode *name)
         return 0;
     int32_t index = arith_eval(name->right);
     if (index < 0) {
+        Variable *v = name->a.variable;   // the node goes with the others
         release_all();
-        fatal_error("%s: subscript out of range", name->a.variable->name);
+        fatal_error("%s: subscript out of range", v->name);
     }
     return index;
 }
@@ -207,7 +207,6 @@ int32_t arith_evaluate(const char *text)
     arith_current = &state;
     ArithNode *tree = arith_parse(&state);
     state.parsing = 0;
-    errno = 0;
     int32_t value = arith_eval(tree);
     arith_current = state.outer;
     free_nodes(&state);
