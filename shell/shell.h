@@ -195,7 +195,7 @@ enum NodeType {
     N_NOT = 32, N_FUNCTION_PAREN = 33, N_SIMPLE = 34, N_COPY_INPUT = 35, N_REDIRECTS = 36
 };
 
-enum { NODE_FLAGS_DEFAULT = 0x103, NODE_FLAGS_CONDITIONAL = 0x405 };
+enum { NODE_FLAGS_DEFAULT = 0x103, NODE_FLAGS_CONDITIONAL = 0x404 };
 
 struct SyntaxNode {
     uint32_t type;
@@ -606,8 +606,9 @@ extern int last_substitution_status;
 // with its output in the file the tree's first redirection names and
 // returns the status.  Null until the executor installs it.
 extern int (*run_substitution_tree)(SyntaxNode *tree, int from_backquotes);
-// Parses a backquoted text into a tree with its output file attached.
-extern SyntaxNode *(*parse_backquoted)(const char *text);
+// Parses a backquoted text into a tree with its output file attached; from
+// inside double quotes a backslash before a double quote is dropped.
+extern SyntaxNode *(*parse_backquoted)(const char *text, int inside_double_quotes);
 // Appends the text of a finished substitution's output file and removes it.
 int substitution_read_back(ExpansionResult *r, char *file_name);
 
