@@ -253,6 +253,9 @@ struct ParserState {
     int pending_count;
     int alias_next_word;    // the last alias text ended in a blank
     int depth;              // nesting of the parse, bounded
+    int last_was_assignment;  // the last Word went to the assignments
+    WordBuilder scratch;      // a word that goes to neither builder
+    ParserState *outer;       // the parse this one runs inside ($(...))
 };
 
 // ---------------------------------------------------------------- contexts
@@ -283,6 +286,8 @@ struct InputView {
     const char *position;        // the lexer's place in the current line; null at the end
     uint32_t lex_flags;          // CTXL_ bits below
     SyntaxNode *tree;            // allocation list of the command being run
+    char *line;                  // the context's own copy of its current line (heap)
+    uint32_t line_room;
 };
 enum { CTXL_ALIAS_BLANK = 0x01, CTXL_HEAP = 0x02 };
 
@@ -326,6 +331,7 @@ extern int gui_error_off;       // the -G counter: errors never use the message 
 extern int wordexp_mode;
 extern int wordexp_status;      // the -E exit status, 0 until set
 extern FILE *shell_input;
+extern char *shell_name;        // $0
 
 // ---------------------------------------------------------------- diagnostics
 
@@ -408,13 +414,23 @@ char *word_unquoted_text(const char *word, int *quoted);
 
 extern ParserState *current_parser;
 
+// The input context the lexer reads: the nearest one with CTX_INPUT.
+ExecContext *input_context(void);
+// Reads a line of the stream into the work buffer: 0 when a line is there,
+// 1 at end of input or on a read error.
+int read_input_line(FILE *stream, const char *prompt);
+// Writes an input line to standard error (the verbose option).
+void echo_input_line(const char *line);
+
 int lex_token(int flags, ParserState *state);
 char *next_input_line(void);
 char *fetch_line(void);
 void parse_redirection(Redirection **list, ParserState *state);
 void read_pending_heredocs(ParserState *state);
 void read_heredoc_body(Redirection *record);
-FILE *heredoc_open(Redirection *record, const char *mode);
+// Opens a here-document's file: "w" makes a new temporary file for the
+// record, "r" reads it.  Returns a descriptor.
+int heredoc_open(Redirection *record, const char *mode);
 
 // ---------------------------------------------------------------- parser and trees
 
@@ -498,7 +514,6 @@ extern Variable *positional_var;     // "@"
 extern long shell_pid;
 extern long parent_pid;
 extern long last_background_pid;
-extern char *shell_name;
 extern int restricted_mode;
 
 uint16_t var_hash(const char *name);

@@ -10,6 +10,8 @@ objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 
 # program: the libraries it may import, in lower case, sorted.
 allowed=(
+    # the shell: other system libraries are bound at run time
+    "sh: kernel32.dll"
     # the text utilities
     "asciify: kernel32.dll"
     "deasciify: kernel32.dll"

@@ -46,10 +46,16 @@ void context_push(ExecContext *c, uint32_t flags)
     current_context = c;
 }
 
+static void pop_input(ExecContext *c);
+
 static void pop_process_level(ExecContext *c)
 {
     if (interactive_top && (c->flags & CTX_PROCESS))
         longjmp(main_jump, 1);
+    // The process ends here: the tree goes first, and with it the
+    // here-document files of a command that failed to parse.
+    if (c->flags & CTX_INPUT)
+        pop_input(c);
     refuse_top_exit();
     run_pending_traps();
     TrapEntry *exit_trap = &trap_table[TRAP_EXIT];
@@ -67,8 +73,12 @@ static void pop_input(ExecContext *c)
     InputView *in = &c->view.input;
     if ((in->kind & IN_SOURCE) == IN_STREAM && in->source.stream && in->source.stream != shell_input)
         fclose(in->source.stream);
+    in->source.stream = nullptr;
     tree_free(in->tree);
     in->tree = nullptr;
+    free(in->line);
+    in->line = nullptr;
+    in->line_room = 0;
 }
 
 static void pop_descriptors(ExecContext *c)

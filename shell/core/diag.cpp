@@ -63,3 +63,11 @@ int shell_print(const char *format, va_list args)
     errno = saved_errno;
     return r;
 }
+
+void echo_input_line(const char *line)
+{
+    host_print_lock();
+    fputs(line, stderr);
+    fflush(stderr);
+    host_print_unlock();
+}

@@ -196,8 +196,16 @@ static const char *replace_family(Walk *w, ParamRef *ref, unsigned char modifier
         fatal_error(MSG_REPLACE_INTERNAL);
     char *value = take_value(w->r, ref);
     char *operand = take_operand(w, &p, TEXT_PATTERN);
+    // Inside double quotes every character of the operand is quoted, the
+    // separating slash too: there a quoted slash separates as well.
+    bool quoted = ref->marker & W_QUOTED;
     char *slash = operand;
+    size_t cut = 1;
     while (*slash && *slash != '/') {
+        if (*slash == '\\' && slash[1] == '/' && quoted) {
+            cut = 2;
+            break;
+        }
         if (*slash == '\\' && slash[1])
             slash++;
         slash++;
@@ -205,8 +213,8 @@ static const char *replace_family(Walk *w, ParamRef *ref, unsigned char modifier
     const char *replacement = "";
     if (*slash) {
         *slash = 0;
-        replacement = slash + 1;
-        plain_replacement(slash + 1);
+        replacement = slash + cut;
+        plain_replacement(slash + cut);
     }
     char *result = pattern_substitute(value, operand, replacement, operation);
     put_value(w, ref, result ? result : value);

@@ -6,9 +6,6 @@
 
 static char empty_word[1] = "";
 
-// The front end's scanner; a program that expands strings links it.
-extern int scan_word(WordBuilder *b, int flags) __attribute__((weak));
-
 char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
                    int flags)
 {
@@ -36,13 +33,11 @@ char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, Sy
 
 char *expand_string(ExpansionResult *r, const char *text, int flags)
 {
-    if (!scan_word)
-        fatal_error("1734##substitute: internal error");
     ExecContext context;
     context_push(&context, CTX_INPUT);
     context.view.input.kind = IN_STRING;
-    context.view.input.source.string = "";
-    context.view.input.position = text;
+    context.view.input.source.string = text;
+    fetch_line();
     WordBuilder builder;
     wordbuilder_init(&builder);
     scan_word(&builder, (flags & XF_WORDEXP) ? SCAN_WORDEXP : SCAN_STRING);

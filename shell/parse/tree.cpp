@@ -6,12 +6,22 @@
 
 int discarding_functions;
 
+// The line count of the input being parsed: jump contexts of the parse
+// and alias texts above it count no lines of their own.
+static uint32_t input_line(void)
+{
+    for (ExecContext *c = current_context; c; c = c->previous)
+        if ((c->flags & CTX_INPUT) && (c->view.input.kind & IN_SOURCE) != IN_ALIAS)
+            return c->line;
+    return 0;
+}
+
 SyntaxNode *node_alloc(int type, SyntaxNode *left, SyntaxNode *right, ParserState *state,
                        uint32_t flags)
 {
     SyntaxNode *n = (SyntaxNode *)check_alloc(calloc(1, sizeof *n));
     n->type = (uint32_t)type;
-    n->line = current_context ? current_context->line : 0;
+    n->line = input_line();
     n->flags = flags ? flags : (uint32_t)NODE_FLAGS_DEFAULT;
     n->left = left;
     n->right = right;

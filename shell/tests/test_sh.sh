@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# sh as users run it: each case file of this folder is one area (the
+# command line, syntax errors through -c, scripts and standard input), run
+# through the shared case runner.  Afterwards no temporary file of the
+# shell is left in TMPDIR.
+set -u
+source "$ZQV_SRC/scripts/wine-env.sh"
+# The scratch directory is kept between runs: start from an empty one.
+find . -mindepth 1 -delete
+source "$ZQV_SRC/tests/support/script-check.sh"
+source "$ZQV_SRC/tests/support/run.sh"
+
+# The shell's temporary files go to tmp; Wine's own must not, so TMPDIR
+# reaches the shell as an env line of every case (a copy of each file).
+mkdir tmp
+no_temp_files() {
+    check "$1: no temporary files left" "$(ls -A tmp)" ""
+}
+RUN_CASE_AFTER=no_temp_files
+
+for cases in "$ZQV_SRC"/shell/tests/*.cases; do
+    copy=$(basename "$cases")
+    sed 's/^case .*/&\nenv TMPDIR=tmp/' "$cases" > "$copy"
+    run_cases "$copy" sh
+done
+
+# Large and deep inputs as script files: a message and a status, never a
+# crash or a hang.
+printf 'echo %s\n' "$(head -c 100000 /dev/zero | tr '\0' w)" > long.sh
+run sh /dev/null long.sh
+check "a 100,000-character word" "$st:$err" "0x00000000:"
+printf "echo '%s\n" "$(head -c 100000 /dev/zero | tr '\0' w)" > longquote.sh
+run sh /dev/null longquote.sh
+check "an unclosed 100,000-character quote" "$st:$err" "0x00000001:longquote.sh 1: missing closing \"'\""
+printf '%s:%s\n' "$(head -c 10000 /dev/zero | tr '\0' '(')" "$(head -c 10000 /dev/zero | tr '\0' ')')" > deep.sh
+run sh /dev/null deep.sh
+check "10,000 nested parentheses" "$st:$err" "0x00000001:deep.sh 1: syntax nested too deeply"
+run sh /dev/null -K deep.sh
+check "10,000 nested parentheses as arithmetic" "$st:$err" "0x00000000:"
+no_temp_files "large inputs"
+
+check_summary

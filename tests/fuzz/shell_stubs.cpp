@@ -1,0 +1,60 @@
+// What the shell's front end reaches outside its pure modules, for the
+// native fuzz build: the host seams, temporary files (all of them the null
+// device), message texts and the streams, whose output is dropped.  The
+// stream functions reach here under fuzz_ names (fuzz_target DEFINES), and so
+// does errno.
+#include "shell.h"
+#include "host/host.h"
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <rt/message.h>
+
+FILE stream_table[STREAM_MAX];
+// The runtime's errno is a plain int; the host's is thread-local.
+extern "C" int errno;
+int errno;
+
+void host_print_lock(void) {}
+void host_print_unlock(void) {}
+void host_set_error_mode(int critical_boxes) {}
+void refuse_top_exit(void) {}
+void host_hangup_self(void) {}
+
+char *temp_file_name(void)
+{
+    return save_string("fuzz-temp");
+}
+
+char *(*temp_name_source)(void) = temp_file_name;
+
+int temp_file_create(char **name)
+{
+    *name = temp_file_name();
+    return open("/dev/null", O_WRONLY);
+}
+
+void temp_file_remove(char *name)
+{
+    free(name);
+}
+
+// The fuzzed inputs are strings: no stream is ever read.
+int read_input_line(FILE *stream, const char *prompt)
+{
+    return 1;
+}
+
+extern "C" const char *message_text(const char *tagged)
+{
+    const char *hash = strstr(tagged, "##");
+    return hash ? hash + 2 : tagged;
+}
+
+extern "C" int fflush(FILE *f) { return 0; }
+extern "C" int fclose(FILE *f) { return 0; }
+extern "C" void clearerr(FILE *f) {}
+extern "C" int fputs(const char *s, FILE *f) { return 0; }
+extern "C" int fputc(int c, FILE *f) { return c; }
+extern "C" int vfprintf(FILE *f, const char *format, va_list args) { return 0; }
+extern "C" int fprintf(FILE *f, const char *format, ...) { return 0; }
