@@ -601,13 +601,24 @@ struct ExpansionResult {
     uint32_t word_count;
     char **words;
     int rest_index;         // read mode: the word that takes the rest of the line
+    // Texts the walk is using: freed by expansion_free when an error
+    // unwinds past the walk, last in first out otherwise.
+    char **held;
+    uint32_t held_count;
+    uint32_t held_capacity;
+    char *ifs_copy;
 };
 
 char *expand_string(ExpansionResult *r, const char *text, int flags);
 char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
                    int flags);
 void expansion_free(ExpansionResult *r);
+// The first word of a string's expansion as a heap copy.
+char *expand_string_copy(const char *text);
 void expansion_add_word(ExpansionResult *r, char *word);
+// Keeps a heap text for the walk (returned), and frees the latest kept one.
+char *expansion_hold(ExpansionResult *r, char *text);
+void expansion_release(ExpansionResult *r);
 void expansion_put_text(ExpansionResult *r, const char *text);
 void expansion_put_byte(ExpansionResult *r, unsigned char b);
 const char *substitute(ExpansionResult *r, const char *position, SyntaxNode **trees);

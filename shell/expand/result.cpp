@@ -16,6 +16,28 @@ void expansion_free(ExpansionResult *r)
     free(r->words);
     r->words = nullptr;
     r->word_count = r->word_capacity = 0;
+    while (r->held_count)
+        expansion_release(r);
+    free(r->held);
+    r->held = nullptr;
+    r->held_capacity = 0;
+    free(r->ifs_copy);
+    r->ifs_copy = nullptr;
+}
+
+char *expansion_hold(ExpansionResult *r, char *text)
+{
+    if (r->held_count == r->held_capacity) {
+        r->held_capacity += WORDS_GROWTH;
+        r->held = (char **)check_alloc(realloc_or_free(r->held, r->held_capacity * sizeof(char *)));
+    }
+    r->held[r->held_count++] = text;
+    return text;
+}
+
+void expansion_release(ExpansionResult *r)
+{
+    free(r->held[--r->held_count]);
 }
 
 void expansion_add_word(ExpansionResult *r, char *word)
@@ -69,6 +91,8 @@ void expansion_put_text(ExpansionResult *r, const char *text)
 // backslash when how asks for pattern text; bytes 1 and 5 are dropped.
 char *expansion_segment_text(ExpansionResult *r, uint32_t start, int how)
 {
+    if (!r->data)
+        expansion_put_byte(r, XB_END), r->length = 0;
     unsigned char *in = r->data + start, *end = r->data + r->length;
     char *out = (char *)in;
     while (in < end && *in != XB_END) {
