@@ -616,6 +616,8 @@ void expansion_free(ExpansionResult *r);
 // The first word of a string's expansion as a heap copy.
 char *expand_string_copy(const char *text);
 void expansion_add_word(ExpansionResult *r, char *word);
+// Makes sure the word vector exists and ends in a null pointer.
+void expansion_end_words(ExpansionResult *r);
 // Keeps a heap text for the walk (returned), and frees the latest kept one.
 char *expansion_hold(ExpansionResult *r, char *text);
 void expansion_release(ExpansionResult *r);

@@ -50,6 +50,17 @@ void expansion_add_word(ExpansionResult *r, char *word)
     r->words[r->word_count] = nullptr;
 }
 
+// Room for more bytes and the terminating 0.
+static void reserve(ExpansionResult *r, uint32_t more);
+
+void expansion_end_words(ExpansionResult *r)
+{
+    if (!r->words) {
+        expansion_add_word(r, nullptr);
+        r->word_count = 0;
+    }
+}
+
 static void reserve(ExpansionResult *r, uint32_t more)
 {
     if (r->length + more + 1 <= r->capacity)
@@ -57,6 +68,7 @@ static void reserve(ExpansionResult *r, uint32_t more)
     uint32_t grow = more + 1 > (uint32_t)BUFFER_GROWTH ? more + 1 : (uint32_t)BUFFER_GROWTH;
     r->capacity += grow;
     r->data = (unsigned char *)check_alloc(realloc_or_free(r->data, r->capacity));
+    r->data[r->length] = 0;
 }
 
 void expansion_put_byte(ExpansionResult *r, unsigned char b)
@@ -92,7 +104,7 @@ void expansion_put_text(ExpansionResult *r, const char *text)
 char *expansion_segment_text(ExpansionResult *r, uint32_t start, int how)
 {
     if (!r->data)
-        expansion_put_byte(r, XB_END), r->length = 0;
+        reserve(r, 0);
     unsigned char *in = r->data + start, *end = r->data + r->length;
     char *out = (char *)in;
     while (in < end && *in != XB_END) {

@@ -313,6 +313,39 @@ static void test_splitting(void)
     run_table(words, sizeof words / sizeof *words);
 }
 
+static const char *read_fields(const char *notation, int variables)
+{
+    static char out[256];
+    ExpansionResult r = {};
+    r.marker = (uint32_t)variables;
+    expand_words(&r, words_of(notation), nullptr, nullptr, XF_READ | XF_SPLIT | XF_NO_GLOB_PASS);
+    out[0] = 0;
+    for (uint32_t i = 0; i < r.word_count; i++) {
+        strcat(out, "[");
+        strcat(out, r.words[i]);
+        strcat(out, "]");
+    }
+    expansion_free(&r);
+    return out;
+}
+
+static void test_read_mode(void)
+{
+    test_case("read: the last variable takes the rest of the line");
+    CHECK_STR(read_fields("L{  a b  c  }|", 2), "[a][b  c]");
+    CHECK_STR(read_fields("L{a b c}|", 3), "[a][b][c]");
+    CHECK_STR(read_fields("L{a b c}|", 1), "[a b c]");
+    set("IFS", ":");
+    CHECK_STR(read_fields("L{a:b:c::}|", 2), "[a][b:c]");
+    set("IFS", " \t\n");
+
+    test_case("xtrace shows assignments");
+    option_flags[OPT_XTRACE] = 1;
+    Caught c = caught([] { expanded("$t;=L{1}}|", WORDS); });
+    option_flags[OPT_XTRACE] = 0;
+    CHECK_STR(c.err, "t=1 ");
+}
+
 // ------------------------------------------------------------ tildes and assignments
 
 static void make_accounts(char *rootdir, size_t size)
@@ -555,6 +588,7 @@ int main(int argc, char **argv, char **envp)
     test_errors();
     test_positional();
     test_splitting();
+    test_read_mode();
     test_tilde();
     test_command_substitution();
     test_scanned_commands();
