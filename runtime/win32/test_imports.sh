@@ -22,6 +22,8 @@ allowed=(
     "dircmp: kernel32.dll"
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
+    # the languages
+    "awk: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"

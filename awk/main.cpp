@@ -1,0 +1,197 @@
+// awk's main: the start-up symbols, the command line, ARGV, then parsing
+// and running the program.
+#include "awk.h"
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <rt/message.h>
+#include <rt/report.h>
+
+extern int awk_running;
+void install_builtins();
+[[noreturn]] void runprogram(char **envp);
+
+ValueNode *var_NF, *var_NR, *var_FNR, *var_FS, *var_RS, *var_OFS, *var_ORS, *var_OFMT,
+    *var_CONVFMT, *var_SUBSEP, *var_FILENAME, *var_ARGC, *var_ARGV, *var_ENVIRON, *var_SYMTAB;
+
+namespace {
+
+struct KeywordRow {
+    const char *name;
+    int token;
+};
+
+const KeywordRow keyword_table[] = {
+    { "BEGIN", T_BEGIN },       { "END", T_END },       { "break", T_BREAK },
+    { "continue", T_CONTINUE }, { "for", T_FOR },       { "if", T_IF },
+    { "else", T_ELSE },         { "in", T_IN },         { "next", T_NEXT },
+    { "while", T_WHILE },       { "do", T_DO },         { "print", T_PRINT },
+    { "printf", T_PRINTF },     { "return", T_RETURN }, { "func", T_FUNCTION },
+    { "function", T_FUNCTION }, { "delete", T_DELETE }, { "exit", T_EXIT },
+};
+
+const char usage_text[] =
+    "3275##Usage: awk [-f scriptfile] [-Fc] [-v var=val] [script] [var=val ...] [file ...]\n";
+
+ValueNode *predefined(const char *name, const char *text, bool special)
+{
+    ValueNode *v = findsymbol(name, 0);
+    if (text)
+        assign(v, string_value(text, (int32_t)strlen(text), 0));
+    else
+        assign(v, int_value(0));
+    if (special)
+        v->flags |= VF_SPECIAL;
+    return v;
+}
+
+void initsymbols()
+{
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    for (const KeywordRow &row : keyword_table) {
+        ValueNode *k = new_named(row.name, strlen(row.name), T_KEYWORD);
+        k->token = row.token;
+        insert_symbol(k);
+    }
+    install_builtins();
+    var_FILENAME = predefined("FILENAME", "", false);
+    var_NF = predefined("NF", nullptr, true);
+    var_NR = predefined("NR", nullptr, false);
+    var_FS = predefined("FS", nullptr, true);
+    assign(var_FS, string_value(" ", 1, 0));
+    var_OFS = predefined("OFS", " ", false);
+    var_ORS = predefined("ORS", "\n", false);
+    var_OFMT = predefined("OFMT", "%.6g", false);
+    var_CONVFMT = predefined("CONVFMT", "%.6g", false);
+    var_RS = predefined("RS", nullptr, true);
+    assign(var_RS, string_value("\n", 1, 0));
+    var_FNR = predefined("FNR", nullptr, false);
+    var_SUBSEP = predefined("SUBSEP", "\034", false);
+    var_ARGC = predefined("ARGC", nullptr, true);
+    var_ENVIRON = findsymbol("ENVIRON", 0);
+    var_SYMTAB = findsymbol("SYMTAB", 0);
+    var_ARGV = findsymbol("ARGV", 0);
+}
+
+[[noreturn]] void command_line_error(const char *tagged, int status)
+{
+    fputs(message_text(tagged), stderr);
+    exit(status);
+}
+
+[[noreturn]] void usage(const char *unknown)
+{
+    if (unknown)
+        fprintf(stderr, message_text("3924##Unknown option \"-%s\"\n"), unknown);
+    fputs(message_text(usage_text), stderr);
+    exit(2);
+}
+
+void assign_command_line(const char *arg)
+{
+    const char *eq = strchr(arg, '=');
+    if (!eq)
+        return;
+    ValueNode *v = findsymbol_n(arg, (size_t)(eq - arg), 0);
+    size_t len;
+    const char *text = convert_escapes(eq + 1, &len);
+    char *copy = awk_strndup(text, len);
+    setvalue(v, copy, len, classify(copy, len));
+    free(copy);
+}
+
+struct Options {
+    const char **files;
+    int file_count;
+};
+
+// Options by hand: a cluster of letters per argument; -F takes the rest
+// of its argument, -f and -v the next one and the cluster goes on.
+int read_options(int argc, char **argv, Options *o)
+{
+    o->files = (const char **)awk_alloc((size_t)argc * sizeof *o->files);
+    o->file_count = 0;
+    int i = 1;
+    for (; i < argc; i++) {
+        const char *a = argv[i];
+        if (a[0] != '-' || a[1] == 0)
+            break;
+        if (strcmp(a, "--") == 0)
+            return i + 1;
+        for (const char *p = a + 1; *p; p++) {
+            if (*p == 'F') {
+                const char *fs = p + 1;
+                if (!*fs) {
+                    if (i + 1 >= argc)
+                        command_line_error("1490##Missing field separator\n", 1);
+                    fs = argv[++i];
+                }
+                size_t len;
+                const char *text = convert_escapes(fs, &len);
+                char *copy = awk_strndup(text, len);
+                assign(var_FS, string_value(copy, (int32_t)len, 0));
+                free(copy);
+                break;
+            }
+            if (*p == 'f') {
+                if (i + 1 >= argc)
+                    command_line_error("13##Missing script file\n", 1);
+                o->files[o->file_count++] = argv[++i];
+            } else if (*p == 'v') {
+                if (i + 1 >= argc)
+                    command_line_error("1473##Missing variable assignment\n", 1);
+                assign_command_line(argv[++i]);
+            } else {
+                usage(p);
+            }
+        }
+    }
+    return i;
+}
+
+void set_argv(int argc, char **argv, int first)
+{
+    ValueNode *array = as_array(var_ARGV);
+    char index[16];
+    auto put = [&](int i, const char *text) {
+        int n = snprintf(index, sizeof index, "%d", i);
+        size_t len = strlen(text);
+        setvalue(element(array, index, (size_t)n, 1), text, len, classify(text, len));
+    };
+    put(0, argv[0]);
+    int count = 1;
+    for (int i = first; i < argc; i++)
+        put(count++, argv[i]);
+    assign(var_ARGC, int_value(count));
+}
+
+} // namespace
+
+int main(int argc, char **argv, char **envp)
+{
+    char top;
+    program_name = argv[0];
+    stack_floor = (uintptr_t)&top - (AWK_STACK_RESERVE - AWK_STACK_MARGIN);
+    setlocale(LC_ALL, "");
+    setlocale(LC_NUMERIC, "C");
+    initsymbols();
+    Options o;
+    int i = read_options(argc, argv, &o);
+    const char *text = nullptr;
+    if (!o.file_count) {
+        if (i >= argc)
+            usage(nullptr);
+        text = argv[i++];
+    }
+    set_argv(argc, argv, i);
+    lexer_init(text, o.files, o.file_count);
+    parseprogram();
+    lexer_done();
+    source_line = 0;
+    setlocale(LC_ALL, "");
+    const char *point = localeconv()->decimal_point;
+    data_decimal_point = point && *point ? *point : '.';
+    awk_running = 1;
+    runprogram(envp);
+}
