@@ -16,10 +16,11 @@ else
     updated=1
 fi
 
+# gawk and original-awk are the oracles of the awk tests.
 # clang with libFuzzer and the sanitizers, and zlib, for the native fuzz
 # build of the pure modules (scripts/fuzz.sh; the suite replays its inputs).
 for p in g++-mingw-w64-i686 wine wine32:i386 cmake tmux xvfb xauth ed gzip ncompress coreutils diffutils hyperfine \
-         clang libclang-rt-dev zlib1g-dev; do
+         clang libclang-rt-dev zlib1g-dev gawk original-awk; do
     have "$p" || need+=("$p")
 done
 
