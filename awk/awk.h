@@ -128,7 +128,9 @@ void insert_symbol(ValueNode *n);
 void remove_symbol(ValueNode *n);
 void free_node(ValueNode *n);
 void free_all_symbols();
+void initsymbols();
 
+ValueNode *new_program_node(const char *name, size_t len, uint16_t kind);
 ValueNode *new_constant_int(int32_t v);
 ValueNode *new_constant_real(double v);
 ValueNode *new_constant_string(const char *text, size_t len, int classify);

@@ -314,7 +314,7 @@ LexToken read_name(int c)
     bool call_follows = c == '(';
     LexToken t = make(T_VARIABLE);
     if (lx.param_list) {
-        ValueNode *p = new_named(token_text, token_len, T_PARAM);
+        ValueNode *p = new_program_node(token_text, token_len, T_PARAM);
         insert_symbol(p);
         t.sym = p;
         return t;

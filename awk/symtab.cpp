@@ -92,33 +92,41 @@ void free_all_symbols()
     for (int i = 0; i < SYMTAB_CHAINS; i++) {
         while (ValueNode *n = symbol_chains[i]) {
             symbol_chains[i] = n->next;
-            free_node(n);
+            if (n->kind != T_PARAM)
+                free_node(n);
         }
     }
     for_in_depth = 0;
 }
 
+// Constants and parameter names live as long as the program tree.
+ValueNode *new_program_node(const char *name, size_t len, uint16_t kind)
+{
+    ValueNode *n = (ValueNode *)program_alloc(offsetof(ValueNode, name) + len + 1);
+    memcpy(n->name, name, len);
+    n->kind = kind;
+    n->hash = name_hash(name, len);
+    n->value = empty_value();
+    return n;
+}
+
 ValueNode *new_constant_int(int32_t v)
 {
-    ValueNode *n = new_named("", 0, T_CONSTANT);
+    ValueNode *n = new_program_node("", 0, T_CONSTANT);
     n->value = int_value(v);
     return n;
 }
 
 ValueNode *new_constant_real(double v)
 {
-    ValueNode *n = new_named("", 0, T_CONSTANT);
+    ValueNode *n = new_program_node("", 0, T_CONSTANT);
     n->value = real_value(v);
     return n;
 }
 
 ValueNode *new_constant_string(const char *text, size_t len, int with_type)
 {
-    ValueNode *n = (ValueNode *)awk_alloc(offsetof(ValueNode, name) + len + 1);
-    memset(n, 0, offsetof(ValueNode, name));
-    n->kind = T_CONSTANT;
-    memcpy(n->name, text, len);
-    n->name[len] = 0;
+    ValueNode *n = new_program_node(text, len, T_CONSTANT);
     n->value = string_value(n->name, (int32_t)len, with_type ? classify(text, len) : 0);
     return n;
 }
