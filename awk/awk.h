@@ -90,6 +90,7 @@ struct ValueNode {
     ValueNode *ref;       // element: its array; parameter: the bound local;
                           // local: the caller's node (VF_ARRAY_REF); alias: the array
     Value value;
+    uint32_t name_len;
     union {
         int token;            // keyword
         BuiltinHandler builtin;

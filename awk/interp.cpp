@@ -104,10 +104,10 @@ static bool holds_value(const ValueNode *n)
 
 // One pass of the body with k set; true when the loop must stop, with
 // *result what the enclosing statements get.
-static bool for_in_step(TreeNode *s, const char *key, int *result)
+static bool for_in_step(TreeNode *s, const char *key, size_t len, int *result)
 {
     ValueNode *k = resolve_lvalue(s->left);
-    assign(k, string_value(key, (int32_t)strlen(key), 0));
+    assign(k, string_value(key, (int32_t)len, 0));
     int r = after_body(run(s->right));
     *result = r < 0 ? 0 : r;
     return r != 0;
@@ -129,8 +129,8 @@ static int loop_for_in(TreeNode *s)
                 if (!holds_value(n))
                     continue;
                 temp_release(mark);
-                char *key = awk_strndup(n->name, strlen(n->name));
-                bool stop = for_in_step(s, key, &result);
+                char *key = awk_strndup(n->name, n->name_len);
+                bool stop = for_in_step(s, key, n->name_len, &result);
                 free(key);
                 if (stop)
                     goto done;
@@ -144,10 +144,10 @@ static int loop_for_in(TreeNode *s)
         while (ValueNode *e = cursor->node) {
             cursor->node = e->link;
             temp_release(mark);
-            size_t len = strlen(e->name + skip);
+            size_t len = e->name_len - skip;
             char *key = temp_alloc(len + 1);
             memcpy(key, e->name + skip, len + 1);
-            if (for_in_step(s, key, &result))
+            if (for_in_step(s, key, len, &result))
                 break;
         }
     }

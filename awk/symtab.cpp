@@ -32,6 +32,7 @@ ValueNode *new_named(const char *name, size_t len, uint16_t kind)
     n->name[len] = 0;
     n->kind = kind;
     n->hash = name_hash(name, len);
+    n->name_len = (uint32_t)len;
     n->value = empty_value();
     return n;
 }
@@ -73,7 +74,7 @@ ValueNode *findsymbol_n(const char *name, size_t len, int lookup_only)
 {
     uint16_t h = name_hash(name, len);
     for (ValueNode *n = symbol_chains[h % SYMTAB_CHAINS]; n; n = n->next)
-        if (n->hash == h && memcmp(n->name, name, len) == 0 && n->name[len] == 0)
+        if (n->hash == h && n->name_len == len && memcmp(n->name, name, len) == 0)
             return n;
     if (lookup_only)
         return nullptr;
@@ -106,6 +107,7 @@ ValueNode *new_program_node(const char *name, size_t len, uint16_t kind)
     memcpy(n->name, name, len);
     n->kind = kind;
     n->hash = name_hash(name, len);
+    n->name_len = (uint32_t)len;
     n->value = empty_value();
     return n;
 }
