@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <regex.h>
+#include <stdio.h>
 
 // Token numbers of the grammar; node kinds are token numbers too.  The
 // single-character tokens stand for themselves.
@@ -240,6 +241,15 @@ int runstatements(TreeNode *list);
 Value exprreduce(TreeNode *node);
 Value callfunction(TreeNode *call);
 ValueNode *resolve_lvalue(TreeNode *node);
+// Where an assignment goes: a variable or element node, or field `field`.
+struct LRef {
+    ValueNode *node;
+    int32_t field;
+};
+LRef lref(TreeNode *n);
+Value lref_get(const LRef &r);
+Value lref_put(const LRef &r, const Value &v);
+regex_t *regex_of(TreeNode *n);
 ValueNode *resolve_name(ValueNode *n);
 [[noreturn]] void awk_exit(int status);
 extern uintptr_t stack_floor;      // deeper than this, calls stop
@@ -257,12 +267,18 @@ Value field_value(int32_t n);
 void set_record(const char *text, size_t len);
 void setfield(int32_t n, const Value &v);
 void split_if_needed();
+typedef void (*PieceSink)(void *ctx, const char *piece, int len);
+// Splits text with the regular expression, or with FS's splitter when null.
+void split_text(const char *text, int len, regex_t *re, PieceSink sink, void *ctx);
 int nextrecord();
 extern int input_status;
 
 // --- output and streams (output.cpp) ---
 Value getline_value(TreeNode *node);
 void print_statement(TreeNode *node);
+void printf_statement(TreeNode *node);
+Value formatprintf(TreeNode *args, FILE *stream);   // null stream: the text as a value
+int close_stream(const char *name);
 void output_close_all();
 
 #endif

@@ -4,6 +4,7 @@
 #include "awk.h"
 #include <ctype.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -18,12 +19,22 @@ int count_args(TreeNode *args)
     return n;
 }
 
+} // namespace
+
 void check_args(TreeNode *args, ValueNode *self, int least, int most)
 {
     int n = count_args(args);
     if (n < least || n > most)
         awkerror(ERR_PLAIN, "3936##wrong number of arguments to function \"%s\"", self->name);
 }
+
+Value bi_sub(TreeNode *a, ValueNode *s);
+Value bi_gsub(TreeNode *a, ValueNode *s);
+Value bi_match(TreeNode *a, ValueNode *s);
+Value bi_split(TreeNode *a, ValueNode *s);
+Value bi_asort(TreeNode *a, ValueNode *s);
+
+namespace {
 
 // The argument, or the record when it is missing.
 Value arg_or_record(TreeNode *args)
@@ -157,6 +168,30 @@ Value bi_srand(TreeNode *a, ValueNode *s)
     return int_value((int32_t)previous);
 }
 
+Value bi_sprintf(TreeNode *a, ValueNode *s)
+{
+    check_args(a, s, 1, 0x7FFFFFFF);
+    return formatprintf(a, nullptr);
+}
+
+Value bi_system(TreeNode *a, ValueNode *s)
+{
+    check_args(a, s, 1, 1);
+    int32_t len;
+    const char *command = value_text(exprreduce(a->left), &len);
+    fflush(stdout);
+    int status = system(command);
+    return int_value((status >> 8) & 0xFF);
+}
+
+Value bi_close(TreeNode *a, ValueNode *s)
+{
+    check_args(a, s, 1, 1);
+    int32_t len;
+    const char *name = value_text(exprreduce(a->left), &len);
+    return int_value(close_stream(name));
+}
+
 struct BuiltinRow {
     const char *name;
     BuiltinHandler handler;
@@ -165,12 +200,12 @@ struct BuiltinRow {
 const BuiltinRow builtin_table[] = {
     { "exp", bi_exp },       { "getline", nullptr },  { "index", bi_index },
     { "int", bi_int },       { "length", bi_length }, { "log", bi_log },
-    { "split", nullptr },    { "sprintf", nullptr },  { "sqrt", bi_sqrt },
+    { "split", bi_split },   { "sprintf", bi_sprintf },  { "sqrt", bi_sqrt },
     { "substr", bi_substr }, { "rand", bi_rand },     { "srand", bi_srand },
     { "sin", bi_sin },       { "cos", bi_cos },       { "atan2", bi_atan2 },
-    { "sub", nullptr },      { "gsub", nullptr },     { "match", nullptr },
-    { "system", nullptr },   { "ord", bi_ord },       { "toupper", bi_toupper },
-    { "tolower", bi_tolower }, { "asort", nullptr },  { "close", nullptr },
+    { "sub", bi_sub },       { "gsub", bi_gsub },     { "match", bi_match },
+    { "system", bi_system },   { "ord", bi_ord },       { "toupper", bi_toupper },
+    { "tolower", bi_tolower }, { "asort", bi_asort }, { "close", bi_close },
 };
 
 Value bi_missing(TreeNode *, ValueNode *self)

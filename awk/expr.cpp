@@ -7,12 +7,6 @@
 
 namespace {
 
-// Where an assignment goes: a variable or element node, or a field.
-struct LRef {
-    ValueNode *node;
-    int32_t field;
-};
-
 [[noreturn]] void divide_by_zero()
 {
     awkerror(ERR_PLAIN, "54##division (/ or %%) by zero");
@@ -166,33 +160,8 @@ ValueNode *scalar(ValueNode *sym)
     return v;
 }
 
-LRef lref(TreeNode *n)
-{
-    if (n->kind == N_FIELD) {
-        Value index = exprreduce(n->left);
-        return LRef{ nullptr, value_int(index) };
-    }
-    return LRef{ resolve_lvalue(n), 0 };
-}
 
-Value lref_get(const LRef &r)
-{
-    if (!r.node)
-        return field_value(r.field);
-    if (r.node == var_NF)
-        split_if_needed();
-    return r.node->value;
-}
 
-Value lref_put(const LRef &r, const Value &v)
-{
-    if (!r.node) {
-        setfield(r.field, v);
-        return field_value(r.field);
-    }
-    assign(r.node, v);
-    return r.node->value;
-}
 
 Value assignment(TreeNode *n)
 {
@@ -285,12 +254,6 @@ bool matches(regex_t *re, const Value &subject)
     return regexec(re, text, 0, nullptr, 0) == 0;
 }
 
-regex_t *regex_of(TreeNode *n)
-{
-    if (n->kind == T_REGEX)
-        return n->regex;
-    return dynamic_regex(exprreduce(n));
-}
 
 Value in_array(TreeNode *n)
 {
@@ -308,6 +271,41 @@ Value in_array(TreeNode *n)
 }
 
 } // namespace
+
+regex_t *regex_of(TreeNode *n)
+{
+    if (n->kind == T_REGEX)
+        return n->regex;
+    return dynamic_regex(exprreduce(n));
+}
+
+Value lref_put(const LRef &r, const Value &v)
+{
+    if (!r.node) {
+        setfield(r.field, v);
+        return field_value(r.field);
+    }
+    assign(r.node, v);
+    return r.node->value;
+}
+
+Value lref_get(const LRef &r)
+{
+    if (!r.node)
+        return field_value(r.field);
+    if (r.node == var_NF)
+        split_if_needed();
+    return r.node->value;
+}
+
+LRef lref(TreeNode *n)
+{
+    if (n->kind == N_FIELD) {
+        Value index = exprreduce(n->left);
+        return LRef{ nullptr, value_int(index) };
+    }
+    return LRef{ resolve_lvalue(n), 0 };
+}
 
 ValueNode *resolve_lvalue(TreeNode *n)
 {

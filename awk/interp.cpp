@@ -190,8 +190,10 @@ static int execute(TreeNode *s)
     case N_BLOCK:
         return runstatements(s->left);
     case T_PRINT:
-    case T_PRINTF:
         print_statement(s);
+        return 0;
+    case T_PRINTF:
+        printf_statement(s);
         return 0;
     case T_IF: {
         bool yes = condition(s->left);

@@ -2,6 +2,7 @@
 // and running the program.
 #include "awk.h"
 #include <locale.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -118,6 +119,8 @@ int main(int argc, char **argv, char **envp)
     setlocale(LC_ALL, "");
     setlocale(LC_NUMERIC, "C");
     setvbuf(stderr, nullptr, _IONBF, 0);
+    // A pipe whose reader has gone is a failed print, not the end.
+    signal(SIGPIPE, SIG_IGN);
     initsymbols();
     Options o;
     int i = read_options(argc, argv, &o);

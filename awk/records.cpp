@@ -54,22 +54,21 @@ void set_nf(int n)
     awkerror(ERR_PLAIN, "52##Too many fields (LIMIT: %d)", FIELD_LIMIT);
 }
 
-// Copies a field into the store; p is where the next one goes.
-char *add_field(char *p, const char *text, int len)
+// Copies a field into the store.
+void add_field(void *, const char *text, int len)
 {
     if (fs.count >= FIELD_LIMIT)
         too_many_fields();
+    char *p = fs.count ? (char *)fs.start[fs.count] + fs.len[fs.count] + 1 : fs.store;
     fs.count++;
     memcpy(p, text, (size_t)len);
     p[len] = 0;
     fs.start[fs.count] = p;
     fs.len[fs.count] = len;
-    return p + len + 1;
 }
 
-void split_blank(char *p)
+void split_blank(const char *s, const char *end, PieceSink sink, void *ctx)
 {
-    const char *s = fs.record, *end = s + fs.record_len;
     for (;;) {
         while (s < end && (*s == ' ' || *s == '\t' || *s == '\n'))
             s++;
@@ -78,67 +77,58 @@ void split_blank(char *p)
         const char *f = s;
         while (s < end && *s != ' ' && *s != '\t' && *s != '\n')
             s++;
-        p = add_field(p, f, (int)(s - f));
+        sink(ctx, f, (int)(s - f));
     }
 }
 
-void split_char(char *p)
+void split_char(const char *s, const char *end, char sep, PieceSink sink, void *ctx)
 {
-    const char *s = fs.record, *end = s + fs.record_len;
     for (;;) {
         const char *f = s;
-        while (s < end && *s != fs.fs_char)
+        while (s < end && *s != sep)
             s++;
-        p = add_field(p, f, (int)(s - f));
+        sink(ctx, f, (int)(s - f));
         if (s >= end)
             return;
         s++;
     }
 }
 
-void split_regex(char *p)
+// Each non-empty match separates two pieces; empty matches are passed over.
+void split_regex(const char *s, const char *end, regex_t *re, PieceSink sink, void *ctx)
 {
-    const char *s = fs.record, *end = s + fs.record_len;
     const char *field = s;
     int flags = 0;
     while (s <= end) {
         regmatch_t m[1];
-        int rc = regexec(&fs.fs_regex, s, 1, m, flags);
+        int rc = regexec(re, s, 1, m, flags);
         if (rc == REG_NOMATCH)
             break;
         if (rc) {
             char message[256];
-            regerror(rc, &fs.fs_regex, message, sizeof message);
+            regerror(rc, re, message, sizeof message);
             awkerror(ERR_PLAIN, "3927##error splitting record: %s", message);
         }
         if (m[0].rm_eo == m[0].rm_so) {
-            // Empty matches separate nothing: search again one further on.
             if (s + m[0].rm_so >= end)
                 break;
             s += m[0].rm_so + 1;
             flags = REG_NOTBOL;
             continue;
         }
-        p = add_field(p, field, (int)(s + m[0].rm_so - field));
+        sink(ctx, field, (int)(s + m[0].rm_so - field));
         s += m[0].rm_eo;
         field = s;
         flags = REG_NOTBOL;
     }
-    add_field(p, field, (int)(end - field));
+    sink(ctx, field, (int)(end - field));
 }
 
 void splitfields()
 {
     fs.split = true;
     fs.count = 0;
-    if (fs.record_len > 0) {
-        switch (fs.splitter) {
-        case SPLIT_BLANK: split_blank(fs.store); break;
-        case SPLIT_CHAR: split_char(fs.store); break;
-        case SPLIT_REGEX: split_regex(fs.store); break;
-        case SPLIT_NONE: add_field(fs.store, fs.record, fs.record_len); break;
-        }
-    }
+    split_text(fs.record, fs.record_len, nullptr, add_field, nullptr);
     set_nf(fs.count);
 }
 
@@ -236,6 +226,23 @@ void open_input(FILE *f, const char *name)
 }
 
 } // namespace
+
+void split_text(const char *text, int len, regex_t *re, PieceSink sink, void *ctx)
+{
+    const char *end = text + len;
+    if (len <= 0)
+        return;
+    if (re) {
+        split_regex(text, end, re, sink, ctx);
+        return;
+    }
+    switch (fs.splitter) {
+    case SPLIT_BLANK: split_blank(text, end, sink, ctx); break;
+    case SPLIT_CHAR: split_char(text, end, fs.fs_char, sink, ctx); break;
+    case SPLIT_REGEX: split_regex(text, end, &fs.fs_regex, sink, ctx); break;
+    case SPLIT_NONE: sink(ctx, text, len); break;
+    }
+}
 
 void operand_assignment(const char *arg)
 {

@@ -24,6 +24,9 @@ void setfield(int32_t, const Value &) {}
 void set_record(const char *, size_t) {}
 Value getline_value(TreeNode *) { return int_value(0); }
 void print_statement(TreeNode *) {}
+void printf_statement(TreeNode *) {}
+Value formatprintf(TreeNode *, FILE *) { return empty_value(); }
+int close_stream(const char *) { return 1; }
 void awk_exit(int) { longjmp(fuzz_error, 1); }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
