@@ -279,6 +279,7 @@ void print_statement(TreeNode *node);
 void printf_statement(TreeNode *node);
 Value formatprintf(TreeNode *args, FILE *stream);   // null stream: the text as a value
 int close_stream(const char *name);
+void flush_output();
 void output_close_all();
 
 #endif

@@ -4,7 +4,6 @@
 #include "awk.h"
 #include <ctype.h>
 #include <math.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -179,7 +178,7 @@ Value bi_system(TreeNode *a, ValueNode *s)
     check_args(a, s, 1, 1);
     int32_t len;
     const char *command = value_text(exprreduce(a->left), &len);
-    fflush(stdout);
+    flush_output();
     int status = system(command);
     return int_value((status >> 8) & 0xFF);
 }

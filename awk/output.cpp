@@ -196,6 +196,11 @@ Value getline_value(TreeNode *node)
     return int_value(1);
 }
 
+void flush_output()
+{
+    fflush(stdout);
+}
+
 int close_stream(const char *name)
 {
     for (StreamSlot &s : slots)

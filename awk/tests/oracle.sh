@@ -54,3 +54,32 @@ for prog in "${oracle_programs[@]}"; do
     run awk in.txt "$prog"
     check "as gawk --posix: $prog" "$out" "$want"
 done
+
+# ---- Commands: pipes both ways and system(), through the Windows command
+# interpreter (SHELL is unset).  Helper paths go through -v, whose escapes
+# want doubled backslashes.
+winpath() {
+    printf '%s' "$(run_windows_path "$1")" | sed 's/\\/\\\\/g'
+}
+CK=$(winpath "$ZQV_BIN/cksum.exe")
+EW=$(winpath "$ZQV_TOOLS/exitwith.exe")
+
+# Both lines reach one cksum, in the pipe's text mode.
+printf 'a\r\nb\r\n' > ab.txt
+run cksum ab.txt
+both=$out
+run awk /dev/null -v "ck=$CK" 'BEGIN { print "a" | ck; print "b" | ck; close(ck); print "after" }'
+check "print | cmd twice: one process" "$out" "$both"$'\nafter'
+
+run awk /dev/null 'BEGIN { "echo hi" | getline x; print x, NR; while (("echo a b" | getline) > 0) print NF, $2; print close("echo a b") }'
+check "cmd | getline" "$out" $'hi 0\n2 b\n0'
+
+run awk /dev/null 'BEGIN { print "before"; system("echo during"); print "after" }'
+check "system flushes first" "$out" $'before\nduring\nafter'
+
+# The reader has gone: one message, status 1.
+run awk /dev/null -v "ew=$EW" 'BEGIN { for (i = 0; i < 50000; i++) print "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx" | ew; print "after" }'
+check "broken pipe status" "$st" 0x00000001
+check "broken pipe: one message" "$(printf '%s\n' "$err" | grep -c 'error on print')" 1
+check "broken pipe: the message" "$([[ $err =~ ^[^\ ]*awk\.exe:\ line\ 1\ \(BEGIN\):\ error\ on\ print:\ .+ ]] && echo yes)" yes
+check "broken pipe: nothing after" "$out" ""

@@ -22,7 +22,7 @@ head -c 20000 /dev/zero | tr '\0' x > long
 head -c 19999 /dev/zero | tr '\0' x > longest
 printf 'a\0b\n' > binary
 
-for area in values lexer parser interp command records; do
+for area in values lexer parser interp command records output builtins; do
     run_cases "$HERE/$area.cases" awk
 done
 

@@ -27,6 +27,8 @@ void print_statement(TreeNode *) {}
 void printf_statement(TreeNode *) {}
 Value formatprintf(TreeNode *, FILE *) { return empty_value(); }
 int close_stream(const char *) { return 1; }
+void flush_output() {}
+void split_text(const char *, int, regex_t *, PieceSink, void *) {}
 void awk_exit(int) { longjmp(fuzz_error, 1); }
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
