@@ -82,8 +82,8 @@ struct FunctionDef {
 struct ValueNode {
     uint16_t kind;
     uint16_t flags;
-    uint16_t hash;        // named nodes: the hash of the name
     uint16_t depth;       // locals: the call depth they belong to
+    uint32_t hash;        // named nodes: the hash of the name
     ValueNode *next;      // hash chain
     ValueNode *prev;
     ValueNode *link;      // array: first element; element: next element
@@ -115,14 +115,16 @@ struct TreeNode {
 };
 
 // --- symbols and values (symtab.cpp, value.cpp) ---
-constexpr int SYMTAB_CHAINS = 1024;
-extern ValueNode *symbol_chains[SYMTAB_CHAINS];
+// The chains: 1024 at first, doubled as the table fills (never while a
+// for-in walks the table itself).
+extern ValueNode **symbol_chains;
+extern uint32_t symbol_chain_count;
 extern ValueNode *var_NF, *var_NR, *var_FNR, *var_FS, *var_RS, *var_OFS, *var_ORS, *var_OFMT,
     *var_CONVFMT, *var_SUBSEP, *var_FILENAME, *var_ARGC, *var_ARGV, *var_ENVIRON, *var_SYMTAB;
 extern const char empty_string[];
 extern char data_decimal_point;   // the locale's, for data
 
-uint16_t name_hash(const char *name, size_t len);
+uint32_t name_hash(const char *name, size_t len);
 ValueNode *findsymbol(const char *name, int lookup_only);
 ValueNode *findsymbol_n(const char *name, size_t len, int lookup_only);
 ValueNode *new_named(const char *name, size_t len, uint16_t kind);

@@ -122,7 +122,7 @@ static int loop_for_in(TreeNode *s)
     TempMark mark = temp_mark();
     int result = 0;
     if (sym == var_SYMTAB) {
-        for (cursor->bucket = 0; cursor->bucket < SYMTAB_CHAINS; cursor->bucket++) {
+        for (cursor->bucket = 0; (uint32_t)cursor->bucket < symbol_chain_count; cursor->bucket++) {
             cursor->node = symbol_chains[cursor->bucket];
             while (ValueNode *n = cursor->node) {
                 cursor->node = n->next;

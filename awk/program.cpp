@@ -22,7 +22,7 @@ void awk_exit(int status)
 
 static void remove_keywords()
 {
-    for (int i = 0; i < SYMTAB_CHAINS; i++) {
+    for (uint32_t i = 0; i < symbol_chain_count; i++) {
         ValueNode *n = symbol_chains[i];
         while (n) {
             ValueNode *next = n->next;

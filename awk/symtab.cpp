@@ -1,6 +1,6 @@
 // The one symbol table: keywords, built-ins, variables, functions and
-// every array element live in 1024 chains chosen by the sum of the name's
-// bytes.  An element is a variable named after its array ("a]sub", or
+// every array element live in one hash table of chains, which doubles
+// when it holds twice as many names as it has chains.  An element is a variable named after its array ("a]sub", or
 // "p[1F]]sub" for an array local to call depth 0x1F); ']' never occurs in
 // a user's name, so the two never meet.
 #include "awk.h"
@@ -8,7 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-ValueNode *symbol_chains[SYMTAB_CHAINS];
+ValueNode **symbol_chains;
+uint32_t symbol_chain_count;
+static uint32_t symbol_count;
+constexpr uint32_t FIRST_CHAINS = 1024;
 ForInCursor for_in_cursors[FOR_IN_LIMIT];
 int for_in_depth;
 
@@ -16,12 +19,53 @@ int for_in_depth;
 // another, so a fresh variable can still become an array.
 const char empty_string[] = "";
 
-uint16_t name_hash(const char *name, size_t len)
+// FNV-1a.  A plain sum of the bytes would put the elements of an array
+// with numeric subscripts into a few dozen chains.
+uint32_t name_hash(const char *name, size_t len)
 {
-    unsigned h = 0;
-    for (size_t i = 0; i < len; i++)
-        h += (unsigned char)name[i];
-    return (uint16_t)h;
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < len; i++) {
+        h ^= (unsigned char)name[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+static ValueNode **new_chains(uint32_t count)
+{
+    ValueNode **chains = (ValueNode **)awk_alloc(count * sizeof *chains);
+    memset(chains, 0, count * sizeof *chains);
+    return chains;
+}
+
+static bool table_walk_active()
+{
+    for (int i = 0; i < for_in_depth; i++)
+        if (for_in_cursors[i].bucket >= 0)
+            return true;
+    return false;
+}
+
+static void grow_table()
+{
+    uint32_t count = symbol_chain_count * 2;
+    ValueNode **chains = new_chains(count);
+    for (uint32_t i = 0; i < symbol_chain_count; i++) {
+        ValueNode *n = symbol_chains[i];
+        while (n) {
+            ValueNode *next = n->next;
+            ValueNode **chain = &chains[n->hash & (count - 1)];
+            n->prev = nullptr;
+            n->next = *chain;
+            if (*chain)
+                (*chain)->prev = n;
+            *chain = n;
+            n = next;
+        }
+    }
+    free(symbol_chains);
+    symbol_chains = chains;
+    symbol_chain_count = count;
 }
 
 ValueNode *new_named(const char *name, size_t len, uint16_t kind)
@@ -39,7 +83,14 @@ ValueNode *new_named(const char *name, size_t len, uint16_t kind)
 
 void insert_symbol(ValueNode *n)
 {
-    ValueNode **chain = &symbol_chains[n->hash % SYMTAB_CHAINS];
+    if (!symbol_chains) {
+        symbol_chain_count = FIRST_CHAINS;
+        symbol_chains = new_chains(FIRST_CHAINS);
+    }
+    if (symbol_count >= 2 * symbol_chain_count && !table_walk_active())
+        grow_table();
+    symbol_count++;
+    ValueNode **chain = &symbol_chains[n->hash & (symbol_chain_count - 1)];
     n->prev = nullptr;
     n->next = *chain;
     if (*chain)
@@ -55,10 +106,11 @@ void remove_symbol(ValueNode *n)
     if (n->prev)
         n->prev->next = n->next;
     else
-        symbol_chains[n->hash % SYMTAB_CHAINS] = n->next;
+        symbol_chains[n->hash & (symbol_chain_count - 1)] = n->next;
     if (n->next)
         n->next->prev = n->prev;
     n->next = n->prev = nullptr;
+    symbol_count--;
 }
 
 void free_node(ValueNode *n)
@@ -72,13 +124,14 @@ void free_node(ValueNode *n)
 
 ValueNode *findsymbol_n(const char *name, size_t len, int lookup_only)
 {
-    uint16_t h = name_hash(name, len);
-    for (ValueNode *n = symbol_chains[h % SYMTAB_CHAINS]; n; n = n->next)
+    uint32_t h = name_hash(name, len);
+    ValueNode *n = symbol_chains ? symbol_chains[h & (symbol_chain_count - 1)] : nullptr;
+    for (; n; n = n->next)
         if (n->hash == h && n->name_len == len && memcmp(n->name, name, len) == 0)
             return n;
     if (lookup_only)
         return nullptr;
-    ValueNode *n = new_named(name, len, T_VARIABLE);
+    n = new_named(name, len, T_VARIABLE);
     insert_symbol(n);
     return n;
 }
@@ -90,13 +143,16 @@ ValueNode *findsymbol(const char *name, int lookup_only)
 
 void free_all_symbols()
 {
-    for (int i = 0; i < SYMTAB_CHAINS; i++) {
+    for (uint32_t i = 0; i < symbol_chain_count; i++) {
         while (ValueNode *n = symbol_chains[i]) {
             symbol_chains[i] = n->next;
             if (n->kind != T_PARAM)
                 free_node(n);
         }
     }
+    free(symbol_chains);
+    symbol_chains = nullptr;
+    symbol_chain_count = symbol_count = 0;
     for_in_depth = 0;
 }
 
