@@ -115,7 +115,8 @@ int main(int argc, char **argv, char **envp)
 {
     char top;
     program_name = argv[0];
-    stack_floor = (uintptr_t)&top - (AWK_STACK_RESERVE - AWK_STACK_MARGIN);
+    uintptr_t usable = AWK_STACK_RESERVE - AWK_STACK_MARGIN;
+    stack_floor = (uintptr_t)&top > usable ? (uintptr_t)&top - usable : 0;
     setlocale(LC_ALL, "");
     setlocale(LC_NUMERIC, "C");
     setvbuf(stderr, nullptr, _IONBF, 0);
