@@ -153,11 +153,13 @@ static const char *format_double(const char *fmt, double d, int32_t *len)
     return out;
 }
 
-// A format that converts one double and nothing else; handing a double
-// to any other format is undefined.
-static bool double_format(const char *fmt)
+// The one conversion of a number format: 'f' for a double's, 'd' for an
+// integer's, 0 when the format has another conversion or more than one
+// (handing a double to those is undefined).
+static char number_format(const char *fmt)
 {
     int conversions = 0;
+    char kind = 0;
     for (const char *p = fmt; *p; p++) {
         if (*p != '%')
             continue;
@@ -168,23 +170,28 @@ static bool double_format(const char *fmt)
         p++;
         while (*p && strchr("-+ #0123456789.", *p))
             p++;
-        if (!*p || !strchr("eEfFgG", *p))
-            return false;
+        if (*p && strchr("eEfgG", *p))
+            kind = 'f';
+        else if (*p && strchr("dioxXu", *p))
+            kind = 'd';
+        else
+            return 0;
         conversions++;
     }
-    return conversions == 1;
+    return conversions == 1 ? kind : 0;
 }
 
 static const char *format_name(ValueNode *var)
 {
-    if ((var->value.flags & VF_STR) && double_format(var->value.str.s))
+    if ((var->value.flags & VF_STR) && number_format(var->value.str.s))
         return var->value.str.s;
     return "%.6g";
 }
 
 const char *value_text_fmt(const Value &v, int32_t *len, const char *fmt)
 {
-    if (!double_format(fmt))
+    char kind = number_format(fmt);
+    if (!kind)
         fmt = "%.6g";
     if (v.flags & VF_STR) {
         *len = v.str.len;
@@ -193,6 +200,29 @@ const char *value_text_fmt(const Value &v, int32_t *len, const char *fmt)
     if (v.flags & VF_INT) {
         char *out = temp_alloc(12);
         *len = snprintf(out, 12, "%ld", (long)v.i);
+        return out;
+    }
+    if (kind == 'd') {
+        // An integer conversion gets the integer, with the l it needs.
+        size_t n = strlen(fmt);
+        char *lfmt = temp_alloc(n + 2), *q = lfmt;
+        for (const char *p = fmt; *p; p++) {
+            if (*p == '%' && p[1] != '%') {
+                *q++ = *p++;
+                while (strchr("-+ #0123456789.", *p))
+                    *q++ = *p++;
+                *q++ = 'l';
+            } else if (*p == '%') {
+                *q++ = *p++;
+            }
+            *q++ = *p;
+        }
+        *q = 0;
+        char small[64];
+        int n2 = snprintf(small, sizeof small, lfmt, (long)clamp_to_int(v.d));
+        char *out = temp_alloc((size_t)(n2 < 0 ? 0 : n2) + 1);
+        snprintf(out, (size_t)(n2 < 0 ? 0 : n2) + 1, lfmt, (long)clamp_to_int(v.d));
+        *len = n2 < 0 ? 0 : n2;
         return out;
     }
     return format_double(fmt, v.d, len);

@@ -24,7 +24,7 @@ check "context: control characters" "${err#*awk.exe: }" \
 # ---- Programs the awks agree on.  Deliberate differences, left out:
 # doubles always print through OFMT, whole-numbered or not (2^31 prints
 # 2.14748e+09); a pattern selects by its integer value ("abc" selects no
-# record); integers are 32 bits.
+# record); integers are 32 bits; in END the record is empty.
 oracle_programs=(
     'BEGIN { print 1 + 2 * 3, 7 / 2, 7 % 3, -7 % 3, 2 ^ 10, 1e3 }'
     'BEGIN { x = "3x"; print x + 1, x * 2, -x, !x }'
