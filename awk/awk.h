@@ -252,6 +252,7 @@ LRef lref(TreeNode *n);
 Value lref_get(const LRef &r);
 Value lref_put(const LRef &r, const Value &v);
 regex_t *regex_of(TreeNode *n);
+regex_t *dynamic_regex(const Value &text);   // compiled, and kept among the last few
 ValueNode *resolve_name(ValueNode *n);
 [[noreturn]] void awk_exit(int status);
 extern uintptr_t stack_floor;      // deeper than this, calls stop

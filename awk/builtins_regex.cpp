@@ -9,7 +9,10 @@ void check_args(TreeNode *args, ValueNode *self, int least, int most);
 static Value substitute(TreeNode *a, ValueNode *self, int selector)
 {
     check_args(a, self, 2, 3);
-    regex_t *re = regex_of(a->left);
+    // The expression is compiled last: evaluating the other arguments may
+    // compile others and push it out of the cache of compiled texts.
+    TreeNode *pattern = a->left;
+    Value dynamic = pattern->kind == T_REGEX ? empty_value() : stable(exprreduce(pattern));
     Value repl = stable(exprreduce(a->right->left));
     int32_t rlen;
     const char *replacement = value_text(repl, &rlen);
@@ -28,6 +31,7 @@ static Value substitute(TreeNode *a, ValueNode *self, int selector)
     }
     int32_t slen;
     const char *text = value_text(stable(subject), &slen);
+    regex_t *re = pattern->kind == T_REGEX ? pattern->regex : dynamic_regex(dynamic);
     char *result = nullptr;
     int count = selector;
     int rc = regex_substitute(re, replacement, text, &result, 256, &count);

@@ -215,6 +215,32 @@ Value concatenation(TreeNode *n)
     return string_value(out, (int32_t)total, 0);
 }
 
+
+bool matches(regex_t *re, const Value &subject)
+{
+    int32_t len;
+    const char *text = value_text(subject, &len);
+    return regexec(re, text, 0, nullptr, 0) == 0;
+}
+
+
+Value in_array(TreeNode *n)
+{
+    ValueNode *sym = resolve_name(n->right->sym);
+    int32_t len;
+    if (sym == var_SYMTAB) {
+        const char *name = subscript_text(n->left, &len);
+        return int_value(findsymbol_n(name, (size_t)len, 1) != nullptr);
+    }
+    if (is_fresh(sym) && !(sym->flags & VF_ARRAY_REF))
+        return int_value(0);
+    ValueNode *array = as_array(n->right->sym);
+    const char *sub = subscript_text(n->left, &len);
+    return int_value(element(array, sub, (size_t)len, 0) != nullptr);
+}
+
+} // namespace
+
 regex_t *dynamic_regex(const Value &v)
 {
     // The last few texts compiled at run time stay compiled.
@@ -246,31 +272,6 @@ regex_t *dynamic_regex(const Value &v)
     cache[slot].re = re;
     return &cache[slot].re;
 }
-
-bool matches(regex_t *re, const Value &subject)
-{
-    int32_t len;
-    const char *text = value_text(subject, &len);
-    return regexec(re, text, 0, nullptr, 0) == 0;
-}
-
-
-Value in_array(TreeNode *n)
-{
-    ValueNode *sym = resolve_name(n->right->sym);
-    int32_t len;
-    if (sym == var_SYMTAB) {
-        const char *name = subscript_text(n->left, &len);
-        return int_value(findsymbol_n(name, (size_t)len, 1) != nullptr);
-    }
-    if (is_fresh(sym) && !(sym->flags & VF_ARRAY_REF))
-        return int_value(0);
-    ValueNode *array = as_array(n->right->sym);
-    const char *sub = subscript_text(n->left, &len);
-    return int_value(element(array, sub, (size_t)len, 0) != nullptr);
-}
-
-} // namespace
 
 regex_t *regex_of(TreeNode *n)
 {
