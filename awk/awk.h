@@ -24,13 +24,12 @@ enum Token : uint16_t {
     T_CONSTANT = 303,
     T_VARIABLE = 304,
     // Kinds of named nodes beside variables.
-    T_KEYWORD, T_SPECIAL, T_ARRAY, T_FUNCTION_DEF, T_PARAM, T_ALIAS,
+    T_KEYWORD, T_ARRAY, T_FUNCTION_DEF, T_PARAM, T_ALIAS,
     // Tree kinds that have no token of their own.
     N_RULE, N_LIST, N_CALL, N_BUILTIN_CALL, N_FIELD, N_ELEMENT, N_GROUP, N_NOT, N_NEGATE,
     N_PRE_INCR, N_PRE_DECR, N_POST_INCR, N_POST_DECR, N_COND, N_ASSIGN, N_LT, N_GT,
-    N_ADD, N_SUB, N_MUL, N_DIV, N_MOD, N_EXPRESSION, N_FOR_IN, N_DELETE_ALL,
+    N_ADD, N_SUB, N_MUL, N_DIV, N_MOD, N_FOR_IN, N_DELETE_ALL,
     N_OUT_FILE, N_APPEND_FILE, N_OUT_PIPE, N_IN_FILE, N_IN_PIPE, N_BLOCK, N_DO_WHILE,
-    N_SYMTAB_REF,
 };
 
 // ValueNode flag bits.

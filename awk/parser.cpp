@@ -20,7 +20,6 @@ struct Parser {
     int group_depth;       // (), [] and argument lists around the current token
     int print_depth;       // group depth of the print statement being read, or -1
     bool print_group_ok;   // a parenthesised list may be the print list
-    bool in_function;
 } ps;
 
 [[noreturn]] void syntax_error()
@@ -742,9 +741,7 @@ void parse_function()
     if (ps.tok.token != ')')
         syntax_error();
     advance();
-    ps.in_function = true;
     def->body = parse_block();
-    ps.in_function = false;
     for (TreeNode *p = params.head; p; p = p->right)
         remove_symbol(p->left->sym);
 }
