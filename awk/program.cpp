@@ -11,9 +11,26 @@ void main_input_to_stdin();
 static jmp_buf exit_jump;
 static int exit_status = -1;
 
+// The calls an exit leaves never return: the elements of their local
+// arrays would meet the arrays of later calls at the same depth.
+static void drop_local_elements()
+{
+    for (uint32_t i = 0; i < symbol_chain_count; i++) {
+        ValueNode *n = symbol_chains[i];
+        while (n) {
+            ValueNode *next = n->next;
+            if ((n->flags & VF_ELEMENT) && n->ref->depth)
+                delete_element(n);
+            n = next;
+        }
+    }
+}
+
 void awk_exit(int status)
 {
     exit_status = status & 255;
+    if (call_depth)
+        drop_local_elements();
     call_depth = 0;
     for_in_depth = 0;
     next_pending = 0;
