@@ -118,8 +118,6 @@ extern "C" int puts(const char *s)
     return r;
 }
 
-enum LineStatus { LINE_OK = 0, LINE_EOF = 1, LINE_PARTIAL = 2, LINE_FULL = 3, LINE_NUL = 4, LINE_ERROR = 5 };
-
 int read_line_status(char *buf, int len, FILE *f)
 {
     if (len <= 0)

@@ -46,6 +46,8 @@ allowed=(
     "service: advapi32.dll kernel32.dll"    # the service control manager
     "url: kernel32.dll"                     # binds wininet on first use
     "shareform: kernel32.dll"               # binds mpr for a network drive
+    # the languages
+    "awk: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"

@@ -39,6 +39,9 @@ int stream_sync(FILE *f);
    full, further bytes are dropped without an error, so that snprintf
    truncates and still gets the engine's full count. */
 FILE *string_stream_open(char *buf, size_t size, const char *mode, FILE *f);
+/* Reads one line, its newline kept, into buf (at most len - 1 bytes and a
+   NUL); returns one of the LineStatus values. */
+enum LineStatus { LINE_OK = 0, LINE_EOF = 1, LINE_PARTIAL = 2, LINE_FULL = 3, LINE_NUL = 4, LINE_ERROR = 5 };
 int read_line_status(char *buf, int len, FILE *f);
 void stdio_close_all(void);
 RT_END
