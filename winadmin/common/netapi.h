@@ -110,6 +110,10 @@ typedef struct FieldOption {
    not (the caller then prints its usage). */
 int parse_field_option(FieldOption *table, const char *argument);
 
+/* Clears the wide copy of every text value in place (a password among
+   them), so that no value stays readable once the program is done. */
+void field_options_clear(FieldOption *table);
+
 /* The row of that long name (the program's own names, so always found). */
 FieldOption *field_row(FieldOption *table, const char *long_name);
 

@@ -107,6 +107,13 @@ static void test_field_option(void)
                 CHECK_STR(narrow(row->wide_value), c.value);
         }
     }
+    test_case("values cleared");
+    forget_fields();
+    CHECK(parse_field_option(fields, "n:hunter2"));
+    wchar_t *copy = fields[0].wide_value;
+    field_options_clear(fields);
+    static const wchar_t cleared[7] = {};
+    CHECK(copy == fields[0].wide_value && memcmp(copy, cleared, sizeof cleared) == 0);
     forget_fields();
     test_case(nullptr);
 }

@@ -56,7 +56,7 @@ static void list_sources(void)
 static void clear_typed_password(void)
 {
     if (opt.typed_password)
-        memset(opt.typed_password, 0, strlen(opt.typed_password));
+        explicit_bzero(opt.typed_password, strlen(opt.typed_password));
 }
 
 // 0 when connected.
@@ -244,7 +244,7 @@ int main(int argc, char **argv)
         char *typed = getpass("Password: ");
         opt.typed_password = typed ? strdup(typed) : nullptr;
         if (typed)
-            memset(typed, 0, strlen(typed));
+            explicit_bzero(typed, strlen(typed));
     }
     int status = run_session(argc - optind, argv + optind);
     if (fflush(stdout) != 0) {

@@ -63,7 +63,5 @@ char *profile_folder_alloc(const char *sid_text);
 void system_call_failed(const char *call);
 // "A required privilege %s (%s) is missing", with the display name when known.
 void privilege_missing(const char *privilege);
-// Clears memory the compiler must not skip clearing.
-void clear_secret(char *p, size_t n);
 
 #endif
