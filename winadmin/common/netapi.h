@@ -89,6 +89,10 @@ const char *server_label(const wchar_t *server);
 wchar_t *to_wide_or_exit(const char *text);
 char *to_narrow_or_exit(const wchar_t *text);
 
+/* Prints a format with one %s, the narrow copy of a wide text (NULL
+   prints as empty). */
+void print_wide(const char *format, const wchar_t *text);
+
 /* Reports a failed network call: its status goes to errno, and the
    message, which begins with "!", gets the system's text for it. */
 int net_report(unsigned long status, const char *format, ...);
