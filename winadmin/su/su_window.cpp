@@ -199,14 +199,23 @@ static void revoke(WindowGrant *g, PSID sid)
         free(buffer);
         return;
     }
+    // Every other entry is copied, or nothing is written: a list that lost
+    // one could shut its owner out.
     PACL kept = (PACL)malloc(dacl->AclSize);
-    if (kept && InitializeAcl(kept, dacl->AclSize, dacl->AclRevision)) {
-        for (DWORD i = 0; i < dacl->AceCount; i++) {
-            void *ace;
-            if (GetAce(dacl, i, &ace) && !entry_is_for((ACE_HEADER *)ace, sid))
-                AddAce(kept, dacl->AclRevision, MAXDWORD, ace, ((ACE_HEADER *)ace)->AceSize);
-        }
+    bool whole = kept && InitializeAcl(kept, dacl->AclSize, dacl->AclRevision);
+    for (DWORD i = 0; whole && i < dacl->AceCount; i++) {
+        void *ace;
+        whole = GetAce(dacl, i, &ace) &&
+                (entry_is_for((ACE_HEADER *)ace, sid) ||
+                 AddAce(kept, dacl->AclRevision, MAXDWORD, ace, ((ACE_HEADER *)ace)->AceSize));
+    }
+    if (whole) {
         write_dacl(g->object, kept);
+    } else if (!kept) {
+        error_report("0##Insufficient memory");
+    } else {
+        errno_from_win32();
+        system_call_failed("AddAce");
     }
     free(kept);
     free(buffer);
