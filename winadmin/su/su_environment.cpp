@@ -87,7 +87,7 @@ static bool add_key_values(EnvList *env, HKEY key, bool user_key)
     char *data = (char *)malloc(data_max + 1);
     bool ok = name && data;
     for (DWORD i = 0; ok; i++) {
-        DWORD name_size = name_max + 1, data_size = data_max, type;
+        DWORD name_size = name_max + 1, data_size = data_max, type = REG_NONE;
         LONG r = RegEnumValueA(key, i, name, &name_size, nullptr, &type, (BYTE *)data, &data_size);
         if (r == ERROR_NO_MORE_ITEMS)
             break;
