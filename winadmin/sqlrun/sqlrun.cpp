@@ -186,10 +186,14 @@ static int run_session(int count, char **statements)
     }
     if (odbc.alloc_connect(session.env, &session.dbc) != SQL_OK) {
         print_diagnostics(nullptr, nullptr);
+        if (opt.file)
+            fclose(in);
         return 1;
     }
     if (connect_source() != 0) {
         odbc.free_connect(session.dbc);
+        if (opt.file)
+            fclose(in);
         return 1;
     }
     if (opt.info)
