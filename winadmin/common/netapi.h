@@ -132,14 +132,16 @@ unsigned long net_enumerate(Call call, Visit visit)
         unsigned char *buffer = nullptr;
         unsigned long read = 0, total = 0;
         unsigned long status = call(&buffer, &read, &total);
-        if ((status == NET_OK || status == NET_MORE_DATA) && buffer && read)
+        bool given = buffer && read;
+        if ((status == NET_OK || status == NET_MORE_DATA) && given)
             visit(buffer, read);
         net_api_free(buffer);
         if (status != NET_MORE_DATA)
             return status;
-        // More data promised but nothing given: the next call would
-        // be the same, so the list ends here as a failure.
-        if (!read)
+        // More data promised but nothing given (no entries, or a count
+        // without a buffer): the next call would be the same, so the
+        // list ends here as a failure.
+        if (!given)
             return status;
     }
 }

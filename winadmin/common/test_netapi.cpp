@@ -195,6 +195,18 @@ static void test_enumeration(void)
     CHECK_EQ(status, NET_MORE_DATA);
     CHECK_EQ(calls, 1);
     give_nothing = false;
+
+    test_case("more data promised, a count without a buffer");
+    calls = 0;
+    status = net_enumerate(
+        [&](unsigned char **, unsigned long *read, unsigned long *) {
+            // Bounded, so that an enumeration that keeps asking shows as a count.
+            *read = 5;
+            return ++calls < 10 ? (unsigned long)NET_MORE_DATA : (unsigned long)NET_OK;
+        },
+        [&](unsigned char *, unsigned long) {});
+    CHECK_EQ(status, NET_MORE_DATA);
+    CHECK_EQ(calls, 1);
     test_case(nullptr);
 }
 
