@@ -22,6 +22,7 @@ static struct {
     bool info_always;        // every piece "with information", as for a warning
     int data_calls;
     bool silent_errors;      // SQLError reports a record but fills nothing
+    bool silent_names;       // SQLDescribeCol succeeds but fills nothing
 } drv;
 
 static SqlReturn __stdcall fake_cols(SqlHandle, short *count)
@@ -33,6 +34,8 @@ static SqlReturn __stdcall fake_cols(SqlHandle, short *count)
 static SqlReturn __stdcall fake_describe(SqlHandle, unsigned short column, char *name, short max, short *len,
                                          short *, unsigned long *, short *, short *)
 {
+    if (drv.silent_names)
+        return SQL_OK;
     snprintf(name, (size_t)max, "c%d", column);
     *len = (short)strlen(name);
     return SQL_OK;
@@ -111,6 +114,7 @@ struct Scenario {
     int want_fetches;            // -1: not checked
     bool info_always, silent_errors;
     const char *want_err;        // in standard error; NULL: the driver's message when it failed
+    bool silent_names;
 };
 
 static char long_row[2100];
@@ -125,6 +129,7 @@ static const Scenario scenarios[] = {
     // Nothing the driver left unwritten is printed.
     { "unfilled-diagnostics", 1, 5, "x", true, false, "c1\n", 1, 1, false, true,
       "SQL Error State: \n    Native Error Code: 0\n    ODBC Error: \n" },
+    { "unfilled-names", 2, 1, "x", false, false, ",\nx,x\n", 0, -1, false, false, nullptr, true },
 };
 
 // Leaves the stack below the caller full of bytes that are no text's end,
@@ -148,6 +153,7 @@ static int play(const Scenario &s)
     drv.data_fails = s.data_fails;
     drv.info_always = s.info_always;
     drv.silent_errors = s.silent_errors;
+    drv.silent_names = s.silent_names;
     soil_stack();
     int result = print_result_set(nullptr);
     fflush(stdout);
