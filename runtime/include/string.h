@@ -12,6 +12,8 @@ void *memset(void *dst, int c, size_t n);
 int memcmp(const void *a, const void *b, size_t n);
 void *memchr(const void *s, int c, size_t n);
 void *memccpy(void *dst, const void *src, int c, size_t n);
+/* memset to 0 that is never left out: for passwords and other secrets. */
+void explicit_bzero(void *p, size_t n);
 
 size_t strlen(const char *s);
 char *strcpy(char *dst, const char *src);

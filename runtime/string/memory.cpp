@@ -1,4 +1,5 @@
-// The memory functions GCC may call on its own: memcpy, memmove, memset, memcmp.
+// The memory functions GCC may call on its own: memcpy, memmove, memset,
+// memcmp; and explicit_bzero beside them.
 #include <string.h>
 #include <stdint.h>
 
@@ -27,6 +28,14 @@ extern "C" void *memset(void *dst, int c, size_t n)
     void *d = dst;
     asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(c) : "memory");
     return dst;
+}
+
+// The barrier tells the compiler the cleared bytes are read, so the clearing
+// of a buffer that is freed or goes out of scope stays.
+extern "C" void explicit_bzero(void *p, size_t n)
+{
+    memset(p, 0, n);
+    asm volatile("" : : "r"(p) : "memory");
 }
 
 extern "C" int memcmp(const void *a, const void *b, size_t n)

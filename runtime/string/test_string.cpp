@@ -162,6 +162,9 @@ static void test_string_functions(void)
     char ov[] = "123456";
     memmove(ov + 2, ov, 4);
     CHECK_STR(ov, "121234");
+    char secret[] = "hunter2";
+    explicit_bzero(secret + 1, 5);
+    CHECK_MEM(secret, sizeof secret, "h\0\0\0\0\0" "2", sizeof secret);
     memmove(ov, ov + 2, 4);
     CHECK_STR(ov, "123434");
 

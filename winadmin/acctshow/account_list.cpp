@@ -22,14 +22,6 @@ static bool selected(const AcctshowRequest *request, DWORD flags)
     return false;
 }
 
-// Prints a format with one wide string, converted first.
-static void print_wide(const char *format, const wchar_t *text)
-{
-    char *narrow = to_narrow_or_exit(text);
-    printf(format, narrow);
-    free(narrow);
-}
-
 static void print_brief(const USER_INFO_3 *user)
 {
     char *name = to_narrow_or_exit(user->usri3_name);

@@ -28,6 +28,13 @@ FieldOption account_fields[] = {
     { nullptr },
 };
 
+// A password given with -f is not left in memory, whichever way the
+// program ends.
+static void clear_fields(void)
+{
+    field_options_clear(account_fields);
+}
+
 static int usage(void)
 {
     fputs(message_text("0##Usage:\tacctshow [-b] [-wtn] [-S \\\\server-name|-D domain-name] [user-name] ...\n"
@@ -59,6 +66,7 @@ int main(int argc, char **argv)
     program_name = "acctshow";
     setlocale(LC_ALL, "");
     net_api_load_or_exit();
+    atexit(clear_fields);
     AcctshowRequest request = {};
     const char *server_option = nullptr, *domain_option = nullptr;
     ChangeFn change = nullptr;

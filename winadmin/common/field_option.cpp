@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <wchar.h>
 #include <rt/regex.h>
 #include <rt/report.h>
 
@@ -17,6 +18,13 @@ static FieldOption *find_field(FieldOption *table, const char *name)
 FieldOption *field_row(FieldOption *table, const char *long_name)
 {
     return find_field(table, long_name);
+}
+
+void field_options_clear(FieldOption *table)
+{
+    for (FieldOption *row = table; row->long_name; row++)
+        if (row->wide_value)
+            explicit_bzero(row->wide_value, wcslen(row->wide_value) * sizeof *row->wide_value);
 }
 
 // The locale's answer, and "1" and "0" in every locale.

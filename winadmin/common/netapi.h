@@ -89,6 +89,10 @@ const char *server_label(const wchar_t *server);
 wchar_t *to_wide_or_exit(const char *text);
 char *to_narrow_or_exit(const wchar_t *text);
 
+/* Prints a format with one %s, the narrow copy of a wide text (NULL
+   prints as empty). */
+void print_wide(const char *format, const wchar_t *text);
+
 /* Reports a failed network call: its status goes to errno, and the
    message, which begins with "!", gets the system's text for it. */
 int net_report(unsigned long status, const char *format, ...);
@@ -110,6 +114,10 @@ typedef struct FieldOption {
    not (the caller then prints its usage). */
 int parse_field_option(FieldOption *table, const char *argument);
 
+/* Clears the wide copy of every text value in place (a password among
+   them), so that no value stays readable once the program is done. */
+void field_options_clear(FieldOption *table);
+
 /* The row of that long name (the program's own names, so always found). */
 FieldOption *field_row(FieldOption *table, const char *long_name);
 
@@ -124,14 +132,16 @@ unsigned long net_enumerate(Call call, Visit visit)
         unsigned char *buffer = nullptr;
         unsigned long read = 0, total = 0;
         unsigned long status = call(&buffer, &read, &total);
-        if ((status == NET_OK || status == NET_MORE_DATA) && buffer && read)
+        bool given = buffer && read;
+        if ((status == NET_OK || status == NET_MORE_DATA) && given)
             visit(buffer, read);
         net_api_free(buffer);
         if (status != NET_MORE_DATA)
             return status;
-        // More data promised but nothing given: the next call would
-        // be the same, so the list ends here as a failure.
-        if (!read)
+        // More data promised but nothing given (no entries, or a count
+        // without a buffer): the next call would be the same, so the
+        // list ends here as a failure.
+        if (!given)
             return status;
     }
 }

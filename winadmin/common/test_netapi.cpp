@@ -107,6 +107,13 @@ static void test_field_option(void)
                 CHECK_STR(narrow(row->wide_value), c.value);
         }
     }
+    test_case("values cleared");
+    forget_fields();
+    CHECK(parse_field_option(fields, "n:hunter2"));
+    wchar_t *copy = fields[0].wide_value;
+    field_options_clear(fields);
+    static const wchar_t cleared[7] = {};
+    CHECK(copy == fields[0].wide_value && memcmp(copy, cleared, sizeof cleared) == 0);
     forget_fields();
     test_case(nullptr);
 }
@@ -188,6 +195,18 @@ static void test_enumeration(void)
     CHECK_EQ(status, NET_MORE_DATA);
     CHECK_EQ(calls, 1);
     give_nothing = false;
+
+    test_case("more data promised, a count without a buffer");
+    calls = 0;
+    status = net_enumerate(
+        [&](unsigned char **, unsigned long *read, unsigned long *) {
+            // Bounded, so that an enumeration that keeps asking shows as a count.
+            *read = 5;
+            return ++calls < 10 ? (unsigned long)NET_MORE_DATA : (unsigned long)NET_OK;
+        },
+        [&](unsigned char *, unsigned long) {});
+    CHECK_EQ(status, NET_MORE_DATA);
+    CHECK_EQ(calls, 1);
     test_case(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // Narrow and wide copies for the network functions, which speak UTF-16.
 #include "netapi.h"
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <rt/report.h>
 
@@ -25,4 +26,11 @@ char *to_narrow_or_exit(const wchar_t *text)
     if (!narrow)
         out_of_memory();
     return narrow;
+}
+
+void print_wide(const char *format, const wchar_t *text)
+{
+    char *narrow = to_narrow_or_exit(text);
+    printf(format, narrow);
+    free(narrow);
 }

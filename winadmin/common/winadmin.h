@@ -65,6 +65,19 @@ void security_object_release(SecurityObject *o);
 // or NULL); -1 with errno when it cannot be read.
 int security_object_entries(SecurityObject *o);
 
+// A file operand of permlist or permset: `act` runs on the file, or with
+// `recursive` on a directory and every entry below it; `quiet` (-f)
+// skips unreadable entries silently and lets failures below the operand
+// not count; `option` ("-r", "-R") names the option in the message of an
+// aborted walk.  0, or 1 when something failed that counts.
+struct FileTreeRequest {
+    int (*act)(const char *path);
+    bool recursive;
+    bool quiet;
+    const char *option;
+};
+int file_tree_act(const char *name, const FileTreeRequest *request);
+
 // 32 KB: what a window station's or kernel object's descriptor is read into.
 enum { OBJECT_SECURITY_BUFFER = 32768 };
 

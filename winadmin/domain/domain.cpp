@@ -37,13 +37,6 @@ static int usage(void)
     return 2;
 }
 
-static void print_narrow(const wchar_t *text)
-{
-    char *narrow = to_narrow_or_exit(text);
-    printf("%s\n", narrow);
-    free(narrow);
-}
-
 // The LAN group of a computer (NULL: the addressed one), in new memory.
 static wchar_t *workstation_domain(const DomainRequest *request, const char *computer)
 {
@@ -80,7 +73,7 @@ static void print_controller(const DomainRequest *request, ControllerFn ask, con
         char *name = to_narrow_or_exit(domain);
         net_report(status, message, name);
     }
-    print_narrow((const wchar_t *)buffer);
+    print_wide("%s\n", (const wchar_t *)buffer);
     net_api_free(buffer);
 }
 
@@ -94,7 +87,7 @@ static void print_logon_domain(const char *operand)
         status = ERROR_INVALID_DATA;
     if (status != NET_OK)
         net_report(status, "0##!Getting workstation user information");
-    print_narrow(((const WKSTA_USER_INFO_1 *)buffer)->wkui1_logon_domain);
+    print_wide("%s\n", ((const WKSTA_USER_INFO_1 *)buffer)->wkui1_logon_domain);
     net_api_free(buffer);
 }
 
@@ -133,7 +126,7 @@ static void answer(const DomainRequest *request, const char *operand)
         print_controller(request, NetGetAnyDCName, domain, "0##!Getting any domain controller for domain \"%s\"");
     if (request->asked & ASK_WORKSTATION) {
         wchar_t *group = workstation_domain(request, operand);
-        print_narrow(group);
+        print_wide("%s\n", group);
         free(group);
     }
     if (request->asked & ASK_LOGON)

@@ -5,8 +5,6 @@
 #include <string.h>
 #include <errno.h>
 #include <unistd.h>
-#include <sys/stat.h>
-#include <rt/dir.h>
 #include <rt/message.h>
 #include <rt/report.h>
 #include "winadmin.h"
@@ -38,38 +36,9 @@ static int show(const char *name, int type)
     return ok ? 0 : 1;
 }
 
-static int show_walked(const char *path, struct stat *, int kind, int)
+static int show_file(const char *path)
 {
-    switch (kind) {
-    case WALK_DIR:
-    case WALK_FILE:
-        return show(path, OBJECT_FILE) ? WALK_FAILED : 0;
-    case WALK_DIR_UNREADABLE:
-        error_report("0##!read directory \"%s\"", path);
-        return WALK_FAILED;
-    case WALK_NO_STAT:
-        error_report("0##!stat file \"%s\"", path);
-        return WALK_FAILED;
-    default:
-        return 0;
-    }
-}
-
-static int show_tree(const char *name)
-{
-    struct stat st;
-    if (stat(name, &st) != 0) {
-        error_report("0##!file \"%s\"", name);
-        return 1;
-    }
-    if (!S_ISDIR(st.st_mode))
-        return show(name, OBJECT_FILE);
-    int r = tree_walk(name, show_walked);
-    if (r < 0) {
-        error_report("0##fatal error during \"-r\" option");
-        return 1;
-    }
-    return r;
+    return show(path, OBJECT_FILE);
 }
 
 int main(int argc, char **argv)
@@ -97,8 +66,9 @@ int main(int argc, char **argv)
         return usage();
     int status = 0;
     for (int i = optind; i < argc; i++) {
-        bool tree = options.recursive && options.type == OBJECT_FILE;
-        if ((tree ? show_tree(argv[i]) : show(argv[i], options.type)) != 0)
+        static const FileTreeRequest tree = { show_file, true, false, "-r" };
+        bool recursive = options.recursive && options.type == OBJECT_FILE;
+        if ((recursive ? file_tree_act(argv[i], &tree) : show(argv[i], options.type)) != 0)
             status = 1;
         fflush(stdout);
     }

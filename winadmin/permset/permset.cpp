@@ -5,8 +5,6 @@
 #include <string.h>
 #include <errno.h>
 #include <unistd.h>
-#include <sys/stat.h>
-#include <rt/dir.h>
 #include <rt/message.h>
 #include <rt/report.h>
 #include "winadmin.h"
@@ -24,40 +22,9 @@ static int usage(void)
     return 2;
 }
 
-static int change_walked(const char *path, struct stat *, int kind, int)
+static int change_file(const char *path)
 {
-    switch (kind) {
-    case WALK_DIR:
-    case WALK_FILE:
-        return change_object(path, OBJECT_FILE) && !options.force ? WALK_FAILED : 0;
-    case WALK_DIR_UNREADABLE:
-        if (options.force)
-            return 0;
-        error_report("0##!read directory \"%s\"", path);
-        return WALK_FAILED;
-    case WALK_NO_STAT:
-        if (options.force)
-            return 0;
-        error_report("0##!stat file \"%s\"", path);
-        return WALK_FAILED;
-    default:
-        return 0;
-    }
-}
-
-static int change_file(const char *name)
-{
-    struct stat st;
-    if (stat(name, &st) != 0) {
-        error_report("0##!file \"%s\"", name);
-        return 1;
-    }
-    if (!options.recursive || !S_ISDIR(st.st_mode))
-        return change_object(name, OBJECT_FILE);
-    int r = tree_walk(name, change_walked);
-    if (r < 0)
-        error_report("0##fatal error during \"-R\" option");
-    return r != 0;
+    return change_object(path, OBJECT_FILE);
 }
 
 static bool options_conflict(void)
@@ -101,7 +68,8 @@ int main(int argc, char **argv)
     }
     int status = 0;
     for (int i = optind; i < argc; i++) {
-        int r = options.type == OBJECT_FILE ? change_file(argv[i]) : change_object(argv[i], options.type);
+        FileTreeRequest tree = { change_file, options.recursive, options.force, "-R" };
+        int r = options.type == OBJECT_FILE ? file_tree_act(argv[i], &tree) : change_object(argv[i], options.type);
         if (r)
             status = 1;
     }

@@ -17,6 +17,7 @@ enum {
 enum {
     SQL_TEXT_NTS = -3,            // the text ends in a NUL
     SQL_VALUE_NULL = -1,          // SQLGetData's indicator of a NULL
+    SQL_NO_TOTAL = -4,            // its indicator of a length it cannot tell
     SQL_CHAR_DATA = 1,            // SQL_C_CHAR
     SQL_STATEMENT_DROP = 1,       // SQLFreeStmt's SQL_DROP
     SQL_FIRST_SOURCE = 2,         // SQLDataSources' SQL_FETCH_FIRST

@@ -8,14 +8,17 @@ SqlSession session;
 
 void print_diagnostics(SqlHandle dbc, SqlHandle stmt)
 {
-    char state[6], message[512];
-    long native;
-    short length;
     // A driver that keeps answering must not keep sqlrun here for ever.
     for (int i = 0; i < 64; i++) {
+        // Preset: a driver may report a record without filling every part.
+        char state[6] = "", message[512] = "";
+        long native = 0;
+        short length = 0;
         SqlReturn r = odbc.error(session.env, dbc, stmt, state, &native, message, sizeof message, &length);
         if (r != SQL_OK && r != SQL_OK_WITH_INFO)
             break;
+        state[sizeof state - 1] = 0;
+        message[sizeof message - 1] = 0;
         error_report("SQL Error State: %s\n    Native Error Code: %lX\n    ODBC Error: %s\n", state,
                      (unsigned long)native, message);
     }
@@ -24,18 +27,30 @@ void print_diagnostics(SqlHandle dbc, SqlHandle stmt)
 static void print_header(SqlHandle stmt, short columns)
 {
     for (short c = 1; c <= columns; c++) {
-        char name[257];
-        short length, type, digits, nullable;
-        unsigned long size;
+        char name[257] = "";
+        short length = 0, type = 0, digits = 0, nullable = 0;
+        unsigned long size = 0;
         SqlReturn r = odbc.describe_col(stmt, (unsigned short)c, name, sizeof name, &length, &type, &size,
                                         &digits, &nullable);
         if (r != SQL_OK && r != SQL_OK_WITH_INFO)
             name[0] = 0;
+        name[sizeof name - 1] = 0;
         if (c > 1)
             fputs(session.separator, stdout);
         fputs(name, stdout);
     }
     putchar('\n');
+}
+
+// Whether more of a value follows the piece just given "with information":
+// the indicator holds what was left before the call, so a value that fit
+// was not cut (the information was some other warning); an empty piece
+// moves nothing, and asking again would give the same.
+static bool more_follows(const char *piece, long indicator, size_t room)
+{
+    if (!piece[0])
+        return false;
+    return indicator == SQL_NO_TOTAL || (indicator >= 0 && (size_t)indicator >= room);
 }
 
 // One value, however long: SQLGetData hands it over in pieces of up to
@@ -44,8 +59,8 @@ static void print_header(SqlHandle stmt, short columns)
 static bool print_value(SqlHandle stmt, unsigned short column)
 {
     for (;;) {
-        char piece[257];
-        long indicator = 0;
+        char piece[257] = "";
+        long indicator = SQL_NO_TOTAL;
         SqlReturn r = odbc.get_data(stmt, column, SQL_CHAR_DATA, piece, sizeof piece, &indicator);
         if (r == SQL_NO_MORE_DATA)
             return true;
@@ -59,7 +74,7 @@ static bool print_value(SqlHandle stmt, unsigned short column)
         }
         piece[sizeof piece - 1] = 0;
         fputs(piece, stdout);
-        if (r == SQL_OK)
+        if (r == SQL_OK || !more_follows(piece, indicator, sizeof piece))
             return true;
     }
 }

@@ -40,13 +40,23 @@ static void list_sources(void)
     short name_len, description_len;
     unsigned short direction = SQL_FIRST_SOURCE;
     for (;;) {
+        name[0] = description[0] = 0;
         SqlReturn r = odbc.data_sources(session.env, direction, name, sizeof name, &name_len, description,
                                         sizeof description, &description_len);
         if (r != SQL_OK && r != SQL_OK_WITH_INFO)
             break;
+        name[sizeof name - 1] = description[sizeof description - 1] = 0;
         printf("%-30s%s%s\n", name, session.separator, description);
         direction = SQL_NEXT_SOURCE;
     }
+}
+
+// The typed password is cleared as soon as the connection no longer needs
+// it, and on every way out before the connection was tried.
+static void clear_typed_password(void)
+{
+    if (opt.typed_password)
+        explicit_bzero(opt.typed_password, strlen(opt.typed_password));
 }
 
 // 0 when connected.
@@ -57,8 +67,7 @@ static int connect_source(void)
         const char *password = opt.typed_password ? opt.typed_password : opt.password;
         r = odbc.connect(session.dbc, opt.dsn, SQL_TEXT_NTS, opt.user, opt.user ? SQL_TEXT_NTS : 0, password,
                          password ? SQL_TEXT_NTS : 0);
-        if (opt.typed_password)
-            memset(opt.typed_password, 0, strlen(opt.typed_password));
+        clear_typed_password();
     } else {
         char out[256];
         short out_len;
@@ -84,9 +93,10 @@ static void print_info(void)
         { 47, "       Connected As: %s\n\n" },
     };
     for (const auto &row : items) {
-        char value[257];
-        short length;
+        char value[257] = "";
+        short length = 0;
         SqlReturn r = odbc.get_info(session.dbc, row.item, value, sizeof value, &length);
+        value[sizeof value - 1] = 0;
         if (r == SQL_OK || r == SQL_OK_WITH_INFO)
             printf(row.label, value);
     }
@@ -176,10 +186,14 @@ static int run_session(int count, char **statements)
     }
     if (odbc.alloc_connect(session.env, &session.dbc) != SQL_OK) {
         print_diagnostics(nullptr, nullptr);
+        if (opt.file)
+            fclose(in);
         return 1;
     }
     if (connect_source() != 0) {
         odbc.free_connect(session.dbc);
+        if (opt.file)
+            fclose(in);
         return 1;
     }
     if (opt.info)
@@ -234,13 +248,14 @@ int main(int argc, char **argv)
         char *typed = getpass("Password: ");
         opt.typed_password = typed ? strdup(typed) : nullptr;
         if (typed)
-            memset(typed, 0, strlen(typed));
+            explicit_bzero(typed, strlen(typed));
     }
     int status = run_session(argc - optind, argv + optind);
     if (fflush(stdout) != 0) {
         error_report("4##write error on standard output");
         status = 1;
     }
+    clear_typed_password();
     free(opt.typed_password);
     odbc.free_env(session.env);
     return status;

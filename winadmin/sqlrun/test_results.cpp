@@ -19,6 +19,10 @@ static struct {
     unsigned short column;   // the column SQLGetData last handed over
     size_t given;            // how much of its value it has handed over
     bool data_fails;
+    bool info_always;        // every piece "with information", as for a warning
+    int data_calls;
+    bool silent_errors;      // SQLError reports a record but fills nothing
+    bool silent_names;       // SQLDescribeCol succeeds but fills nothing
 } drv;
 
 static SqlReturn __stdcall fake_cols(SqlHandle, short *count)
@@ -30,6 +34,8 @@ static SqlReturn __stdcall fake_cols(SqlHandle, short *count)
 static SqlReturn __stdcall fake_describe(SqlHandle, unsigned short column, char *name, short max, short *len,
                                          short *, unsigned long *, short *, short *)
 {
+    if (drv.silent_names)
+        return SQL_OK;
     snprintf(name, (size_t)max, "c%d", column);
     *len = (short)strlen(name);
     return SQL_OK;
@@ -54,6 +60,15 @@ static SqlReturn __stdcall fake_get_data(SqlHandle, unsigned short column, short
 {
     if (drv.data_fails)
         return SQL_FAILED;
+    // Bounded, so that a sqlrun that keeps asking shows as a repeated value.
+    if (drv.info_always) {
+        if (++drv.data_calls > 4)
+            return SQL_NO_MORE_DATA;
+        size_t n = strlen(drv.value);
+        memcpy(buffer, drv.value, n + 1);
+        *indicator = (long)n;
+        return SQL_OK_WITH_INFO;
+    }
     if (column != drv.column) {
         drv.column = column;
         drv.given = 0;
@@ -78,6 +93,8 @@ static SqlReturn __stdcall fake_error(SqlHandle, SqlHandle, SqlHandle, char *sta
 {
     if (drv.error_calls++ % 2)
         return SQL_NO_MORE_DATA;
+    if (drv.silent_errors)
+        return SQL_OK;
     strcpy(state, "HY000");
     *native = 1;
     strcpy(message, "the driver failed");
@@ -95,6 +112,9 @@ struct Scenario {
     const char *want_out;        // standard output, CR LF folded
     unsigned long want_result;   // the exit code: print_result_set's result
     int want_fetches;            // -1: not checked
+    bool info_always, silent_errors;
+    const char *want_err;        // in standard error; NULL: the driver's message when it failed
+    bool silent_names;
 };
 
 static char long_row[2100];
@@ -104,7 +124,22 @@ static const Scenario scenarios[] = {
     { "nulls", 2, 2, nullptr, false, false, "c1,c2\n<null>,<null>\n<null>,<null>\n", 0, -1 },
     { "fetch-fails", 1, 5, "x", true, false, "c1\n", 1, 1 },
     { "data-fails", 2, 3, "x", false, true, "c1,c2\n\n", 1, 1 },
+    // A warning on a value that fit is no sign that more follows.
+    { "warning", 1, 1, "abc", false, false, "c1\nabc\n", 0, -1, true },
+    // Nothing the driver left unwritten is printed.
+    { "unfilled-diagnostics", 1, 5, "x", true, false, "c1\n", 1, 1, false, true,
+      "SQL Error State: \n    Native Error Code: 0\n    ODBC Error: \n" },
+    { "unfilled-names", 2, 1, "x", false, false, ",\nx,x\n", 0, -1, false, false, nullptr, true },
 };
+
+// Leaves the stack below the caller full of bytes that are no text's end,
+// so that a buffer read before anything was written into it shows.
+static __attribute__((noinline)) void soil_stack(void)
+{
+    volatile char dirt[16384];
+    for (size_t i = 0; i < sizeof dirt; i++)
+        dirt[i] = 'X';
+}
 
 // The child: one scenario's result set on its standard output; the exit
 // code is the result, plus 0x100 times the fetches made.
@@ -116,6 +151,10 @@ static int play(const Scenario &s)
     drv.value = s.value;
     drv.fetch_fails = s.fetch_fails;
     drv.data_fails = s.data_fails;
+    drv.info_always = s.info_always;
+    drv.silent_errors = s.silent_errors;
+    drv.silent_names = s.silent_names;
+    soil_stack();
     int result = print_result_set(nullptr);
     fflush(stdout);
     _exit(result | drv.fetch_calls << 8);
@@ -151,11 +190,15 @@ int main(int argc, char **argv)
         if (!CHECK(run_child(test_command("test_sqlrun_results", s.name), nullptr, "", 0, &r)))
             continue;
         fold_crlf(r.out);
+        fold_crlf(r.err);
         CHECK_STR(r.out, s.want_out);
         CHECK_EQ(r.exit_code & 0xFF, s.want_result);
         if (s.want_fetches >= 0)
             CHECK_EQ(r.exit_code >> 8, s.want_fetches);
-        CHECK_EQ(!!test_contains(r.err, "the driver failed"), s.fetch_fails || s.data_fails);
+        if (s.want_err)
+            CHECK(test_contains(r.err, s.want_err));
+        else
+            CHECK_EQ(!!test_contains(r.err, "the driver failed"), s.fetch_fails || s.data_fails);
         child_result_free(&r);
     }
     return check_summary();

@@ -52,6 +52,8 @@ void load_user_hive(SuRun *run);
 void unload_user_hive(SuRun *run);
 char **login_environment(SuRun *run);   // NULL: the child inherits su's
 
+// Whether a SID a token answer points to lies whole inside its buffer.
+bool sid_within(const void *buffer, DWORD size, PSID sid);
 // The user's SID as text into run->sid_text; 1 on success.
 int token_user_sid(SuRun *run);
 // The user's profile folder (ProfileImagePath, expanded) in new memory.
@@ -61,7 +63,5 @@ char *profile_folder_alloc(const char *sid_text);
 void system_call_failed(const char *call);
 // "A required privilege %s (%s) is missing", with the display name when known.
 void privilege_missing(const char *privilege);
-// Clears memory the compiler must not skip clearing.
-void clear_secret(char *p, size_t n);
 
 #endif

@@ -1,7 +1,8 @@
 // The login form's environment: what Windows gives a new logon (the
 // machine's folders, the user's profile, name and domain), then the values
-// of the system's and the user's Environment keys, expanded against the
-// environment being built, so that %USERPROFILE% is the new user's.
+// of the system's and the user's Environment keys and of the user's
+// Volatile Environment, expanded against the environment being built, so
+// that %USERPROFILE% is the new user's.
 #include <stdlib.h>
 #include <string.h>
 #include <errno.h>
@@ -11,6 +12,7 @@
 #include "env_list.h"
 
 static const char system_environment[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+static const char volatile_environment[] = "Volatile Environment";
 
 // Machine-wide values a new logon has whoever logs on: su's own are the
 // machine's.
@@ -47,16 +49,24 @@ static bool logon_values(SuRun *run, EnvList *env)
     return ok && env_list_set(env, "USERNAME", run->name) && set_from(env, "USERDOMAIN", domain);
 }
 
-// One value of an Environment key into the list.  The user's Path goes
-// after the system's, as Windows joins them.
-static bool add_value(EnvList *env, const char *name, DWORD type, const char *data, bool user_key)
+// The keys, and how their values join the list.
+enum KeyKind {
+    SYSTEM_KEY,
+    USER_KEY,       // its Path goes after the system's, as Windows joins them
+    VOLATILE_KEY,   // fills only names nothing else has set
+};
+
+// One value of an Environment key into the list.
+static bool add_value(EnvList *env, const char *name, DWORD type, const char *data, KeyKind kind)
 {
     if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return true;
+    if (kind == VOLATILE_KEY && env_list_get(env, name))
         return true;
     char *value = type == REG_EXPAND_SZ ? env_expand_alloc(data, env) : strdup(data);
     if (!value)
         return false;
-    const char *system_path = user_key && strcasecmp(name, "Path") == 0 ? env_list_get(env, "Path") : nullptr;
+    const char *system_path = kind == USER_KEY && strcasecmp(name, "Path") == 0 ? env_list_get(env, "Path") : nullptr;
     bool ok;
     if (system_path && *system_path && *value) {
         char *joined = (char *)malloc(strlen(system_path) + strlen(value) + 2);
@@ -75,7 +85,7 @@ static bool add_value(EnvList *env, const char *name, DWORD type, const char *da
     return ok;
 }
 
-static bool add_key_values(EnvList *env, HKEY key, bool user_key)
+static bool add_key_values(EnvList *env, HKEY key, KeyKind kind)
 {
     DWORD name_max = 0, data_max = 0;
     if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &name_max,
@@ -87,7 +97,7 @@ static bool add_key_values(EnvList *env, HKEY key, bool user_key)
     char *data = (char *)malloc(data_max + 1);
     bool ok = name && data;
     for (DWORD i = 0; ok; i++) {
-        DWORD name_size = name_max + 1, data_size = data_max, type;
+        DWORD name_size = name_max + 1, data_size = data_max, type = REG_NONE;
         LONG r = RegEnumValueA(key, i, name, &name_size, nullptr, &type, (BYTE *)data, &data_size);
         if (r == ERROR_NO_MORE_ITEMS)
             break;
@@ -97,10 +107,23 @@ static bool add_key_values(EnvList *env, HKEY key, bool user_key)
             break;
         }
         data[data_size < data_max + 1 ? data_size : data_max] = 0;
-        ok = add_value(env, name, type, data, user_key);
+        ok = add_value(env, name, type, data, kind);
     }
     free(name);
     free(data);
+    return ok;
+}
+
+// What Windows records for the user's logons, the application-data folders
+// among it: names the logon's own values and the Environment keys left
+// unset.  A user who has none adds nothing.
+static bool add_volatile_values(EnvList *env)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, volatile_environment, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return true;
+    bool ok = add_key_values(env, key, VOLATILE_KEY);
+    RegCloseKey(key);
     return ok;
 }
 
@@ -144,7 +167,8 @@ char **login_environment(SuRun *run)
         env_list_free(&env);
         return nullptr;
     }
-    bool ok = add_key_values(&env, system, false) && add_key_values(&env, user, true);
+    bool ok = add_key_values(&env, system, SYSTEM_KEY) && add_key_values(&env, user, USER_KEY) &&
+              add_volatile_values(&env);
     RegCloseKey(system);
     RegCloseKey(user);
     RevertToSelf();

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <errno.h>
+#include <rt/fd.h>
 #include <rt/path.h>
 #include <rt/report.h>
 #include <rt/users.h>
@@ -19,13 +20,20 @@ int token_user_sid(SuRun *run)
 {
     if (run->sid_text[0])
         return 1;
-    char buffer[TOKEN_USER_BUFFER];
-    DWORD needed;
+    // Zeroed: an answer that claims success without writing has no SID.
+    DWORD buffer[TOKEN_USER_BUFFER / sizeof(DWORD)] = {};
+    DWORD needed = 0;
     if (!su_calls.get_token_information(run->token, TokenUser, buffer, sizeof buffer, &needed)) {
+        errno_from_win32();
         system_call_failed("GetTokenInformation of TokenUser");
         return 0;
     }
     PSID sid = ((TOKEN_USER *)buffer)->User.Sid;
+    if (!sid_within(buffer, sizeof buffer, sid)) {
+        errno = ERROR_INVALID_DATA;
+        system_call_failed("GetTokenInformation of TokenUser");
+        return 0;
+    }
     if (!sid_to_text(sid, run->sid_text, sizeof run->sid_text)) {
         run->sid_text[0] = 0;
         system_call_failed("GetTokenInformation of TokenUser");

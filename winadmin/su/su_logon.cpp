@@ -64,7 +64,7 @@ int su_logon(SuRun *run)
                                  &token);
         error = ok ? 0 : GetLastError();
     }
-    clear_secret(password, strlen(password));
+    explicit_bzero(password, strlen(password));
     if (!run->name || (!run->domain && strpbrk(run->user, "/\\"))) {
         error_report("0##Insufficient memory");
         return 0;

@@ -37,13 +37,6 @@ void system_call_failed(const char *call)
     error_report("0##!Internal error: Unexpected failure of system call \"%s\"", call);
 }
 
-void clear_secret(char *p, size_t n)
-{
-    volatile char *v = p;
-    while (n--)
-        *v++ = 0;
-}
-
 // The shell and its arguments: "-L" first in the login form.
 static char **command_vector(SuRun *run, int argc, char **argv, int first)
 {

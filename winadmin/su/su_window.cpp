@@ -1,10 +1,12 @@
 // Letting the new logon session use su's window station and desktop: an
 // entry for the token's logon SID in the DACL of each, removed again when
 // the child has ended.
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 #include <errno.h>
 #include <aclapi.h>
+#include <rt/fd.h>
 #include <rt/report.h>
 #include "su.h"
 
@@ -14,25 +16,61 @@ enum {
     WINDOW_ALL_ACCESS = 0x1FFFFF,
 };
 
-// The first group marked as the logon SID, copied; NULL after a message.
-static PSID find_logon_sid(HANDLE token)
+// The token's groups in a zeroed buffer (a call that claims success without
+// writing leaves no groups), its size in *size; NULL when they cannot be read.
+static TOKEN_GROUPS *read_token_groups(HANDLE token, DWORD *size)
 {
-    DWORD size = TOKEN_GROUPS_BUFFER, needed = 0;
-    TOKEN_GROUPS *groups = (TOKEN_GROUPS *)malloc(size);
-    if (groups && !su_calls.get_token_information(token, TokenGroups, groups, size, &needed) &&
-        GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > size) {
-        free(groups);
-        size = needed;
-        groups = (TOKEN_GROUPS *)malloc(size);
-        if (groups && !su_calls.get_token_information(token, TokenGroups, groups, size, &needed)) {
-            free(groups);
-            groups = nullptr;
-        }
-    } else if (groups && needed > size) {
+    *size = TOKEN_GROUPS_BUFFER;
+    DWORD needed = 0;
+    TOKEN_GROUPS *groups = (TOKEN_GROUPS *)calloc(1, *size);
+    if (!groups || su_calls.get_token_information(token, TokenGroups, groups, *size, &needed))
+        return groups;
+    free(groups);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= *size)
+        return nullptr;
+    *size = needed;
+    groups = (TOKEN_GROUPS *)calloc(1, *size);
+    if (groups && !su_calls.get_token_information(token, TokenGroups, groups, *size, &needed)) {
         free(groups);
         groups = nullptr;
     }
+    return groups;
+}
+
+bool sid_within(const void *buffer, DWORD size, PSID sid)
+{
+    const BYTE *start = (const BYTE *)buffer, *end = start + size, *p = (const BYTE *)sid;
+    if (p < start || p > end - offsetof(SID, SubAuthority))
+        return false;
+    DWORD n = GetSidLengthRequired(((const SID *)p)->SubAuthorityCount);
+    return n <= (DWORD)(end - p) && IsValidSid(sid);
+}
+
+// Whether the answer holds what it claims: every group record, and every
+// SID inside the buffer.
+static bool groups_fit(const TOKEN_GROUPS *groups, DWORD size)
+{
+    DWORD header = offsetof(TOKEN_GROUPS, Groups);
+    if (size < header || groups->GroupCount > (size - header) / sizeof(SID_AND_ATTRIBUTES))
+        return false;
+    for (DWORD i = 0; i < groups->GroupCount; i++)
+        if (!sid_within(groups, size, groups->Groups[i].Sid))
+            return false;
+    return true;
+}
+
+// The first group marked as the logon SID, copied; NULL after a message.
+static PSID find_logon_sid(HANDLE token)
+{
+    DWORD size;
+    TOKEN_GROUPS *groups = read_token_groups(token, &size);
+    if (groups && !groups_fit(groups, size)) {
+        free(groups);
+        groups = nullptr;
+        SetLastError(ERROR_INVALID_DATA);
+    }
     if (!groups) {
+        errno_from_win32();
         system_call_failed("GetTokenInformation");
         return nullptr;
     }
@@ -41,8 +79,10 @@ static PSID find_logon_sid(HANDLE token)
         if ((groups->Groups[i].Attributes & SE_GROUP_LOGON_ID) != SE_GROUP_LOGON_ID)
             continue;
         DWORD n = GetLengthSid(groups->Groups[i].Sid);
-        if ((found = malloc(n)))
-            CopySid(n, found, groups->Groups[i].Sid);
+        if ((found = malloc(n)) && !CopySid(n, found, groups->Groups[i].Sid)) {
+            free(found);
+            found = nullptr;
+        }
     }
     free(groups);
     if (!found)
@@ -159,14 +199,23 @@ static void revoke(WindowGrant *g, PSID sid)
         free(buffer);
         return;
     }
+    // Every other entry is copied, or nothing is written: a list that lost
+    // one could shut its owner out.
     PACL kept = (PACL)malloc(dacl->AclSize);
-    if (kept && InitializeAcl(kept, dacl->AclSize, dacl->AclRevision)) {
-        for (DWORD i = 0; i < dacl->AceCount; i++) {
-            void *ace;
-            if (GetAce(dacl, i, &ace) && !entry_is_for((ACE_HEADER *)ace, sid))
-                AddAce(kept, dacl->AclRevision, MAXDWORD, ace, ((ACE_HEADER *)ace)->AceSize);
-        }
+    bool whole = kept && InitializeAcl(kept, dacl->AclSize, dacl->AclRevision);
+    for (DWORD i = 0; whole && i < dacl->AceCount; i++) {
+        void *ace;
+        whole = GetAce(dacl, i, &ace) &&
+                (entry_is_for((ACE_HEADER *)ace, sid) ||
+                 AddAce(kept, dacl->AclRevision, MAXDWORD, ace, ((ACE_HEADER *)ace)->AceSize));
+    }
+    if (whole) {
         write_dacl(g->object, kept);
+    } else if (!kept) {
+        error_report("0##Insufficient memory");
+    } else {
+        errno_from_win32();
+        system_call_failed("AddAce");
     }
     free(kept);
     free(buffer);

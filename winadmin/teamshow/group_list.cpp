@@ -8,13 +8,6 @@
 
 static bool printed_any;
 
-static void print_wide(const char *format, const wchar_t *text)
-{
-    char *narrow = to_narrow_or_exit(text);
-    printf(format, narrow);
-    free(narrow);
-}
-
 static void print_member(const TeamshowRequest *request, const wchar_t *name)
 {
     print_wide(request->style == STYLE_MEMBERS ? "%s\n" : "Member:\t\t\t%s\n", name);

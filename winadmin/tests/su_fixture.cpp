@@ -63,6 +63,13 @@ BOOL WINAPI fake_token_information(HANDLE token, TOKEN_INFORMATION_CLASS kind, L
     TOKEN_GROUPS *groups = (TOKEN_GROUPS *)buffer;
     BYTE *at = (BYTE *)buffer + header;
     groups->GroupCount = 2;
+    // SU_FIXTURE_GROUPS=overcount: an answer that claims far more groups
+    // than its buffer holds, none of them the logon SID.
+    if (const char *mode = getenv("SU_FIXTURE_GROUPS"))
+        if (strcmp(mode, "overcount") == 0) {
+            groups->GroupCount = 0x10000000;
+            attributes[1] = SE_GROUP_ENABLED;
+        }
     for (int i = 0; i < 2; i++) {
         DWORD n = GetLengthSid(sids[i]);
         CopySid(n, at, sids[i]);

@@ -27,11 +27,15 @@ has() {   # name text line: text holds line
 # The login form: what a new logon has, the registry's values expanded
 # against it (Wine's user Environment key sets TEMP to %USERPROFILE%\Temp),
 # not su's own USERPROFILE.
-run "$fixture" right - fixture -c 'env USERPROFILE TEMP HOMEDRIVE HOMEPATH'
+run "$fixture" right - fixture -c 'env USERPROFILE TEMP HOMEDRIVE HOMEPATH APPDATA LOCALAPPDATA'
 profile=$(printf '%s\n' "$out" | sed -n 's/^USERPROFILE=//p')
 check "login: the user's profile" "$(case $profile in C:\\users\\*) echo yes ;; esac)" yes
 check "login: expanded against it" "$(printf '%s\n' "$out" | sed -n 's/^TEMP=//p')" "$profile\\Temp"
 check "login: home" "$(printf '%s\n' "$out" | sed -n 's/^HOMEDRIVE=//p; s/^HOMEPATH=//p' | tr -d '\n')" "$profile"
+# What the user's logons recorded (Wine keeps it in the user's Volatile
+# Environment key): the application-data folders.
+check "login: roaming application data" "$(printf '%s\n' "$out" | sed -n 's/^APPDATA=//p')" "$profile\\AppData\\Roaming"
+check "login: local application data" "$(printf '%s\n' "$out" | sed -n 's/^LOCALAPPDATA=//p')" "$profile\\AppData\\Local"
 
 # -D: the SID, the hive already loaded (Wine's user is logged on), the vectors.
 run "$fixture" right -D - fixture -c 'exit 0'
