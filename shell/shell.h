@@ -636,4 +636,128 @@ bool has_glob_chars(const char *word);
 
 // ================================================================ end of values
 
+// ================================================================ command names and the host
+// The command name table, command search and the Win32 host layer's
+// entry points (their bodies live in names/ and host/).
+
+// ---------------------------------------------------------------- command name table
+
+typedef int (*BuiltinHandler)(int argc, char **argv);
+
+// A built-in's name after its class letter: S special, R regular, U utility.
+struct BuiltinRow {
+    const char *name;
+    BuiltinHandler handler;
+};
+enum { BUILTIN_ROWS = 49, NAME_TABLE_BUCKETS = 64 };
+extern const BuiltinRow builtin_rows[BUILTIN_ROWS];
+
+void register_builtins(void);
+void name_walk(int kind, int flags, void (*function)(NameEntry *entry));
+void drop_unexported_names(void);
+// Defines an alias (the alias built-in's worker): replaces an alias of
+// that name; flags are NAMEF_ bits.
+void alias_define(const char *name, const char *text, int flags);
+
+// The handlers of the built-in rows; one handler serves several names.
+int test_builtin(int argc, char **argv);        // [ and test
+int conditional_builtin(int argc, char **argv); // [[
+int colon_builtin(int argc, char **argv);
+int dot_builtin(int argc, char **argv);
+int break_builtin(int argc, char **argv);       // break and continue
+int command_builtin(int argc, char **argv);     // command, type, whence
+int eval_builtin(int argc, char **argv);
+int exec_builtin(int argc, char **argv);        // exec, login, newgrp
+int exit_builtin(int argc, char **argv);
+int return_builtin(int argc, char **argv);
+int shift_builtin(int argc, char **argv);
+int time_builtin(int argc, char **argv);
+int times_builtin(int argc, char **argv);
+int trap_builtin(int argc, char **argv);
+int true_builtin(int argc, char **argv);        // true and false
+int alias_builtin(int argc, char **argv);
+int unalias_builtin(int argc, char **argv);
+int cd_builtin(int argc, char **argv);
+int pwd_builtin(int argc, char **argv);
+int umask_builtin(int argc, char **argv);
+int print_builtin(int argc, char **argv);       // echo and print
+int read_builtin(int argc, char **argv);
+int typeset_builtin(int argc, char **argv);     // export, readonly, typeset
+int set_builtin(int argc, char **argv);
+int unset_builtin(int argc, char **argv);
+int getopts_builtin(int argc, char **argv);
+int fc_builtin(int argc, char **argv);          // fc and hist
+int jobs_builtin(int argc, char **argv);
+int kill_builtin(int argc, char **argv);
+int wait_builtin(int argc, char **argv);
+int printf_builtin(int argc, char **argv);
+int uname_builtin(int argc, char **argv);
+int gset_builtin(int argc, char **argv);
+int gvar_builtin(int argc, char **argv);
+int ghist_builtin(int argc, char **argv);
+int dlg_builtin(int argc, char **argv);
+int tb_builtin(int argc, char **argv);
+
+// ---------------------------------------------------------------- command search
+
+enum {
+    CS_NAME_FIRST = 0x100, CS_PATH = 0x200, CS_FPATH = 0x400, CS_SYSTEM = 0x800,
+    CS_SCRIPT = 0x2000, CS_RESET_NOTE = 0x4000, CS_TRACK = 0x8000,
+    CS_DIRECTORIES = CS_PATH | CS_FPATH | CS_SYSTEM
+};
+enum { SYSTEM_DIRECTORIES_MAX = 9 };
+
+// Hits of the last search in the system default directories.
+extern int system_directory_hits;
+// Set by a search; the executor clears it (CS_RESET_NOTE clears it too).
+extern int command_search_noted;
+
+char *command_search(const char *name, int flags, const char *resume_after);
+// True for a command name that names a path: it holds "/", "\" or ":".
+bool command_name_has_path(const char *name);
+// The restricted shell's one check of a command name: fatal when refused.
+void restricted_name_check(const char *name);
+// An interpreter named by a "#!" line or COMSPEC: the name as a path, or
+// along PATH; the user did not type it, so a restricted shell does not
+// refuse it.
+char *program_search(const char *name);
+NameEntry *command_lookup(const char *name, int flags);
+// The token of a reserved word, 0 for any other word.
+int reserved_token(const char *word);
+int describe_command(const char *name, int verbosity, int full_path, int lookup_flags);
+
+// ---------------------------------------------------------------- the Win32 host layer
+
+extern unsigned char windows95;
+enum { START_EXEC = 0x02 };
+// errno for a file that is no program of a known format (Windows' bad
+// format): the executor then runs it as a script.
+enum { ERRNO_BAD_FORMAT = 11 };
+enum { HASHBANG_BUFFER = 80, COMMAND_TITLE_MAX = 80 };
+
+void win32_startup(void);
+void ppid_login(void);
+void interactive_startup(void);
+int platform_option(int letter, const char *argument);
+[[noreturn]] void shell_usage(void);
+int shell_chdir(const char *path);
+void host_path_form(char *path);
+// The 8.3 rewriting of host_path_form, for a volume without long names.
+void short_path_form(char *path);
+FILE *open_high_stream(const char *name, const char *mode);
+int is_regular_file(int fd);
+long start_program(char *path, char **argv, char **envp, int flags);
+long hashbang_start(const char *path, char **argv, char **envp, int spawn);
+int find_executable(char *path, int flags);
+void set_console_title(void);
+void command_title(char **argv);
+int kill_console_group(long pid);
+// The words of a "#!" line, split in place; returns how many (at most max).
+int hashbang_words(char *line, char **words, int max);
+// The first line of a file's head as a "#!" line: the text after "#!" in
+// line (HASHBANG_BUFFER bytes), or null when the head is no such line.
+char *hashbang_line(const char *head, int length, char *line);
+
+// ================================================================ end of command names and the host
+
 #endif

@@ -8,13 +8,6 @@
 #include <rt/path.h>
 #include <stdlib.h>
 
-void shell_usage(void)
-{
-    fputs(message_text(MSG_USAGE), stderr);
-    fflush(stderr);
-    exit(1);
-}
-
 static void set_by_name(int sign, const char *name)
 {
     if (!name) {

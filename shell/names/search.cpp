@@ -1,0 +1,154 @@
+// Command search: a name as a path, or along PATH, FPATH or the system's
+// default command directories, each candidate tried with the executable
+// extensions (find_executable).  Results are in the work buffer.
+#include "../shell.h"
+#include <rt/path.h>
+#include <stdlib.h>
+#include <string.h>
+
+int system_directory_hits;
+int command_search_noted;
+
+static char *system_directory_text;      // the default path, split in place
+static char *system_directories[SYSTEM_DIRECTORIES_MAX];
+static int system_directory_count;
+
+static void split_system_path(void)
+{
+    if (system_directory_text)
+        return;
+    char *text = system_path_alloc(SP_DEFAULT_PATH);
+    system_directory_text = text && *text ? text : save_string("/bin");
+    if (text && !*text)
+        free(text);
+    char *p = system_directory_text;
+    while (system_directory_count < SYSTEM_DIRECTORIES_MAX) {
+        system_directories[system_directory_count++] = p;
+        char *semicolon = strchr(p, ';');
+        if (!semicolon)
+            break;
+        *semicolon = 0;
+        p = semicolon + 1;
+    }
+}
+
+bool command_name_has_path(const char *name)
+{
+    return strpbrk(name, "/\\:") != nullptr;
+}
+
+void restricted_name_check(const char *name)
+{
+    if (restricted_mode && command_name_has_path(name))
+        fatal_error(MSG_RESTRICTED, name);
+}
+
+static const char *variable_value(const char *name)
+{
+    const char *text = var_text(var_find(name), 0);
+    return text_is_unset(text) ? nullptr : text;
+}
+
+static bool is_system_directory(const char *directory, size_t length)
+{
+    for (int i = 0; i < system_directory_count; i++)
+        if (strlen(system_directories[i]) == length &&
+            strncmp(system_directories[i], directory, length) == 0)
+            return true;
+    return false;
+}
+
+// The list of the directory flags given; the later flag wins.
+static char *directory_list(int flags)
+{
+    const char *list = nullptr;
+    if (flags & CS_SYSTEM) {
+        workbuf_set("");
+        for (int i = 0; i < system_directory_count; i++) {
+            if (i)
+                workbuf_append(";");
+            workbuf_append(system_directories[i]);
+        }
+        return save_string(work_buffer.data);
+    }
+    if (flags & CS_FPATH)
+        list = variable_value("FPATH");
+    else if (flags & CS_PATH)
+        list = variable_value("PATH");
+    return list ? save_string(list) : nullptr;
+}
+
+// Where a resumed search starts: after the first directory beginning
+// with the text; null when none matches or none follows.
+static const char *resume_point(const char *list, const char *resume_after)
+{
+    size_t n = strlen(resume_after);
+    for (const char *p = list; p; ) {
+        const char *semicolon = strchr(p, ';');
+        if (strncmp(p, resume_after, n) == 0)
+            return semicolon ? semicolon + 1 : nullptr;
+        p = semicolon ? semicolon + 1 : nullptr;
+    }
+    return nullptr;
+}
+
+static char *search_directories(const char *start, const char *name, int flags)
+{
+    for (const char *p = start; p; ) {
+        const char *semicolon = strchr(p, ';');
+        size_t length = semicolon ? (size_t)(semicolon - p) : strlen(p);
+        if (length == 0)
+            workbuf_set(".");
+        else {
+            workbuf_set("");
+            workbuf_insert(0, length, p);
+        }
+        if (is_system_directory(p, length))
+            system_directory_hits++;
+        workbuf_path_join(work_buffer.data, name);
+        if (find_executable(work_buffer.data, flags))
+            return work_buffer.data;
+        p = semicolon ? semicolon + 1 : nullptr;
+    }
+    return nullptr;
+}
+
+char *command_search(const char *name, int flags, const char *resume_after)
+{
+    split_system_path();
+    system_directory_hits = 0;
+    if (flags & CS_RESET_NOTE)
+        command_search_noted = 0;
+    if (command_name_has_path(name)) {
+        restricted_name_check(name);
+        flags = (flags & ~CS_DIRECTORIES) | CS_NAME_FIRST;
+    }
+    // The name may itself lie in the work buffer, which the search rewrites.
+    char *given = save_string(name);
+    char *found = nullptr;
+    if (flags & CS_NAME_FIRST) {
+        workbuf_set(given);
+        if (find_executable(work_buffer.data, flags))
+            found = work_buffer.data;
+    }
+    if (!found && (flags & CS_DIRECTORIES)) {
+        command_search_noted = 1;
+        char *list = directory_list(flags);
+        const char *start = list;
+        if (list && resume_after)
+            start = resume_point(list, resume_after);
+        if (start)
+            found = search_directories(start, strcmp(given, "[") == 0 ? "test" : given, flags);
+        free(list);
+    }
+    free(given);
+    return found;
+}
+
+char *program_search(const char *name)
+{
+    if (!command_name_has_path(name))
+        return command_search(name, CS_NAME_FIRST | CS_PATH, nullptr);
+    workbuf_set(name);
+    return find_executable(work_buffer.data, 0) ? work_buffer.data : nullptr;
+}
