@@ -636,4 +636,73 @@ bool has_glob_chars(const char *word);
 
 // ================================================================ end of values
 
+// ================================================================ executor
+// Compound and simple commands, redirections, command lookup, function
+// calls and the built-ins that steer execution.
+
+// execute flags.
+enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+
+// command_lookup flags beyond the kind mask.
+enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
+       CL_TRACK = 0x8000 };
+
+enum { FUNCTION_DEPTH_MAX = 100 };
+
+typedef int (*BuiltinHandler)(int argc, char **argv);
+
+int execute(SyntaxNode *node, int flags);
+int apply_redirections(Redirection *list);
+void undo_redirections(Redirection *list);
+void save_descriptor(int fd);
+void sync_stream(int fd);
+int fd_redirected(int fd);
+// The descriptors the shell itself marked close-on-exec (the runtime keeps
+// no such record); a restart as a script closes exactly these.
+void cloexec_mark(int fd, int on);
+int cloexec_marked(int fd);
+void define_function(SyntaxNode *node);
+int run_case(SyntaxNode *node);
+int run_for(SyntaxNode *node);
+int run_select(SyntaxNode *node);
+// Break and continue after a loop's body: true when the loop ends.
+bool loop_should_end(void);
+int e_cmd(SyntaxNode *node, int flags);
+NameEntry *command_lookup(const char *name, int flags);
+int call_function(NameEntry *entry, char **argv);
+int run_argv(char **argv);
+void executor_init(void);
+extern int exec_redirections_kept;   // an exec of redirections only
+extern int function_depth;
+extern jmp_buf builtin_jump;
+
+// Reads and runs the commands of the current input context until its end;
+// the status of the last command.
+int read_eval_loop(ExecContext *context);
+int run_string(const char *text, const char *name);
+int run_script_stream(FILE *stream, const char *name);
+int run_script_file(const char *path);
+FILE *open_high_stream(const char *path);
+extern int errexit_suppressed;       // raised while the profiles run
+
+// The command name table's built-in rows and the program search; the
+// full path in the work buffer, or null.
+void register_builtins(void);
+char *command_search(const char *name, int flags, const char *resume_after);
+// The host's start of a program: a process id, or -1 with errno.
+long start_program(const char *path, char **argv, char **envp);
+int wait_program(long pid);
+
+int builtin_args_start(char **argv);
+int colon_builtin(int argc, char **argv);
+int true_false_builtin(int argc, char **argv);
+int break_continue_builtin(int argc, char **argv);
+int return_builtin(int argc, char **argv);
+int exit_builtin(int argc, char **argv);
+int exec_builtin(int argc, char **argv);
+int print_builtin(int argc, char **argv);
+
+// ================================================================ end of executor
+
 #endif

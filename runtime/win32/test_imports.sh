@@ -25,6 +25,7 @@ allowed=(
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
     # helpers linked with the runtime
+    "copyin: kernel32.dll"
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
     "fdprobe: kernel32.dll"
