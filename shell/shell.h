@@ -636,13 +636,74 @@ bool has_glob_chars(const char *word);
 
 // ================================================================ end of values
 
+// ================================================================ executor
+// Compound and simple commands, redirections, command lookup, function
+// calls and the built-ins that steer execution.
+
+// execute flags.
+enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+
+// command_lookup flags beyond the kind mask.
+enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
+       CL_TRACK = 0x8000 };
+
+enum { FUNCTION_DEPTH_MAX = 100 };
+
+typedef int (*BuiltinHandler)(int argc, char **argv);
+
+int execute(SyntaxNode *node, int flags);
+int apply_redirections(Redirection *list);
+void undo_redirections(Redirection *list);
+void save_descriptor(int fd);
+void sync_stream(int fd);
+int fd_redirected(int fd);
+// The descriptors the shell itself marked close-on-exec (the runtime keeps
+// no such record); a restart as a script closes exactly these.
+void cloexec_mark(int fd, int on);
+int cloexec_marked(int fd);
+void define_function(SyntaxNode *node);
+int run_case(SyntaxNode *node);
+int run_for(SyntaxNode *node);
+int run_select(SyntaxNode *node);
+// Break and continue after a loop's body: true when the loop ends.
+bool loop_should_end(void);
+int e_cmd(SyntaxNode *node, int flags);
+NameEntry *command_lookup(const char *name, int flags);
+int call_function(NameEntry *entry, char **argv);
+int run_argv(char **argv);
+void executor_init(void);
+extern int exec_redirections_kept;   // an exec of redirections only
+extern int function_depth;
+extern jmp_buf builtin_jump;
+
+// Reads and runs the commands of the current input context until its end;
+// the status of the last command.
+int read_eval_loop(ExecContext *context);
+int run_string(const char *text, const char *name);
+int run_script_stream(FILE *stream, const char *name);
+int run_script_file(const char *path);
+extern int errexit_suppressed;       // raised while the profiles run
+
+// The wait for a program started, until jobs exist.
+int wait_program(long pid);
+
+int builtin_args_start(char **argv);
+int colon_builtin(int argc, char **argv);
+int true_false_builtin(int argc, char **argv);
+int break_continue_builtin(int argc, char **argv);
+int return_builtin(int argc, char **argv);
+int exit_builtin(int argc, char **argv);
+int exec_builtin(int argc, char **argv);
+int print_builtin(int argc, char **argv);
+
+// ================================================================ end of executor
+
 // ================================================================ command names and the host
 // The command name table, command search and the Win32 host layer's
 // entry points (their bodies live in names/ and host/).
 
 // ---------------------------------------------------------------- command name table
-
-typedef int (*BuiltinHandler)(int argc, char **argv);
 
 // A built-in's name after its class letter: S special, R regular, U utility.
 struct BuiltinRow {
@@ -660,27 +721,23 @@ void drop_unexported_names(void);
 void alias_define(const char *name, const char *text, int flags);
 
 // The handlers of the built-in rows; one handler serves several names.
+// The executor's own built-ins are declared with it: colon, true and
+// false, break and continue, return, exit, exec (also login and newgrp),
+// echo and print.
 int test_builtin(int argc, char **argv);        // [ and test
 int conditional_builtin(int argc, char **argv); // [[
-int colon_builtin(int argc, char **argv);
 int dot_builtin(int argc, char **argv);
-int break_builtin(int argc, char **argv);       // break and continue
 int command_builtin(int argc, char **argv);     // command, type, whence
 int eval_builtin(int argc, char **argv);
-int exec_builtin(int argc, char **argv);        // exec, login, newgrp
-int exit_builtin(int argc, char **argv);
-int return_builtin(int argc, char **argv);
 int shift_builtin(int argc, char **argv);
 int time_builtin(int argc, char **argv);
 int times_builtin(int argc, char **argv);
 int trap_builtin(int argc, char **argv);
-int true_builtin(int argc, char **argv);        // true and false
 int alias_builtin(int argc, char **argv);
 int unalias_builtin(int argc, char **argv);
 int cd_builtin(int argc, char **argv);
 int pwd_builtin(int argc, char **argv);
 int umask_builtin(int argc, char **argv);
-int print_builtin(int argc, char **argv);       // echo and print
 int read_builtin(int argc, char **argv);
 int typeset_builtin(int argc, char **argv);     // export, readonly, typeset
 int set_builtin(int argc, char **argv);
@@ -721,7 +778,6 @@ void restricted_name_check(const char *name);
 // along PATH; the user did not type it, so a restricted shell does not
 // refuse it.
 char *program_search(const char *name);
-NameEntry *command_lookup(const char *name, int flags);
 // The token of a reserved word, 0 for any other word.
 int reserved_token(const char *word);
 int describe_command(const char *name, int verbosity, int full_path, int lookup_flags);

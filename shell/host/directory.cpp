@@ -26,10 +26,9 @@ FILE *open_high_stream(const char *name, const char *mode)
         return nullptr;
     int fd = fileno(f);
     int high = fd_move_high(fd);
-    if (high != fd) {
-        // The stream keeps its buffer and mode; only its descriptor moves.
-        f->fd = high;
-    }
+    // The stream keeps its buffer and mode; only its descriptor moves.
+    f->fd = high;
+    cloexec_mark(high, 1);
     return f;
 }
 

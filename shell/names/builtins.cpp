@@ -3,10 +3,10 @@
 
 const BuiltinRow builtin_rows[BUILTIN_ROWS] = {
     { "U[", test_builtin },         { "R[[", conditional_builtin }, { "S:", colon_builtin },
-    { "S.", dot_builtin },          { "Ralias", alias_builtin },    { "Sbreak", break_builtin },
-    { "Rcd", cd_builtin },          { "Rcommand", command_builtin }, { "Scontinue", break_builtin },
+    { "S.", dot_builtin },          { "Ralias", alias_builtin },    { "Sbreak", break_continue_builtin },
+    { "Rcd", cd_builtin },          { "Rcommand", command_builtin }, { "Scontinue", break_continue_builtin },
     { "Uecho", print_builtin },     { "Seval", eval_builtin },      { "Sexec", exec_builtin },
-    { "Sexit", exit_builtin },      { "Sexport", typeset_builtin }, { "Rfalse", true_builtin },
+    { "Sexit", exit_builtin },      { "Sexport", typeset_builtin }, { "Rfalse", true_false_builtin },
     { "Rfc", fc_builtin },          { "Rhist", fc_builtin },        { "Rgetopts", getopts_builtin },
     { "Rjobs", jobs_builtin },      { "Rkill", kill_builtin },      { "Rlet", let_builtin },
     { "Rlogin", exec_builtin },     { "Rnewgrp", exec_builtin },    { "Rprint", print_builtin },
@@ -14,7 +14,7 @@ const BuiltinRow builtin_rows[BUILTIN_ROWS] = {
     { "Sreadonly", typeset_builtin }, { "Sreturn", return_builtin }, { "Sset", set_builtin },
     { "Sgset", gset_builtin },      { "Sgvar", gvar_builtin },      { "Sghist", ghist_builtin },
     { "Sshift", shift_builtin },    { "Utest", test_builtin },      { "Utime", time_builtin },
-    { "Rtimes", times_builtin },    { "Strap", trap_builtin },      { "Rtrue", true_builtin },
+    { "Rtimes", times_builtin },    { "Strap", trap_builtin },      { "Rtrue", true_false_builtin },
     { "Rtype", command_builtin },   { "Stypeset", typeset_builtin }, { "Rumask", umask_builtin },
     { "Runalias", unalias_builtin }, { "Uuname", uname_builtin },   { "Sunset", unset_builtin },
     { "Rwait", wait_builtin },      { "Rwhence", command_builtin }, { "Rdlg", dlg_builtin },

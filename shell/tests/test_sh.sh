@@ -36,7 +36,8 @@ printf '%s:%s\n' "$(head -c 10000 /dev/zero | tr '\0' '(')" "$(head -c 10000 /de
 run sh /dev/null deep.sh
 check "10,000 nested parentheses" "$st:$err" "0x00000001:deep.sh 1: syntax nested too deeply"
 run sh /dev/null -K deep.sh
-check "10,000 nested parentheses as arithmetic" "$st:$err" "0x00000000:"
+check "10,000 nested parentheses as arithmetic" "$st:${err:0:55}" \
+    "0x00000001:let: deep.sh 1: stack overflow in arithmetic expression"
 no_temp_files "large inputs"
 
 check_summary
