@@ -800,6 +800,11 @@ int shell_chdir(const char *path);
 void host_path_form(char *path);
 // The 8.3 rewriting of host_path_form, for a volume without long names.
 void short_path_form(char *path);
+// Past a drive ("X:") or a share ("\\server\share") prefix of a path
+// with backslashes.
+char *path_after_prefix(char *path);
+// Repeated backslashes become one, in place.
+void collapse_backslashes(char *from);
 FILE *open_high_stream(const char *name, const char *mode);
 int is_regular_file(int fd);
 long start_program(char *path, char **argv, char **envp, int flags);
@@ -807,6 +812,9 @@ long hashbang_start(const char *path, char **argv, char **envp, int spawn);
 int find_executable(char *path, int flags);
 void set_console_title(void);
 void command_title(char **argv);
+// The words joined by single blanks, cut at COMMAND_TITLE_MAX characters;
+// title holds COMMAND_TITLE_MAX + 1 bytes.  Returns title.
+char *command_title_text(char **argv, char *title);
 int kill_console_group(long pid);
 // The words of a "#!" line, split in place; returns how many (at most max).
 int hashbang_words(char *line, char **words, int max);

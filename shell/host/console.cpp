@@ -18,9 +18,8 @@ void set_console_title(void)
     expansion_free(&r);
 }
 
-void command_title(char **argv)
+char *command_title_text(char **argv, char *title)
 {
-    char title[COMMAND_TITLE_MAX + 1];
     size_t length = 0;
     for (int i = 0; argv[i] && length < COMMAND_TITLE_MAX; i++) {
         if (i)
@@ -32,7 +31,13 @@ void command_title(char **argv)
         length += n;
     }
     title[length] = 0;
-    SetConsoleTitleA(title);
+    return title;
+}
+
+void command_title(char **argv)
+{
+    char title[COMMAND_TITLE_MAX + 1];
+    SetConsoleTitleA(command_title_text(argv, title));
 }
 
 int kill_console_group(long pid)

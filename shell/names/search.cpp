@@ -2,6 +2,7 @@
 // default command directories, each candidate tried with the executable
 // extensions (find_executable).  Results are in the work buffer.
 #include "../shell.h"
+#include <ctype.h>
 #include <rt/path.h>
 #include <stdlib.h>
 #include <string.h>
@@ -49,11 +50,25 @@ static const char *variable_value(const char *name)
     return text_is_unset(text) ? nullptr : text;
 }
 
+// Windows names: case and the two separators do not matter.
+static bool same_directory(const char *a, const char *b, size_t length)
+{
+    if (strlen(a) != length)
+        return false;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (is_path_separator(x) && is_path_separator(y))
+            continue;
+        if (tolower(x) != tolower(y))
+            return false;
+    }
+    return true;
+}
+
 static bool is_system_directory(const char *directory, size_t length)
 {
     for (int i = 0; i < system_directory_count; i++)
-        if (strlen(system_directories[i]) == length &&
-            strncmp(system_directories[i], directory, length) == 0)
+        if (same_directory(system_directories[i], directory, length))
             return true;
     return false;
 }
@@ -103,11 +118,12 @@ static char *search_directories(const char *start, const char *name, int flags)
             workbuf_set("");
             workbuf_insert(0, length, p);
         }
-        if (is_system_directory(p, length))
-            system_directory_hits++;
         workbuf_path_join(work_buffer.data, name);
-        if (find_executable(work_buffer.data, flags))
+        if (find_executable(work_buffer.data, flags)) {
+            if (is_system_directory(p, length))
+                system_directory_hits++;
             return work_buffer.data;
+        }
         p = semicolon ? semicolon + 1 : nullptr;
     }
     return nullptr;

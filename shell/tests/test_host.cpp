@@ -493,6 +493,52 @@ static void test_host_rest(void)
     }
 }
 
+static void test_titles(void)
+{
+    char title[COMMAND_TITLE_MAX + 1];
+    test_case("words joined by blanks");
+    char *short_words[] = { (char *)"prog", (char *)"a", (char *)"b c", nullptr };
+    CHECK_STR(command_title_text(short_words, title), "prog a b c");
+    test_case("the word that does not fit is cut");
+    char long_word[200];
+    memset(long_word, 'w', sizeof long_word - 1);
+    long_word[sizeof long_word - 1] = 0;
+    char *long_words[] = { (char *)"prog", long_word, (char *)"never", nullptr };
+    command_title_text(long_words, title);
+    CHECK_EQ(strlen(title), COMMAND_TITLE_MAX);
+    CHECK(strncmp(title, "prog www", 8) == 0);
+    CHECK(!test_contains(title, "never"));
+}
+
+static void test_system_directories(void)
+{
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, sizeof system);
+    // The default path has "/" separators; a PATH entry may have either.
+    char want[MAX_PATH + 16];
+    snprintf(want, sizeof want, "%s/cmd.exe", system);
+    for (char *p = want; *p; p++)
+        if (*p == '\\')
+            *p = '/';
+    set_variable("PATHEXT", nullptr);
+    test_case("the system default directories");
+    const char *got = command_search("cmd", CS_SYSTEM, nullptr);
+    CHECK_STR(got ? got : "(none)", want);
+    CHECK_EQ(system_directory_hits, 1);
+    test_case("a PATH entry that is a system directory is counted");
+    char path[MAX_PATH + 32];
+    snprintf(path, sizeof path, "host_fixture/d1;%s", system);
+    set_variable("PATH", path);
+    got = command_search("cmd", CS_PATH, nullptr);
+    char want_path[MAX_PATH + 16];
+    snprintf(want_path, sizeof want_path, "%s/cmd.exe", system);
+    CHECK_STR(got ? got : "(none)", want_path);
+    CHECK_EQ(system_directory_hits, 1);
+    test_case("a hit elsewhere is not");
+    command_search("foo", CS_PATH, nullptr);
+    CHECK_EQ(system_directory_hits, 0);
+}
+
 int main(int argc, char **argv, char **envp)
 {
     shell_name = (char *)"sh";
@@ -508,5 +554,7 @@ int main(int argc, char **argv, char **envp)
     test_hashbang();
     test_path_forms();
     test_host_rest();
+    test_titles();
+    test_system_directories();
     return check_summary();
 }

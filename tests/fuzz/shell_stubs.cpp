@@ -60,6 +60,3 @@ extern "C" int fputs(const char *s, FILE *f) { return 0; }
 extern "C" int fputc(int c, FILE *f) { return c; }
 extern "C" int vfprintf(FILE *f, const char *format, va_list args) { return 0; }
 extern "C" int fprintf(FILE *f, const char *format, ...) { return 0; }
-
-// The parser never runs a function, so no local scope is ever put back.
-void locals_restore(ExecContext *context) {}
