@@ -686,6 +686,16 @@ int run_script_file(const char *path);
 FILE *open_high_stream(const char *path);
 extern int errexit_suppressed;       // raised while the profiles run
 
+// Shell input: the prompt and mail check of an interactive shell, the
+// buffering chosen for the kind of input, and the offset of a block-read
+// input put back at the end of the consumed line.
+void show_prompt(void);
+void mail_check(void);
+void mail_check_file(const char *entry);
+void input_choose_buffering(FILE *stream);
+void input_offset_sync(void);
+extern long (*next_history_number)(void);
+
 // The command name table's built-in rows and the program search; the
 // full path in the work buffer, or null.
 void register_builtins(void);

@@ -116,6 +116,7 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
     char **envp = child_environment(&env);
     fflush(stdout);
     fflush(stderr);
+    input_offset_sync();
     long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp);
     if (pid < 0 && errno == ENOEXEC)
         pid = start_as_script(path, argv, envp);
