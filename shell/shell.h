@@ -670,6 +670,8 @@ int run_select(SyntaxNode *node);
 bool loop_should_end(void);
 int e_cmd(SyntaxNode *node, int flags);
 NameEntry *command_lookup(const char *name, int flags);
+// A restricted shell's refusal of a command name holding "/", "\" or ":".
+void refuse_restricted_name(const char *name);
 int call_function(NameEntry *entry, char **argv);
 int run_argv(char **argv);
 void executor_init(void);

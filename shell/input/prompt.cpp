@@ -17,6 +17,7 @@ static char *expanded_ps1(void)
     if (text_is_unset(text))
         return save_string("$ ");
     int saved_state = control_state;
+    int saved_status = exit_status;
     control_state = CONTROL_NONE;
     char *copy = save_string(text);
     char *result = nullptr;
@@ -33,6 +34,7 @@ static char *expanded_ps1(void)
     }
     free(copy);
     control_state = saved_state;
+    exit_status = saved_status;
     return result;
 }
 

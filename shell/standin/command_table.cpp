@@ -80,9 +80,8 @@ static bool find_executable(void)
 
 char *command_search(const char *name, int flags, const char *resume_after)
 {
+    refuse_restricted_name(name);
     if (strpbrk(name, "/\\:")) {
-        if (restricted_mode)
-            fatal_error(MSG_RESTRICTED, name);
         workbuf_set(name);
         return find_executable() ? work_buffer.data : nullptr;
     }

@@ -13,6 +13,7 @@ source "$ZQV_SRC/tests/support/run.sh"
 # The shell's temporary files go to tmp; Wine's own must not, so TMPDIR
 # reaches the shell as an env line of every case (a copy of each file).
 mkdir tmp
+cp "$ZQV_BIN/sh.exe" rsh.exe
 no_temp_files() {
     check "$1: no temporary files left" "$(ls -A tmp)" ""
 }
@@ -20,7 +21,8 @@ RUN_CASE_AFTER=no_temp_files
 
 for cases in "$ZQV_SRC"/shell/tests/*.cases; do
     copy=$(basename "$cases")
-    sed -e 's/^case .*/&\nenv TMPDIR=tmp/' -e "s|@TOOLS@|Z:$ZQV_TOOLS|g" "$cases" > "$copy"
+    sed -e 's/^case .*/&\nenv TMPDIR=tmp/' -e "s|@TOOLS@|Z:$ZQV_TOOLS|g" -e "s|@HERE@|$PWD|g" \
+        "$cases" > "$copy"
     run_cases "$copy" sh
 done
 
