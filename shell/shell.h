@@ -670,6 +670,8 @@ int run_select(SyntaxNode *node);
 bool loop_should_end(void);
 int e_cmd(SyntaxNode *node, int flags);
 NameEntry *command_lookup(const char *name, int flags);
+// A restricted shell's refusal of a command name holding "/", "\" or ":".
+void refuse_restricted_name(const char *name);
 int call_function(NameEntry *entry, char **argv);
 int run_argv(char **argv);
 void executor_init(void);
@@ -684,6 +686,16 @@ int run_string(const char *text, const char *name);
 int run_script_stream(FILE *stream, const char *name);
 int run_script_file(const char *path);
 extern int errexit_suppressed;       // raised while the profiles run
+
+// Shell input: the prompt and mail check of an interactive shell, the
+// buffering chosen for the kind of input, and the offset of a block-read
+// input put back at the end of the consumed line.
+void show_prompt(void);
+void mail_check(void);
+void mail_check_file(const char *entry);
+void input_choose_buffering(FILE *stream);
+void input_offset_sync(void);
+extern long (*next_history_number)(void);
 
 // The wait for a program started, until jobs exist.
 int wait_program(long pid);
@@ -772,8 +784,6 @@ extern int command_search_noted;
 char *command_search(const char *name, int flags, const char *resume_after);
 // True for a command name that names a path: it holds "/", "\" or ":".
 bool command_name_has_path(const char *name);
-// The restricted shell's one check of a command name: fatal when refused.
-void restricted_name_check(const char *name);
 // An interpreter named by a "#!" line or COMSPEC: the name as a path, or
 // along PATH; the user did not type it, so a restricted shell does not
 // refuse it.
@@ -807,7 +817,7 @@ char *path_after_prefix(char *path);
 void collapse_backslashes(char *from);
 FILE *open_high_stream(const char *name, const char *mode);
 int is_regular_file(int fd);
-long start_program(char *path, char **argv, char **envp, int flags);
+long start_program(const char *path, char **argv, char **envp, int flags);
 long hashbang_start(const char *path, char **argv, char **envp, int spawn);
 int find_executable(char *path, int flags);
 void set_console_title(void);

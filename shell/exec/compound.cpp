@@ -58,10 +58,10 @@ static const char *loop_words(SyntaxNode *node, ExpansionResult *x)
         expand_words(x, node->words.chars, node->words.trees, node->words.nodes, FOR_WORD_FLAGS);
     } else {
         memset(x, 0, sizeof *x);
-        char **params = var_element_vector(positional_var);
-        for (char **p = params; p && *p; p++)
-            expansion_add_word(x, save_string(*p));
-        free(params);
+        // Element 0 of the parameters is $0.
+        int count = var_element_count(positional_var);
+        for (int32_t i = 1; i < count; i++)
+            expansion_add_word(x, save_string(var_text(positional_var, i)));
     }
     return name;
 }

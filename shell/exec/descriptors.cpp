@@ -49,10 +49,7 @@ void save_descriptor(int fd)
 void sync_stream(int fd)
 {
     if (fd == 0 && shell_input) {
-        ExecContext *in = input_context();
-        bool regular = !in || !(in->view.input.kind & IN_NOT_REGULAR);
-        if (regular)
-            fflush(shell_input);
+        input_offset_sync();
         clearerr(shell_input);
     } else if (fd == 1) {
         fflush(stdout);

@@ -3,6 +3,7 @@
 #include "../shell.h"
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static int run_list(SyntaxNode *node, int tested)
 {
@@ -66,6 +67,18 @@ static int run_while(SyntaxNode *node, bool until)
     return status;
 }
 
+// $(<file): what descriptor 0 holds goes to standard output as it is.
+static int copy_input(void)
+{
+    fflush(stdout);
+    char chunk[4096];
+    int n;
+    while ((n = read(0, chunk, sizeof chunk)) > 0)
+        if (write(1, chunk, (size_t)n) != n)
+            return 1;
+    return n < 0 ? 1 : 0;
+}
+
 static int run_node(SyntaxNode *node, int flags)
 {
     int tested = flags & EX_TESTED;
@@ -116,6 +129,8 @@ static int run_node(SyntaxNode *node, int flags)
     }
     case N_REDIRECTS:
         return 0;
+    case N_COPY_INPUT:
+        return copy_input();
     case N_SUBSHELL:
     case N_TIME:
         // Until jobs exist these run in the shell's own process.

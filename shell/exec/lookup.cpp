@@ -34,6 +34,14 @@ static bool names_path(const char *name)
     return strpbrk(name, "/\\:") != nullptr;
 }
 
+// The one test of a restricted shell for command names, wherever a name
+// may reach a program: a path of any spelling is refused.
+void refuse_restricted_name(const char *name)
+{
+    if (restricted_mode && names_path(name))
+        fatal_error(MSG_RESTRICTED, name);
+}
+
 NameEntry *command_lookup(const char *name, int flags)
 {
     int mask = flags & 0xFF;
@@ -43,7 +51,8 @@ NameEntry *command_lookup(const char *name, int flags)
     if (entry && entry->kind != NAME_TRACKED)
         return entry;
     bool path_search = flags & CL_PATH;
-    if (entry && path_search && !restricted_mode && still_runnable((char *)entry->value))
+    refuse_restricted_name(name);
+    if (entry && path_search && still_runnable((char *)entry->value))
         return entry;
     if (!(flags & (CL_PATH | CL_DEFAULT_DIRS)))
         return nullptr;

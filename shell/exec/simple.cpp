@@ -110,12 +110,13 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
 {
     const char *path = (const char *)entry->value;
     var_set_text(var_lookup("_", 0), 0, path);
-    restricted_name_check(name);
+    refuse_restricted_name(name);
     ExpansionResult env{};
     char **envp = child_environment(&env);
     fflush(stdout);
     fflush(stderr);
-    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program((char *)path, argv, envp, 0);
+    input_offset_sync();
+    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp, 0);
     if (pid < 0 && errno == ERRNO_BAD_FORMAT)
         pid = start_as_script(path, argv, envp);
     expansion_free(&env);
@@ -141,6 +142,8 @@ static int dispatch(Command *c, bool *special_ran)
     int lookup = CL_PATH | LOOKUP_KINDS | (option_on(OPT_TRACKALL) ? CL_TRACK : 0);
     for (;;) {
         const char *name = c->argc ? c->argv[0] : ":";
+        // Refused before the context takes the name: the message names it.
+        refuse_restricted_name(name);
         current_context->name = name;
         current_context->line = 0;
         NameEntry *entry = command_lookup(name, lookup);

@@ -3,6 +3,7 @@
 // interpreter, documents through their file association.
 #include "../shell.h"
 #include <ctype.h>
+#include <stdlib.h>
 #include <errno.h>
 #include <process.h>
 #include <rt/proc.h>
@@ -44,11 +45,8 @@ static long start_batch(const char *path, char **argv, char **envp, int flags)
     return run(path, argv, envp, flags);
 }
 
-long start_program(char *path, char **argv, char **envp, int flags)
+static long start_by_kind(const char *path, char **argv, char **envp, int flags)
 {
-    if (interactive_top)
-        command_title(argv);
-    windows_form(path);
     int spawn = !(flags & START_EXEC);
     switch (executable_kind(path)) {
     case KIND_COM:
@@ -66,4 +64,20 @@ long start_program(char *path, char **argv, char **envp, int flags)
         return result;
     }
     }
+}
+
+// The program is started by the Windows form of its path; the caller's
+// text (a tracked alias, the name a script fallback passes on as $0) stays
+// as it was.
+long start_program(const char *given, char **argv, char **envp, int flags)
+{
+    if (interactive_top)
+        command_title(argv);
+    char *path = save_string(given);
+    windows_form(path);
+    long result = start_by_kind(path, argv, envp, flags);
+    int saved = errno;
+    free(path);
+    errno = saved;
+    return result;
 }

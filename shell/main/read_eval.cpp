@@ -15,20 +15,6 @@ static bool reads_prompted_input(ExecContext *context)
     return interactive_top && (in.kind & IN_SOURCE) == IN_STREAM && in.source.stream == shell_input;
 }
 
-static void show_prompt(void)
-{
-    Variable *v = var_find("PS1");
-    const char *text = v ? var_text(v, 0) : var_unset_text;
-    if (text_is_unset(text))
-        text = "$ ";
-    ExpansionResult x;
-    char *copy = save_string(text);
-    fputs(expand_string(&x, copy, 0), stderr);
-    fflush(stderr);
-    expansion_free(&x);
-    free(copy);
-}
-
 int read_eval_loop(ExecContext *context)
 {
     int saved_errors = error_count;

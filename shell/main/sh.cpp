@@ -132,6 +132,7 @@ static void start_interactive_or_not(void)
 int main(int argc, char **argv, char **envp)
 {
     open_shell_input();
+    input_choose_buffering(shell_input);
     setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
     if (workbuf_default_capacity < 260)
         workbuf_default_capacity = 260;

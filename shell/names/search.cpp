@@ -38,12 +38,6 @@ bool command_name_has_path(const char *name)
     return strpbrk(name, "/\\:") != nullptr;
 }
 
-void restricted_name_check(const char *name)
-{
-    if (restricted_mode && command_name_has_path(name))
-        fatal_error(MSG_RESTRICTED, name);
-}
-
 static const char *variable_value(const char *name)
 {
     const char *text = var_text(var_find(name), 0);
@@ -136,7 +130,7 @@ char *command_search(const char *name, int flags, const char *resume_after)
     if (flags & CS_RESET_NOTE)
         command_search_noted = 0;
     if (command_name_has_path(name)) {
-        restricted_name_check(name);
+        refuse_restricted_name(name);
         flags = (flags & ~CS_DIRECTORIES) | CS_NAME_FIRST;
     }
     // The name may itself lie in the work buffer, which the search rewrites.

@@ -322,9 +322,7 @@ static const char *started(const char *path, char **argv)
     long pid = -1;
     int error = 0;
     const char *out = stdout_of([&] {
-        char copy[300];
-        snprintf(copy, sizeof copy, "%s", path);
-        pid = start_program(copy, argv, environ, 0);
+        pid = start_program(path, argv, environ, 0);
         error = errno;
         if (pid > 0) {
             int status;
