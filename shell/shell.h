@@ -788,6 +788,8 @@ bool command_name_has_path(const char *name);
 // along PATH; the user did not type it, so a restricted shell does not
 // refuse it.
 char *program_search(const char *name);
+// A variable's text, or null when it is unset.
+const char *variable_or_null(const char *name);
 // The token of a reserved word, 0 for any other word.
 int reserved_token(const char *word);
 int describe_command(const char *name, int verbosity, int full_path, int lookup_flags);

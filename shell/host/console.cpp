@@ -9,8 +9,8 @@ static const char BARE_TITLE[] = "ZQV Korn Shell";
 
 void set_console_title(void)
 {
-    const char *text = var_text(var_find("TITLEBAR"), 0);
-    if (text_is_unset(text))
+    const char *text = variable_or_null("TITLEBAR");
+    if (!text)
         text = DEFAULT_TITLE;
     ExpansionResult r = {};
     const char *title = expand_string(&r, text, 0);

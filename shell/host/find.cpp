@@ -16,8 +16,8 @@ static const char *extension_list(int flags)
 {
     if (flags & CS_SCRIPT)
         return ".ksh;";
-    const char *text = var_text(var_find("PATHEXT"), 0);
-    return text_is_unset(text) ? DEFAULT_EXTENSIONS : text;
+    const char *text = variable_or_null("PATHEXT");
+    return text ? text : DEFAULT_EXTENSIONS;
 }
 
 // The name found is the work buffer's text, which grows as extensions are

@@ -12,8 +12,8 @@ enum { HASHBANG_WORDS_MAX = HASHBANG_BUFFER / 2 };
 
 static bool hashbang_enabled(void)
 {
-    const char *text = var_text(var_find("HASHBANG"), 0);
-    return !text_is_unset(text) && strtol(text, nullptr, 0) != 0;
+    const char *text = variable_or_null("HASHBANG");
+    return text && strtol(text, nullptr, 0) != 0;
 }
 
 static long bad_format(void)

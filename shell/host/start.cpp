@@ -17,12 +17,6 @@ static void windows_form(char *path)
         *p = *p == '/' ? '\\' : (char)tolower((unsigned char)*p);
 }
 
-static const char *variable_value(const char *name)
-{
-    const char *text = var_text(var_find(name), 0);
-    return text_is_unset(text) ? nullptr : text;
-}
-
 static long run(const char *path, char **argv, char **envp, int flags)
 {
     return (flags & START_EXEC) ? exec_emulation(path, argv, envp) : spawnve(path, argv, envp);
@@ -35,9 +29,9 @@ static long run(const char *path, char **argv, char **envp, int flags)
 // found along PATH.
 static long start_batch(const char *path, char **argv, char **envp, int flags)
 {
-    const char *interpreter = variable_value("COMSPEC");
+    const char *interpreter = variable_or_null("COMSPEC");
     if (!interpreter)
-        interpreter = variable_value("ComSpec");
+        interpreter = variable_or_null("ComSpec");
     if (interpreter && !program_search(interpreter)) {
         errno = ENOENT;
         return -1;

@@ -38,7 +38,7 @@ bool command_name_has_path(const char *name)
     return strpbrk(name, "/\\:") != nullptr;
 }
 
-static const char *variable_value(const char *name)
+const char *variable_or_null(const char *name)
 {
     const char *text = var_text(var_find(name), 0);
     return text_is_unset(text) ? nullptr : text;
@@ -81,9 +81,9 @@ static char *directory_list(int flags)
         return save_string(work_buffer.data);
     }
     if (flags & CS_FPATH)
-        list = variable_value("FPATH");
+        list = variable_or_null("FPATH");
     else if (flags & CS_PATH)
-        list = variable_value("PATH");
+        list = variable_or_null("PATH");
     return list ? save_string(list) : nullptr;
 }
 
