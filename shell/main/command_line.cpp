@@ -67,8 +67,12 @@ static int handle_letters(int sign, const char *letters, char **next, CommandLin
         case 's':
             line->read_stdin = sign == '-';
             break;
-        default:
-            set_by_letter(sign, (unsigned char)*p);
+        default: {
+            int platform = sign == '-' ? platform_option((unsigned char)*p, next[taken]) : -1;
+            if (platform < 0)
+                set_by_letter(sign, (unsigned char)*p);
+            taken += platform > 0;
+        }
         }
     }
     return taken;
