@@ -4,6 +4,7 @@
 #include "host.h"
 #include <rt/console.h>
 #include <rt/message.h>
+#include <rt/users.h>
 #include <rt/win32.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,8 @@ unsigned char windows95;
 static char *zero_path;
 static unsigned long start_address;
 static int t_count;
+
+enum { USER_NAME_MAX = 99 };
 
 // user32 is bound on first use: importing it would load it in every run.
 static DllEntry user32_entries[] = { { "ShowWindow", nullptr }, { nullptr, nullptr } };
@@ -45,8 +48,11 @@ void win32_startup(void)
     struct tms t;
     times(&t);
     host_set_error_mode(option_on(OPT_CRITERROR));
-    const char *name = getlogin();
-    if (name && *name)
+    // The runtime's bound GetUserNameA, with room for a long name (getlogin
+    // keeps 15 characters).
+    char name[USER_NAME_MAX + 1];
+    unsigned long size = sizeof name;
+    if (security_calls.get_user_name(name, &size))
         var_set_text(var_lookup("LOGNAME", 0), 0, name);
     variable_seams.title_changed = set_console_title;
     variable_seams.host_file_name = host_file_name;

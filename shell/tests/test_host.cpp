@@ -8,6 +8,7 @@
 #include <rt/fd.h>
 #include <rt/path.h>
 #include <rt/startup.h>
+#include <rt/users.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <windows.h>
@@ -491,6 +492,33 @@ static void test_host_rest(void)
     }
 }
 
+static const char *fake_user;
+
+static int __stdcall fake_get_user_name(char *buffer, unsigned long *len)
+{
+    if (!fake_user || strlen(fake_user) + 1 > *len)
+        return 0;
+    strcpy(buffer, fake_user);
+    *len = (unsigned long)strlen(fake_user) + 1;
+    return 1;
+}
+
+static void test_logname(void)
+{
+    security_calls.get_user_name = fake_get_user_name;
+    test_case("LOGNAME is the Windows user name, a long one too");
+    fake_user = "a-user-name-of-forty-characters-in-all-x";
+    set_variable("LOGNAME", "inherited");
+    win32_startup();
+    CHECK_STR(var_text(var_find("LOGNAME"), 0), fake_user);
+    test_case("no user name leaves LOGNAME as it was");
+    fake_user = nullptr;
+    set_variable("LOGNAME", "inherited");
+    win32_startup();
+    CHECK_STR(var_text(var_find("LOGNAME"), 0), "inherited");
+    security_calls.get_user_name = real_security_calls.get_user_name;
+}
+
 static void test_titles(void)
 {
     char title[COMMAND_TITLE_MAX + 1];
@@ -553,6 +581,7 @@ int main(int argc, char **argv, char **envp)
     test_path_forms();
     test_host_rest();
     test_titles();
+    test_logname();
     test_system_directories();
     return check_summary();
 }
