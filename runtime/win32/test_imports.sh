@@ -22,6 +22,9 @@ allowed=(
     "dircmp: kernel32.dll"
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
+    # the line editor
+    "ed: kernel32.dll"
+    "red: kernel32.dll"
     # helpers linked with the runtime
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
@@ -30,6 +33,7 @@ allowed=(
     "keyecho: kernel32.dll"
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
+    "crypt: kernel32.dll"
     "premainhook: kernel32.dll"
     "printf_bench: kernel32.dll"
     "proctool: advapi32.dll kernel32.dll"   # file associations read the registry
