@@ -40,7 +40,7 @@ void print_lines(int from, int to, int form)
         for (const unsigned char *s = (const unsigned char *)text_line; *s; s++) {
             const char *shown = char_escape_form(*s);
             int len = (int)strlen(shown);
-            if (ed.width > 1 && column + len >= ed.width) {
+            if (ed.width > 1 && column + len > ed.width) {
                 fputs("\\\n", stdout);
                 column = 0;
             }

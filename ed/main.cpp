@@ -197,6 +197,9 @@ static void first_pass_setup(const char *file)
         sigaction(SIGINT, &sa, nullptr);
     }
     signal(SIGQUIT, SIG_IGN);
+    // A command that stops reading must not end ed with the buffer unsaved:
+    // the write fails and is reported instead.
+    signal(SIGPIPE, SIG_IGN);
     terminal_size();
     if (ed.key_set || file)
         fflush(stdout);
