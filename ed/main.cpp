@@ -86,6 +86,13 @@ static void on_interrupt(int)
     interrupt_seen = 1;
 }
 
+// A console read that Ctrl-C ended may return before the handler has run.
+static void note_interrupted_read(FILE *f)
+{
+    if (ferror(f) && errno == EINTR)
+        interrupt_seen = 1;
+}
+
 void check_interrupt(void)
 {
     if (!interrupt_seen)
@@ -152,6 +159,7 @@ bool read_input_line(char *buf, int size)
         return true;
     }
     int status = read_line_status(buf, size, stdin);
+    note_interrupted_read(stdin);
     check_interrupt();
     if (status == 1 || status == 4 || status == 5) {
         clearerr(stdin);
@@ -215,6 +223,8 @@ static void command_turn(void)
         fflush(stdout);
     }
     int c = getc(stdin);
+    if (c == EOF)
+        note_interrupted_read(stdin);
     check_interrupt();
     if (c == EOF || c == 0) {
         clearerr(stdin);

@@ -79,10 +79,6 @@ want_r=$(cksum two | awk '{ print $1 "\t" $2 "\ttwo" }')
 check "w !cksum status" "$st" 0x00000000
 check "w !cksum and r !cksum" "$out" "$want_w"$'\n'"$want_r"
 
-# Encryption: the key is typed at the console (getpass reads it there), so
-# this part runs in a tmux pane, with the commands from a file.
-source "$cases/crypt-console.sh"
-
 # GNU ed as the oracle: the same scripts, the same output and file.  The
 # deliberate differences stay out of the table: "\." in text input enters
 # a "." here (GNU keeps the backslash); -s suppresses the unsaved-buffer
@@ -121,5 +117,8 @@ for script in "${oracle[@]}"; do
     check "oracle: $script" "$out" "$(sed -n 'p' gnu.out)"
     check "oracle: $script: file" "$(cat result 2>/dev/null)" "$gnu_result"
 done
+
+# Encryption and interrupts, on a console.
+source "$cases/crypt-console.sh"
 
 check_summary
