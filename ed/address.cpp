@@ -100,11 +100,14 @@ static int search(bool forward)
     ederror(M_NO_MATCH);
 }
 
+// Only the 26 letters of ASCII name marks, whatever the locale calls a letter.
 int mark_index(int c)
 {
-    if (!isalpha(c))
-        ederror(M_MARK_CASE);
-    return tolower(c) - 'a';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    ederror(M_MARK_CASE);
 }
 
 // One address with its offsets; false when there is none.

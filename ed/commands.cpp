@@ -216,6 +216,7 @@ static void cmd_copy(const char *&p)
     check_range();
     int dest = destination(p);
     int count = ed.second - ed.first + 1;
+    check_room(count);
     unsigned *offsets = range_offsets(ed.first, ed.second);
     // By the old lines' offsets: line numbers shift while the copies go in.
     for (int i = 0; i < count; i++) {

@@ -140,6 +140,7 @@ unsigned line_offset(int n);
 bool line_marked(int n);
 void line_set_mark(int n, bool on);
 void check_line(int n);
+void check_room(int lines);
 void line_insert(int n, unsigned offset);
 void line_delete(int n);
 void line_replace(int n, unsigned offset);

@@ -115,6 +115,12 @@ static void shift_down(LineTable *t, int from, int count)
     }
 }
 
+void check_room(int lines)
+{
+    if (current_table->count + (unsigned)lines > LINE_LIMIT)
+        ederror(M_RANGE);
+}
+
 // The new line becomes line n + 1.
 void line_insert(int n, unsigned offset)
 {

@@ -97,10 +97,12 @@ void substitute_command(const char *&p)
                 p++;
             } else if (isdigit((unsigned char)*p)) {
                 which = 0;
-                while (isdigit((unsigned char)*p))
+                // No line has more matches than bytes: larger counts stop growing.
+                while (isdigit((unsigned char)*p)) {
                     which = which * 10 + (*p++ - '0');
-                if (which > LINE_MAX_BYTES)
-                    which = LINE_MAX_BYTES + 1;
+                    if (which > LINE_MAX_BYTES)
+                        which = LINE_MAX_BYTES + 1;
+                }
             } else {
                 break;
             }
@@ -124,12 +126,18 @@ void substitute_command(const char *&p)
                 continue;
             ederror(M_BAD_RE);
         }
-        if (strlen(result) > LINE_MAX_BYTES) {
-            free(result);
-            ederror(M_SUBST_LONG);
-        }
-        int made = store_result(n, result);
+        // The result moves to a buffer of ours before anything can fail.
+        size_t length = strlen(result);
+        if (length <= LINE_MAX_BYTES)
+            memcpy(text, result, length + 1);
         free(result);
+        if (length > LINE_MAX_BYTES)
+            ederror(M_SUBST_LONG);
+        int pieces = 0;
+        for (const char *c = text; (c = strchr(c, '\n')) != nullptr; c++)
+            pieces++;
+        check_room(pieces);
+        int made = store_result(n, text);
         n += made - 1;
         end += made - 1;
         last_changed = n;
