@@ -253,7 +253,7 @@ static void cmd_help(const char *&)
 static void cmd_help_mode(const char *&)
 {
     ed.help_mode = !ed.help_mode;
-    if (ed.help_mode && ed.last_error[0])
+    if (ed.last_error[0])
         printf("%s\n", ed.last_error);
 }
 

@@ -174,7 +174,8 @@ static int close_channel(Channel &ch)
 
 void edit_file(const char *name, bool start_up)
 {
-    (void)start_up;
+    if (start_up && ed.restricted && restricted_name(name))
+        ederror(M_RESTRICTED);
     remember_name(name, true);
     Channel ch = open_channel(name, 'r');
     lines_reset();
