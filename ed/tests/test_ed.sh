@@ -118,6 +118,28 @@ for script in "${oracle[@]}"; do
     check "oracle: $script: file" "$(cat result 2>/dev/null)" "$gnu_result"
 done
 
+# w !cmd leaves no remembered name behind: a later w must name a file.
+printf 'a\nx\n.\nw !cksum\nw\nq\n' > pipename.in
+RUN_ENV=$PWD/pipes.env run ed pipename.in -s -H
+check "w !cmd is not remembered" "$(printf '%s' "$out" | tail -2)" "?"$'\n'"No remembered file name"
+
+# The scratch file goes also when ed is killed.  Its input is a pipe held
+# open by this script, so that ed waits for a command meanwhile.
+mkdir killed
+printf 'TMPDIR=%s\n' "$(run_windows_path "$PWD/killed")" > killed.env
+mkfifo hold
+wine "$ZQV_TOOLS/wl.exe" -E -e killed.env "$ZQV_BIN/ed.exe" plain <hold >/dev/null 2>&1 &
+exec 8>hold
+for i in $(seq 1 100); do [ -n "$(ls -A killed)" ] && break; sleep 0.1; done
+check "killed: scratch file made" "$(ls -A killed | wc -l)" 1
+# ed's own process (its command line, unlike wl's, begins with its path).
+ed_pid=$(pgrep -af 'ed\.exe plain' | grep -v 'wl\.exe' | awk 'NR == 1 { print $1 }')
+[ -n "$ed_pid" ] && kill -9 "$ed_pid"
+for i in $(seq 1 50); do [ -z "$(ls -A killed)" ] && break; sleep 0.1; done
+check "killed: scratch file removed" "$(ls -A killed)" ""
+exec 8>&-
+wait
+
 # Encryption and interrupts, on a console.
 source "$cases/crypt-console.sh"
 
