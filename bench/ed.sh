@@ -25,3 +25,9 @@ hyperfine -r 1 -N --output=null \
     "bash -c 'ed -s $data < cmds.gnu'" \
     "bash -c 'wine $ZQV_BUILD/bin/ed.exe -s -T $data < cmds.ours'" \
     "wine $ZQV_BUILD/tools/exitwith.exe"
+# The same substitution without the global command, where GNU ed is quick.
+printf ',s/a/x/g\nw %s\nq\n' out.gnu > cmds.gnu
+printf ',s/a/x/g\nw %s\nq\n' out.ours > cmds.ours
+hyperfine -w 1 -r 3 -N --output=null \
+    "bash -c 'ed -s $data < cmds.gnu'" \
+    "bash -c 'wine $ZQV_BUILD/bin/ed.exe -s -T $data < cmds.ours'"

@@ -180,7 +180,7 @@ void edit_file(const char *name, bool start_up)
     Channel ch = open_channel(name, 'r');
     lines_reset();
     ed.modified = 0;
-    long bytes = read_whole_file(fileno(ch.stream), name);
+    long bytes = read_whole_file(fileno(ch.stream));
     int err = close_channel(ch);
     set_current_line((int)line_count());
     if (err)

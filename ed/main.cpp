@@ -209,8 +209,6 @@ static void first_pass_setup(const char *file)
     // the write fails and is reported instead.
     signal(SIGPIPE, SIG_IGN);
     terminal_size();
-    if (ed.key_set || file)
-        fflush(stdout);
     if (file)
         edit_file(file, true);
 }

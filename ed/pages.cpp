@@ -232,9 +232,8 @@ static void scan_chunk(unsigned char *p, size_t n, ReadCounts &rc)
 
 // Reads the file into the empty buffer in chunks as large as the page area,
 // written to the scratch file as they are.  Returns the bytes read.
-long read_whole_file(int fd, const char *name)
+long read_whole_file(int fd)
 {
-    (void)name;
     pages_reset();
     size_t area = (size_t)slot_count * PAGE_BYTES;
     ReadCounts rc = {};
