@@ -128,7 +128,7 @@ void pages_close(void);
 int fetch_line(int n, char *buf);
 int fetch_at(unsigned long offset, char *buf);
 unsigned append_line(const char *text, size_t length);
-long read_whole_file(int fd);
+long read_whole_file(int fd, bool *full);
 
 // lines.cpp: the current and undo line tables and the marks.
 void lines_setup(void);

@@ -180,9 +180,13 @@ void edit_file(const char *name, bool start_up)
     Channel ch = open_channel(name, 'r');
     lines_reset();
     ed.modified = 0;
-    long bytes = read_whole_file(fileno(ch.stream));
+    bool full;
+    long bytes = read_whole_file(fileno(ch.stream), &full);
     int err = close_channel(ch);
     set_current_line((int)line_count());
+    check_interrupt();
+    if (full)
+        ederror(M_RANGE);
     if (err)
         file_error(name, err);
     if (!ed.quiet)
@@ -220,7 +224,8 @@ static void read_command(const char *&p)
     unsigned long bytes = 0;
     long cut = 0;
     bool cut_here = false;
-    for (;;) {
+    bool full = false;
+    while (!interrupt_seen) {
         int c = getc(ch.stream);
         if (c == EOF)
             break;
@@ -235,6 +240,10 @@ static void read_command(const char *&p)
             }
         }
         if (c == '\n' || n == LINE_MAX_BYTES) {
+            if (line_count() >= LINE_LIMIT) {
+                full = true;
+                break;
+            }
             line_insert(at++, append_line(line, n));
             n = 0;
             cut_here = false;
@@ -250,8 +259,12 @@ static void read_command(const char *&p)
         }
         line[n++] = (char)c;
     }
-    if (n)
-        line_insert(at++, append_line(line, n));
+    if (n && !full && !interrupt_seen) {
+        if (line_count() >= LINE_LIMIT)
+            full = true;
+        else
+            line_insert(at++, append_line(line, n));
+    }
     bool failed = ferror(ch.stream) != 0;
     int err = close_channel(ch);
     if (at > ed.second) {
@@ -259,6 +272,9 @@ static void read_command(const char *&p)
         if (!was_empty)
             ed.modified++;
     }
+    check_interrupt();
+    if (full)
+        ederror(M_RANGE);
     if (failed || err)
         file_error(name, err ? err : EIO);
     if (cut)

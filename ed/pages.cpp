@@ -231,16 +231,19 @@ static void scan_chunk(unsigned char *p, size_t n, ReadCounts &rc)
 }
 
 // Reads the file into the empty buffer in chunks as large as the page area,
-// written to the scratch file as they are.  Returns the bytes read.
-long read_whole_file(int fd)
+// written to the scratch file as they are.  Returns the bytes read; *full
+// is set when the file had more lines than a buffer holds.  An interrupt
+// or a full buffer stops the read, and the caller reports it once the file
+// is closed.
+long read_whole_file(int fd, bool *full)
 {
     pages_reset();
     size_t area = (size_t)slot_count * PAGE_BYTES;
     ReadCounts rc = {};
     bool line_start = true;
     long total = 0;
-    for (;;) {
-        check_interrupt();
+    *full = false;
+    while (!*full && !interrupt_seen) {
         ssize_t n = read(fd, page_area, area);
         if (n < 0) {
             warning("3620##!File read error");
@@ -257,6 +260,10 @@ long read_whole_file(int fd)
         if (append_offset >= ENTRY_OFFSET)
             temp_error();
         for (const unsigned char *p = page_area, *end = page_area + n; p < end;) {
+            if (line_start && line_count() >= LINE_LIMIT) {
+                *full = true;
+                break;
+            }
             if (line_start)
                 line_insert((int)line_count(), (unsigned)(base + (unsigned long)(p - page_area)));
             const unsigned char *nl = (const unsigned char *)memchr(p, '\n', (size_t)(end - p));

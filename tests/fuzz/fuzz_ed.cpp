@@ -77,7 +77,11 @@ bool read_input_line(char *buf, int size)
 void pages_setup(int) {}
 void pages_reset(void) { store_used = 0; }
 void pages_close(void) {}
-long read_whole_file(int) { return 0; }
+long read_whole_file(int, bool *full)
+{
+    *full = false;
+    return 0;
+}
 
 int fetch_at(unsigned long offset, char *buf)
 {
