@@ -123,6 +123,12 @@ printf 'a\nx\n.\nw !cksum\nw\nq\n' > pipename.in
 RUN_ENV=$PWD/pipes.env run ed pipename.in -s -H
 check "w !cmd is not remembered" "$(printf '%s' "$out" | tail -2)" "?"$'\n'"No remembered file name"
 
+# A command that reads nothing: the write fails with "?" instead of ending
+# ed through SIGPIPE (status 0x10d) with the buffer unsaved.
+printf 'w !exit 0\nq\n' > nopipe.in
+RUN_ENV=$PWD/pipes.env run ed nopipe.in -s lines5000
+check "w !cmd that reads nothing" "$out/$st" "?/0x00000001"
+
 # The scratch file goes also when ed is killed.  Its input is a pipe held
 # open by this script, so that ed waits for a command meanwhile.
 mkdir killed
