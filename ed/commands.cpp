@@ -180,16 +180,9 @@ static int destination(const char *&p)
     return dest;
 }
 
-static unsigned *range_offsets(int from, int to)
-{
-    unsigned *offsets = (unsigned *)malloc(sizeof(unsigned) * (size_t)(to - from + 1));
-    if (!offsets)
-        ederror(M_NO_MEMORY_LINES);
-    for (int n = from; n <= to; n++)
-        offsets[n - from] = line_offset(n);
-    return offsets;
-}
-
+// One line at a time, so that nothing is held that an error could leak:
+// forward, the first line of the range goes after the destination; backward,
+// the last line goes right after it.
 static void cmd_move(const char *&p)
 {
     check_range();
@@ -199,31 +192,28 @@ static void cmd_move(const char *&p)
         set_current_line(ed.second);
         return;
     }
-    unsigned *offsets = range_offsets(ed.first, ed.second);
-    for (int n = ed.second; n >= ed.first; n--)
-        line_delete(n);
-    if (dest > ed.second)
-        dest -= count;
-    for (int i = 0; i < count; i++)
-        line_insert(dest + i, offsets[i]);
-    free(offsets);
-    set_current_line(dest + count);
+    for (int i = 0; i < count; i++) {
+        int from = dest > ed.second ? ed.first : ed.second;
+        unsigned offset = line_offset(from);
+        line_delete(from);
+        line_insert(dest > ed.second ? dest - 1 : dest, offset);
+    }
+    set_current_line(dest > ed.second ? dest : dest + count);
     ed.modified++;
 }
 
+// Copies going in before the range push it down one line each.
 static void cmd_copy(const char *&p)
 {
     check_range();
     int dest = destination(p);
     int count = ed.second - ed.first + 1;
     check_room(count);
-    unsigned *offsets = range_offsets(ed.first, ed.second);
-    // By the old lines' offsets: line numbers shift while the copies go in.
     for (int i = 0; i < count; i++) {
-        int len = fetch_at(offsets[i], text_line);
+        int from = dest < ed.first ? ed.first + 2 * i : ed.first + i;
+        int len = fetch_line(from, text_line);
         line_insert(dest + i, append_line(text_line, (size_t)len));
     }
-    free(offsets);
     set_current_line(dest + count);
     ed.modified++;
 }
