@@ -109,7 +109,13 @@ extern "C" int open(const char *path, int flags, ...)
                 name = full;
         }
     }
-    HANDLE h = CreateFileA(name, access, share_mode(), nullptr, disposition, attrs, nullptr);
+    DWORD share = share_mode();
+    if (flags & O_TEMPORARY) {
+        attrs |= FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
+        attrs &= ~(DWORD)FILE_ATTRIBUTE_NORMAL;
+        share = 0;
+    }
+    HANDLE h = CreateFileA(name, access, share, nullptr, disposition, attrs, nullptr);
     DWORD err = GetLastError();
     free(full);
     if (h == INVALID_HANDLE_VALUE)

@@ -72,6 +72,20 @@ static void test_files(void)
     close(fd);
     CHECK_EQ(unlink("excl-new.txt"), 0);
 
+    // A private scratch file: readable and writable through its own
+    // descriptor, refused to every other open, gone once closed.
+    test_case("O_TEMPORARY");
+    fd = open("scratch.tmp", O_RDWR | O_CREAT | O_EXCL | O_TEMPORARY, 0600);
+    CHECK(fd >= 0);
+    write_text(fd, "secret");
+    CHECK_EQ(open("scratch.tmp", O_RDONLY), -1);
+    char back[8] = {};
+    CHECK_EQ(lseek(fd, 0, SEEK_SET), 0);
+    CHECK_EQ(read(fd, back, 6), 6);
+    CHECK_STR(back, "secret");
+    close(fd);
+    CHECK_EQ(GetFileAttributesA("scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+
     // Creation through a path with separators (made absolute first), and a
     // "./" name, which is an ordinary file, not a device.
     test_case("relative paths");

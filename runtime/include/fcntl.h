@@ -12,6 +12,10 @@
 #define O_CREAT 0x200
 #define O_TRUNC 0x400
 #define O_EXCL 0x800
+/* A private scratch file: no other open of it succeeds while it is open,
+   and the system deletes it when its last handle closes, however the
+   process ends. */
+#define O_TEMPORARY 0x40
 #define O_BINARY 0      /* descriptors never translate; streams do */
 #define O_TEXT 0
 

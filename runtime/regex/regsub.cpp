@@ -147,8 +147,10 @@ extern "C" int regex_substitute(const regex_t *preg, const char *replacement, co
                 goto nomem;
         }
         if (ms == me) {
-            if (!*me)
+            if (!*me) {
+                s = me;
                 break;
+            }
             if (!put(&o, me, 1))
                 goto nomem;
             s = me + 1;

@@ -649,6 +649,10 @@ static const SubCase sub_cases[] = {
     {"", "-", "ab", 0, 0, 3, "-a-b-"},
     {"(a|ab)(c|bcd)", "[\\2]", "xabcd", 0, 0, 1, "x[bcd]"},
     {"^a", "A", "aaa", 0, 0, 1, "Aaa"},
+    // An empty match at the end is the last: the text before it is copied once.
+    {"$", "!", "ab", 1, 0, 1, "ab!"},
+    {"$", "!", "ab", 0, 0, 1, "ab!"},
+    {"b*$", "!", "ab", 1, 0, 1, "a!"},
     {"a", "bb", "aaaaaaaaaaaaaaaaaaaa", 0, 0, 20, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"},
 };
 

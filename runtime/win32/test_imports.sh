@@ -48,6 +48,9 @@ allowed=(
     "shareform: kernel32.dll"               # binds mpr for a network drive
     # the languages
     "awk: kernel32.dll"
+    # the line editor
+    "ed: kernel32.dll"
+    "red: kernel32.dll"
     # helpers linked with the runtime
     "copyin: kernel32.dll"
     "exitwith: kernel32.dll"
@@ -59,6 +62,7 @@ allowed=(
     "keyecho: kernel32.dll"
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
+    "crypt: kernel32.dll"
     "premainhook: kernel32.dll"
     "printf_bench: kernel32.dll"
     "proctool: kernel32.dll"   # the registry (file associations) is bound at run time

@@ -86,8 +86,13 @@ run_case_finish() {
     fi
     printf '%s' "$run_case_out" > case.want
     rm -f status
-    timeout "${RUN_TIMEOUT:-60}" wine "$ZQV_TOOLS/wl.exe" -s status "${envopt[@]}" -f case.cmd \
-        <"$input" >out.raw 2>err.raw
+    if [ -n "${RUN_STDIN_PIPE:-}" ]; then
+        cat "$input" | timeout "${RUN_TIMEOUT:-60}" wine "$ZQV_TOOLS/wl.exe" -s status "${envopt[@]}" \
+            -f case.cmd >out.raw 2>err.raw
+    else
+        timeout "${RUN_TIMEOUT:-60}" wine "$ZQV_TOOLS/wl.exe" -s status "${envopt[@]}" -f case.cmd \
+            <"$input" >out.raw 2>err.raw
+    fi
     local st
     st=$(cat status 2>/dev/null || echo "none (timed out or not started)")
     sed 's/\r$//' out.raw > case.got
@@ -117,7 +122,8 @@ run_case_finish() {
 # run_cases FILE [PROGRAM]: every case of FILE, in the current directory;
 # PROGRAM is the program of the cases that name none.  RUN_CASE_AFTER, when
 # set, is a command given each case's name after its checks (checks of
-# the script's own on what a case leaves behind).
+# the script's own on what a case leaves behind).  With RUN_STDIN_PIPE set,
+# standard input comes through a pipe instead of straight from the file.
 run_cases() {
     run_cases_file=$1 run_cases_default=${2:-}
     if [ ! -r "$run_cases_file" ]; then
