@@ -59,7 +59,7 @@ NameEntry *command_lookup(const char *name, int flags)
     char *found = command_search(name, flags & ~0xFF, nullptr);
     if (!found)
         return nullptr;
-    bool track = ((flags & CL_TRACK) && path_search) || (flags & CL_DEFAULT_DIRS);
+    bool track = ((flags & CL_TRACK) && path_search) || system_directory_hits;
     if (!entry && track && !names_path(name))
         entry = name_insert(name, NAME_TRACKED);
     if (!entry) {

@@ -95,7 +95,7 @@ static long start_as_script(const char *path, char **argv, char **envp)
     vector[1] = (char *)path;
     for (int i = 1; i < argc; i++)
         vector[i + 1] = argv[i];
-    long pid = start_program(vector[0], vector, envp);
+    long pid = start_program(vector[0], vector, envp, 0);
     free(vector);
     return pid;
 }
@@ -116,8 +116,8 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
     fflush(stdout);
     fflush(stderr);
     input_offset_sync();
-    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp);
-    if (pid < 0 && errno == ENOEXEC)
+    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp, 0);
+    if (pid < 0 && errno == ERRNO_BAD_FORMAT)
         pid = start_as_script(path, argv, envp);
     expansion_free(&env);
     if (pid < 0) {

@@ -8,13 +8,6 @@
 #include <rt/path.h>
 #include <stdlib.h>
 
-void shell_usage(void)
-{
-    fputs(message_text(MSG_USAGE), stderr);
-    fflush(stderr);
-    exit(1);
-}
-
 static void set_by_name(int sign, const char *name)
 {
     if (!name) {
@@ -74,8 +67,12 @@ static int handle_letters(int sign, const char *letters, char **next, CommandLin
         case 's':
             line->read_stdin = sign == '-';
             break;
-        default:
-            set_by_letter(sign, (unsigned char)*p);
+        default: {
+            int platform = sign == '-' ? platform_option((unsigned char)*p, next[taken]) : -1;
+            if (platform < 0)
+                set_by_letter(sign, (unsigned char)*p);
+            taken += platform > 0;
+        }
         }
     }
     return taken;

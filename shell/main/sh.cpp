@@ -44,7 +44,7 @@ static FILE *open_script(const char *name, int *status)
         }
     }
     char *copy = save_string(path);
-    FILE *f = open_high_stream(copy);
+    FILE *f = open_high_stream(copy, "r");
     if (!f) {
         shell_error(MSG_CANNOT_OPEN_SCRIPT, copy);
         *status = 126;
@@ -142,10 +142,12 @@ int main(int argc, char **argv, char **envp)
     executor_init();
     variables_init(envp);
     shell_name = argv[0];
+    ppid_login();
     CommandLine line;
     parse_command_line(argc, argv, &line);
     if (line.wordexp)
         wordexp_service(line.wordexp, line.wordexp_word);
+    win32_startup();
     if (option_on(OPT_LOGIN) && argv[0][0] != '-') {
         static char login_name[300];
         snprintf(login_name, sizeof login_name, "-%s", path_base_name(argv[0]));
@@ -161,6 +163,7 @@ int main(int argc, char **argv, char **envp)
     }
     context_push(&top_context, CTX_INPUT | CTX_PROCESS);
     choose_input(line, script);
+    interactive_startup();
     start_interactive_or_not();
     if (interactive_top && setjmp(main_jump)) {
         workbuf_restore_to(0);

@@ -34,24 +34,9 @@ int run_script_stream(FILE *stream, const char *name)
     return status;
 }
 
-// A close-on-exec stream at 10 or above, out of the way of the
-// descriptors the script's commands redirect.
-FILE *open_high_stream(const char *path)
-{
-    int fd = open(path, O_RDONLY);
-    if (fd < 0)
-        return nullptr;
-    fd = fd_move_high(fd);
-    cloexec_mark(fd, 1);
-    FILE *f = fdopen(fd, "r");
-    if (!f)
-        close(fd);
-    return f;
-}
-
 int run_script_file(const char *path)
 {
-    FILE *f = open_high_stream(path);
+    FILE *f = open_high_stream(path, "r");
     if (!f) {
         shell_error(MSG_CANNOT_OPEN_SCRIPT, path);
         return 126;
