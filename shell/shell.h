@@ -126,7 +126,8 @@ enum { FD_HIGH_FIRST = 10 };
 
 // ---------------------------------------------------------------- word lists and trees
 
-// Marker bytes of scanned words.
+// Marker bytes of scanned words.  W_QUOTED on a marker means the segment
+// is quoted; inside a ${} operand quoted text is W_OPERAND_LITERAL|W_QUOTED.
 enum : unsigned char {
     W_QUOTED = 0x80,
     W_LITERAL = 0x02, W_ARITH = 0x03, W_BACKQUOTE = 0x04, W_PARAM = 0x05, W_ASSIGN = 0x06,
@@ -404,6 +405,9 @@ bool modifier_byte(unsigned char b);
 // The byte after a word's end-of-word byte.
 const char *word_next(const char *word);
 int scan_word(WordBuilder *b, int flags);
+// Prepends to node an output redirection of descriptor 1 to a new
+// temporary file.  The file is created (empty) here, exclusively: running
+// the tree opens it again to truncate; freeing the tree removes it.
 void add_substitution_output(SyntaxNode *node);
 // The words of a delimiter or name as plain text with quoting removed (the
 // part of word expansion a here-document delimiter needs); sets *quoted

@@ -351,18 +351,30 @@ static int child_no_memory(void)
 }
 
 // Two threads print at once: every line must come out whole.
+// Each message is written in pieces: the prefix, the text, the error text
+// and the newline.
+enum { THREAD_MESSAGES = 1000 };
+
 static DWORD WINAPI print_b(void *)
 {
-    for (int i = 0; i < 200; i++)
-        shell_error("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    for (int i = 0; i < THREAD_MESSAGES; i++) {
+        errno = ENOENT;
+        shell_error("1005##!%s", "bbbbbbbbbbbbbbbbbbbb");
+    }
     return 0;
 }
 
 static int child_threads(void)
 {
+    ExecContext named;
+    context_push(&named, CTX_INPUT);
+    named.name = "s";
+    named.line = 7;
     HANDLE t = CreateThread(nullptr, 0, print_b, nullptr, 0, nullptr);
-    for (int i = 0; i < 200; i++)
-        shell_error("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    for (int i = 0; i < THREAD_MESSAGES; i++) {
+        errno = ENOENT;
+        shell_error("1005##!%s", "aaaaaaaaaaaaaaaaaaaa");
+    }
     WaitForSingleObject(t, INFINITE);
     return 0;
 }
@@ -436,20 +448,20 @@ static void test_children(void)
     test_case("the printer is serialised between threads");
     r = child("threads");
     CHECK_EQ(r.exit_code, 0);
+    char line_a[200], line_b[200];
+    sprintf(line_a, "s 7: aaaaaaaaaaaaaaaaaaaa: %s\r", strerror(ENOENT));
+    sprintf(line_b, "s 7: bbbbbbbbbbbbbbbbbbbb: %s\r", strerror(ENOENT));
     int lines = 0, mixed = 0;
     for (char *line = r.err; *line;) {
         char *end = strchr(line, '\n');
         if (!end)
             break;
-        size_t n = (size_t)(end - line);
-        if (n > 0 && line[n - 1] == '\r')
-            n--;
-        bool whole = n == 84 && (strspn(line, "a") == 84 || strspn(line, "b") == 84);
-        mixed += !whole;
+        *end = 0;
+        mixed += strcmp(line, line_a) != 0 && strcmp(line, line_b) != 0;
         lines++;
         line = end + 1;
     }
-    CHECK_EQ(lines, 400);
+    CHECK_EQ(lines, 2 * THREAD_MESSAGES);
     CHECK_EQ(mixed, 0);
     child_result_free(&r);
 

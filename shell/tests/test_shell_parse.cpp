@@ -232,6 +232,9 @@ static void test_scanner_bytes(void)
         { "a \\$x \"q\" 'r'\n", SCAN_STRING,
           B("\x02" "a \0\x82$\0\x02x \"q\" 'r'\n\0\x0a") },
         { "one \\two\\\nthree\n", SCAN_LINE | SCAN_BACKSLASH, B("\x02one \0\x82t\0\x02wothree\0\x0a") },
+        // A here-document body keeps a backslash before a double quote.
+        { "a\\\"b\n", SCAN_STRING, B("\x02" "a\\\"b\n\0\x0a") },
+        { "\"a\\\"b\"", SCAN_WORD, B("\x81\x82" "a\"b\0\x0a") },
         { "x[a[1]]=v", SCAN_ASSIGNMENT, B("\x05x[a[1]]\0\x06\x02v\0\x09\x0a") },
     };
     for (const ByteCase &c : cases) {
