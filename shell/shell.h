@@ -518,7 +518,6 @@ extern Variable *positional_var;     // "@"
 extern long shell_pid;
 extern long parent_pid;
 extern long last_background_pid;
-extern char *shell_name;
 extern int restricted_mode;
 
 uint16_t var_hash(const char *name);
@@ -606,13 +605,26 @@ struct ExpansionResult {
     uint32_t word_count;
     char **words;
     int rest_index;         // read mode: the word that takes the rest of the line
+    // Texts the walk is using: freed by expansion_free when an error
+    // unwinds past the walk, last in first out otherwise.
+    char **held;
+    uint32_t held_count;
+    uint32_t held_capacity;
+    char *ifs_copy;
 };
 
 char *expand_string(ExpansionResult *r, const char *text, int flags);
 char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
                    int flags);
 void expansion_free(ExpansionResult *r);
+// The first word of a string's expansion as a heap copy.
+char *expand_string_copy(const char *text);
 void expansion_add_word(ExpansionResult *r, char *word);
+// Makes sure the word vector exists and ends in a null pointer.
+void expansion_end_words(ExpansionResult *r);
+// Keeps a heap text for the walk (returned), and frees the latest kept one.
+char *expansion_hold(ExpansionResult *r, char *text);
+void expansion_release(ExpansionResult *r);
 void expansion_put_text(ExpansionResult *r, const char *text);
 void expansion_put_byte(ExpansionResult *r, unsigned char b);
 const char *substitute(ExpansionResult *r, const char *position, SyntaxNode **trees);

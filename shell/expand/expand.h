@@ -28,7 +28,8 @@ struct ParamRef {
 const char *walk_segments(Walk *w, const char *p);
 const char *skip_operand(const char *p);
 const char *apply_modifier(Walk *w, ParamRef *ref, unsigned char modifier, const char *operand);
-// The buffer's characters from start as a new string (the buffer stays).
+// The buffer's characters from start as a new string (the buffer stays),
+// held by the result until expansion_release.
 char *segment_text_copy(ExpansionResult *r, uint32_t start, int how);
 // The text with its tildes expanded: at its start when at_start, and
 // after each ":" of an assignment's value.  Static buffer or text itself.

@@ -158,7 +158,7 @@ static const char *test_family(Walk *w, ParamRef *ref, unsigned char modifier, c
             expansion_fail(1, MSG_CANNOT_ASSIGN, ref->name);
         char *text = segment_text_copy(r, start, TEXT_PLAIN);
         var_set_text(ref->variable, ref->index, text);
-        free(text);
+        expansion_release(r);
     }
     return p;
 }
@@ -169,8 +169,8 @@ static const char *remove_family(Walk *w, ParamRef *ref, unsigned char modifier,
     char *pattern = take_operand(w, &p, TEXT_PATTERN);
     prefix_suffix_remove(value, pattern, modifier);
     put_value(w, ref, value);
-    free(pattern);
-    free(value);
+    expansion_release(w->r);
+    expansion_release(w->r);
     return p;
 }
 
@@ -196,8 +196,16 @@ static const char *replace_family(Walk *w, ParamRef *ref, unsigned char modifier
         fatal_error(MSG_REPLACE_INTERNAL);
     char *value = take_value(w->r, ref);
     char *operand = take_operand(w, &p, TEXT_PATTERN);
+    // Inside double quotes every character of the operand is quoted, the
+    // separating slash too: there a quoted slash separates as well.
+    bool quoted = ref->marker & W_QUOTED;
     char *slash = operand;
+    size_t cut = 1;
     while (*slash && *slash != '/') {
+        if (*slash == '\\' && slash[1] == '/' && quoted) {
+            cut = 2;
+            break;
+        }
         if (*slash == '\\' && slash[1])
             slash++;
         slash++;
@@ -205,14 +213,14 @@ static const char *replace_family(Walk *w, ParamRef *ref, unsigned char modifier
     const char *replacement = "";
     if (*slash) {
         *slash = 0;
-        replacement = slash + 1;
-        plain_replacement(slash + 1);
+        replacement = slash + cut;
+        plain_replacement(slash + cut);
     }
     char *result = pattern_substitute(value, operand, replacement, operation);
     put_value(w, ref, result ? result : value);
     free(result);
-    free(operand);
-    free(value);
+    expansion_release(w->r);
+    expansion_release(w->r);
     return p;
 }
 
@@ -245,8 +253,8 @@ static const char *substring(Walk *w, ParamRef *ref, const char *p)
         start = end;
     value[end] = 0;
     put_value(w, ref, value + start);
-    free(operand);
-    free(value);
+    expansion_release(w->r);
+    expansion_release(w->r);
     return p;
 }
 

@@ -16,6 +16,28 @@ void expansion_free(ExpansionResult *r)
     free(r->words);
     r->words = nullptr;
     r->word_count = r->word_capacity = 0;
+    while (r->held_count)
+        expansion_release(r);
+    free(r->held);
+    r->held = nullptr;
+    r->held_capacity = 0;
+    free(r->ifs_copy);
+    r->ifs_copy = nullptr;
+}
+
+char *expansion_hold(ExpansionResult *r, char *text)
+{
+    if (r->held_count == r->held_capacity) {
+        r->held_capacity += WORDS_GROWTH;
+        r->held = (char **)check_alloc(realloc_or_free(r->held, r->held_capacity * sizeof(char *)));
+    }
+    r->held[r->held_count++] = text;
+    return text;
+}
+
+void expansion_release(ExpansionResult *r)
+{
+    free(r->held[--r->held_count]);
 }
 
 void expansion_add_word(ExpansionResult *r, char *word)
@@ -28,6 +50,17 @@ void expansion_add_word(ExpansionResult *r, char *word)
     r->words[r->word_count] = nullptr;
 }
 
+// Room for more bytes and the terminating 0.
+static void reserve(ExpansionResult *r, uint32_t more);
+
+void expansion_end_words(ExpansionResult *r)
+{
+    if (!r->words) {
+        expansion_add_word(r, nullptr);
+        r->word_count = 0;
+    }
+}
+
 static void reserve(ExpansionResult *r, uint32_t more)
 {
     if (r->length + more + 1 <= r->capacity)
@@ -35,6 +68,7 @@ static void reserve(ExpansionResult *r, uint32_t more)
     uint32_t grow = more + 1 > (uint32_t)BUFFER_GROWTH ? more + 1 : (uint32_t)BUFFER_GROWTH;
     r->capacity += grow;
     r->data = (unsigned char *)check_alloc(realloc_or_free(r->data, r->capacity));
+    r->data[r->length] = 0;
 }
 
 void expansion_put_byte(ExpansionResult *r, unsigned char b)
@@ -69,6 +103,8 @@ void expansion_put_text(ExpansionResult *r, const char *text)
 // backslash when how asks for pattern text; bytes 1 and 5 are dropped.
 char *expansion_segment_text(ExpansionResult *r, uint32_t start, int how)
 {
+    if (!r->data)
+        reserve(r, 0);
     unsigned char *in = r->data + start, *end = r->data + r->length;
     char *out = (char *)in;
     while (in < end && *in != XB_END) {

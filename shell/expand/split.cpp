@@ -151,6 +151,5 @@ void field_split(ExpansionResult *r)
     if (s.state == IN_WORD)
         end_word(&s);
     free(s.word);
-    if (!r->words)
-        expansion_add_word(r, nullptr), r->word_count = 0;
+    expansion_end_words(r);
 }

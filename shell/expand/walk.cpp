@@ -31,7 +31,7 @@ char *segment_text_copy(ExpansionResult *r, uint32_t start, int how)
     r->data[saved_length] = 0;
     r->length = saved_length;
     free(copy);
-    return result;
+    return expansion_hold(r, result);
 }
 
 static void cut_back(ExpansionResult *r, uint32_t to)
@@ -116,7 +116,7 @@ static const char *assignment(Walk *w, const char *name, const char *p)
         if (option_on(OPT_XTRACE))
             fprintf(stderr, "%s=%s ", name, value);
     }
-    free(value);
+    expansion_release(r);
     cut_back(r, w->word_offset);
     return p;
 }
@@ -163,7 +163,7 @@ static const char *arithmetic(Walk *w, unsigned char marker, const char *p)
     char *expression = segment_text_copy(r, start, 0);
     cut_back(r, start);
     int32_t value = arith_evaluate(expression);
-    free(expression);
+    expansion_release(r);
     r->marker = marker;
     expansion_put_text(r, int_to_text(value, 10));
     return p;

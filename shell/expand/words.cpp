@@ -6,9 +6,6 @@
 
 static char empty_word[1] = "";
 
-// The front end's scanner; a program that expands strings links it.
-extern int scan_word(WordBuilder *b, int flags) __attribute__((weak));
-
 char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
                    int flags)
 {
@@ -19,6 +16,7 @@ char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, Sy
     Variable *ifs = var_find("IFS");
     const char *ifs_text = ifs ? var_text(ifs, 0) : var_unset_text;
     char *ifs_copy = text_is_unset(ifs_text) ? nullptr : save_string(ifs_text);
+    r->ifs_copy = ifs_copy;
     r->ifs = ifs_copy ? ifs_copy : var_unset_text;
     r->ifs_first = ifs_copy && *ifs_copy ? *ifs_copy : ' ';
     if (words)
@@ -29,26 +27,63 @@ char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, Sy
     free(r->data);
     r->data = nullptr;
     r->capacity = r->length = 0;
-    free(ifs_copy);
+    free(r->ifs_copy);
+    r->ifs_copy = nullptr;
     r->ifs = var_unset_text;
     return r->word_count ? r->words[0] : empty_word;
 }
 
-char *expand_string(ExpansionResult *r, const char *text, int flags)
+// A scanner error unwinds from inside the scan: the builder is freed on
+// the way.
+static ScannedWords scan_string(const char *text, int flags)
 {
-    if (!scan_word)
-        fatal_error("1734##substitute: internal error");
     ExecContext context;
     context_push(&context, CTX_INPUT);
     context.view.input.kind = IN_STRING;
-    context.view.input.source.string = "";
-    context.view.input.position = text;
+    context.view.input.source.string = text;
     WordBuilder builder;
     wordbuilder_init(&builder);
+    ExecContext guard;
+    context_push(&guard, CTX_JUMP);
+    if (setjmp(guard.view.jump)) {
+        wordbuilder_free(&builder);
+        context_pop(&context);
+        shell_unwind();
+    }
+    fetch_line();
     scan_word(&builder, (flags & XF_WORDEXP) ? SCAN_WORDEXP : SCAN_STRING);
+    current_context = guard.previous;   // popping a jump context would jump
     ScannedWords words = wordbuilder_finish(&builder);
     context_pop(&context);
+    return words;
+}
+
+char *expand_string(ExpansionResult *r, const char *text, int flags)
+{
+    ScannedWords words = scan_string(text, flags);
+    ExecContext guard;
+    context_push(&guard, CTX_JUMP);
+    if (setjmp(guard.view.jump)) {
+        scanned_words_free(words.chars, words.trees, words.nodes);
+        shell_unwind();
+    }
     char *first = expand_words(r, words.chars, words.trees, words.nodes, flags);
+    current_context = guard.previous;
     scanned_words_free(words.chars, words.trees, words.nodes);
     return first;
+}
+
+char *expand_string_copy(const char *text)
+{
+    ExpansionResult r = {};
+    ExecContext guard;
+    context_push(&guard, CTX_JUMP);
+    if (setjmp(guard.view.jump)) {
+        expansion_free(&r);
+        shell_unwind();
+    }
+    char *copy = save_string(expand_string(&r, text, 0));
+    current_context = guard.previous;
+    expansion_free(&r);
+    return copy;
 }

@@ -209,6 +209,5 @@ void glob_words(ExpansionResult *r, int flags)
         }
     }
     free(old);
-    if (!r->words)
-        expansion_add_word(r, nullptr), r->word_count = 0;
+    expansion_end_words(r);
 }

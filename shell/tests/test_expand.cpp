@@ -313,6 +313,39 @@ static void test_splitting(void)
     run_table(words, sizeof words / sizeof *words);
 }
 
+static const char *read_fields(const char *notation, int variables)
+{
+    static char out[256];
+    ExpansionResult r = {};
+    r.marker = (uint32_t)variables;
+    expand_words(&r, words_of(notation), nullptr, nullptr, XF_READ | XF_SPLIT | XF_NO_GLOB_PASS);
+    out[0] = 0;
+    for (uint32_t i = 0; i < r.word_count; i++) {
+        strcat(out, "[");
+        strcat(out, r.words[i]);
+        strcat(out, "]");
+    }
+    expansion_free(&r);
+    return out;
+}
+
+static void test_read_mode(void)
+{
+    test_case("read: the last variable takes the rest of the line");
+    CHECK_STR(read_fields("L{  a b  c  }|", 2), "[a][b  c]");
+    CHECK_STR(read_fields("L{a b c}|", 3), "[a][b][c]");
+    CHECK_STR(read_fields("L{a b c}|", 1), "[a b c]");
+    set("IFS", ":");
+    CHECK_STR(read_fields("L{a:b:c::}|", 2), "[a][b:c]");
+    set("IFS", " \t\n");
+
+    test_case("xtrace shows assignments");
+    option_flags[OPT_XTRACE] = 1;
+    Caught c = caught([] { expanded("$t;=L{1}}|", WORDS); });
+    option_flags[OPT_XTRACE] = 0;
+    CHECK_STR(c.err, "t=1 ");
+}
+
 // ------------------------------------------------------------ tildes and assignments
 
 static void make_accounts(char *rootdir, size_t size)
@@ -439,6 +472,109 @@ static void test_command_substitution(void)
     run_substitution_tree = nullptr;
 }
 
+// ------------------------------------------------------------ through the scanner and parser
+
+// The words of the simple command that text parses to, expanded with its
+// node's flags after its assignments, each in brackets.
+static const char *expanded_command(const char *text)
+{
+    static char out[1024];
+    ExecContext ctx;
+    context_push(&ctx, CTX_INPUT);
+    ctx.view.input.kind = IN_STRING;
+    ctx.view.input.source.string = text;
+    SyntaxNode *tree = parse_line(&ctx);
+    out[0] = 0;
+    if (tree && tree->type == N_SIMPLE) {
+        ExpansionResult r = {};
+        ScannedWords &a = tree->second_words;
+        if (a.chars) {
+            expand_words(&r, a.chars, a.trees, a.nodes, (int)tree->flags);
+            expansion_free(&r);
+        }
+        ScannedWords &w = tree->words;
+        expand_words(&r, w.chars, w.trees, w.nodes, (int)tree->flags);
+        for (uint32_t i = 0; i < r.word_count; i++) {
+            strcat(out, "[");
+            strcat(out, r.words[i]);
+            strcat(out, "]");
+        }
+        expansion_free(&r);
+    } else {
+        strcpy(out, "no simple command");
+    }
+    context_pop(&ctx);
+    return out;
+}
+
+static void test_scanned_commands(void)
+{
+    char *two[] = { (char *)"a", (char *)"b c", nullptr };
+    set_positional(two);
+    set("IFS", " \t\n");
+    set("p", "/a/b/c.d");
+    set("x", "a.b.c");
+    set("h", "hello");
+    set("ab", "abc");
+    set("f", "abcdef");
+    set("v", "a b");
+    set("e", "");
+    set("i", "21");
+    set("HOME", "/home/me");
+    run_substitution_tree = fake_run;
+    substitution_output = "out\n\n\n";
+    struct CommandCase {
+        const char *text;
+        const char *want;
+    };
+    static const CommandCase cases[] = {
+        { "echo ${p##*/} ${p%/*} ${p%.*}", "[echo][c.d][/a/b][/a/b/c]" },
+        { "echo ${x#*.} ${x##*.} ${x%.*} ${x%%.*}", "[echo][b.c][c][a.b][a]" },
+        { "echo ${h/l/L} ${h//l/L} ${h/#h/H} ${h/%o/O} ${h/xyz/Q}",
+          "[echo][heLlo][heLLo][Hello][hellO][hello]" },
+        { "echo ${ab/a/\"b\"} \"${ab/a/'x'}\" \"${h/l/L}\"", "[echo][bbc]['x'bc][heLlo]" },
+        { "echo ${f:2} ${f:1:3} ${f:10} end", "[echo][cdef][bcd][end]" },
+        { "echo ${#f} ${#} $#", "[echo][6][2][2]" },
+        { "echo \"$@\" $# \"$*\"", "[echo][a][b c][2][a b c]" },
+        { "echo ${e:-y} ${e-y} end", "[echo][y][end]" },
+        { "echo ${u:-\"a b\"} c", "[echo][a b][c]" },
+        { "echo $((i * 2)) $[i+1] $(( (1+2) * 3 ))", "[echo][42][22][9]" },
+        { "echo ~/x a=~/y", "[echo][/home/me/x][a=~/y]" },
+        { "echo '*' \"*\" \\*", "[echo][*][*][*]" },
+        { "echo $v \"$v\"", "[echo][a][b][a b]" },
+        { "echo \"$(any command)\" x$(any)y", "[echo][out][xouty]" },
+        { "[[ $v = \"a b\" ]]", "[[[][a b][=][a b][]]]" },
+        { "[[ -z $e ]]", "[[[][-z][][]]]" },
+        { "[[ $v = a* ]]", "[[[][a b][=][a*][]]]" },
+        { "[[ $v = \"a*\" ]]", "[[[][a b][=][a\\*][]]]" },
+    };
+    for (const CommandCase &c : cases) {
+        test_case(c.text);
+        CHECK_STR(expanded_command(c.text), c.want);
+    }
+
+    test_case("assignments with tildes, then the command");
+    CHECK_STR(expanded_command("a=~/x:~/y b=$v echo ok"), "[echo][ok]");
+    CHECK_STR(var_text(var_lookup("a", 0), 0), "/home/me/x:/home/me/y");
+    CHECK_STR(var_text(var_lookup("b", 0), 0), "a b");
+
+    test_case("a string expanded: no quote removal, one word");
+    ExpansionResult r = {};
+    CHECK_STR(expand_string(&r, "v=$v '$h' ${#f}", 0), "v=a b 'hello' 6");
+    CHECK_EQ(r.word_count, 1);
+    expansion_free(&r);
+
+    test_case("a name with a $ is expanded before it is resolved");
+    set("n", "2");
+    var_set_text(var_lookup("arr", 0), 2, "second");
+    int32_t index;
+    int kind;
+    Variable *v = resolve_parameter("arr[$n]", 0, 0, &index, &kind);
+    CHECK_EQ(index, 2);
+    CHECK_STR(var_text(v, index), "second");
+    run_substitution_tree = nullptr;
+}
+
 int main(int argc, char **argv, char **envp)
 {
     char rootdir[600];
@@ -452,8 +588,10 @@ int main(int argc, char **argv, char **envp)
     test_errors();
     test_positional();
     test_splitting();
+    test_read_mode();
     test_tilde();
     test_command_substitution();
+    test_scanned_commands();
     remove_accounts();
     return check_summary();
 }

@@ -164,6 +164,25 @@ static void test_arrays(void)
     CHECK_STR(var_text(a, 3), "five");
     CHECK_EQ(var_element_count(a), 2);
 
+    test_case("an array from a vector, and the sorted list of variables");
+    char *words[] = { (char *)"p", (char *)"q", nullptr };
+    Variable *s = fresh("setarr");
+    var_set_array(s, words);
+    CHECK_STR(var_text(s, 1), "q");
+    fresh("zz_empty");
+    Variable **list = var_sorted_list(0);
+    bool sorted = true, found = false, empty_listed = false;
+    for (int i = 0; list[i]; i++) {
+        if (list[i + 1] && strcmp(list[i]->name, list[i + 1]->name) > 0)
+            sorted = false;
+        found |= list[i] == s;
+        empty_listed |= list[i]->elements == nullptr;
+    }
+    free(list);
+    CHECK(sorted);
+    CHECK(found);
+    CHECK(!empty_listed);
+
     test_case("an index past 16 bits is its own element");
     Variable *big = fresh("big");
     var_set_text(big, 0, "first");

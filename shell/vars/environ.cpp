@@ -84,7 +84,6 @@ char **child_environment(ExpansionResult *result)
             expansion_add_word(result, entry);
         }
     }
-    expansion_add_word(result, nullptr);
-    result->word_count--;
+    expansion_end_words(result);
     return result->words;
 }

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+enum { NAME_ON_STACK = 1024 };
+
 static Variable special_parameter;
 Variable *special_parameter_var = &special_parameter;
 
@@ -53,6 +55,37 @@ static Variable *special_number(const char *name, long n)
     return special_value(name, int_to_text((int32_t)n, 10));
 }
 
+// An identifier, or a name with a subscript; null when flags ask for an
+// identifier and the name is none.  The name is changed in place.
+static Variable *lookup_name(char *name, int flags, int lookup_flags, int32_t *index, int *kind)
+{
+    const char *p = name;
+    if (flags & RP_IDENTIFIER) {
+        while (identifier_char((unsigned char)*p))
+            p++;
+        if (p == name || (*p && *p != '['))
+            return nullptr;
+    }
+    char *open = strchr(name, '[');
+    char *close = open ? strrchr(open, ']') : nullptr;
+    int look = lookup_flags | ((flags & RP_SCOPED) ? VL_SCOPED : 0);
+    if (!open || !close)
+        return var_lookup(name, look);
+    *open = 0;
+    *close = 0;
+    Variable *v = var_lookup(name, look);
+    const char *subscript = open + 1;
+    if (strcmp(subscript, "*") == 0)
+        *kind = PK_STAR;
+    else if (strcmp(subscript, "@") == 0)
+        *kind = PK_AT;
+    else {
+        *kind = PK_ELEMENT;
+        *index = subscript_index(name, subscript);
+    }
+    return v;
+}
+
 // The name is the text of the reference: "#" for $#, "1", "?", "a[2]".
 static Variable *resolve_name(const char *name, int flags, int lookup_flags, int32_t *index,
                               int *kind)
@@ -83,48 +116,20 @@ static Variable *resolve_name(const char *name, int flags, int lookup_flags, int
         *kind = PK_ELEMENT;
         return positional_var;
     }
-    char *own = nullptr;
-    if (strchr(name, '$')) {
-        ExpansionResult r;
-        own = save_string(expand_string(&r, name, 0));
-        expansion_free(&r);
-        name = own;
-    }
-    const char *p = name;
-    if (flags & RP_IDENTIFIER) {
-        while (identifier_char((unsigned char)*p))
-            p++;
-        if (p == name || (*p && *p != '[')) {
-            free(own);
-            return nullptr;
-        }
-    }
-    const char *open = strchr(name, '[');
-    const char *close = open ? strrchr(open, ']') : nullptr;
-    int look = lookup_flags | ((flags & RP_SCOPED) ? VL_SCOPED : 0);
-    Variable *v;
-    if (open && close) {
-        char *base = (char *)check_alloc(malloc((size_t)(open - name) + 1));
-        memcpy(base, name, (size_t)(open - name));
-        base[open - name] = 0;
-        char *subscript = (char *)check_alloc(malloc((size_t)(close - open)));
-        memcpy(subscript, open + 1, (size_t)(close - open - 1));
-        subscript[close - open - 1] = 0;
-        v = var_lookup(base, look);
-        if (strcmp(subscript, "*") == 0)
-            *kind = PK_STAR;
-        else if (strcmp(subscript, "@") == 0)
-            *kind = PK_AT;
-        else {
-            *kind = PK_ELEMENT;
-            *index = subscript_index(base, subscript);
-        }
-        free(base);
-        free(subscript);
-    } else {
-        v = var_lookup(name, look);
-    }
+    // An error in the subscript unwinds from here: the name is worked on
+    // in a copy on the stack unless it is very long.
+    char local[NAME_ON_STACK];
+    char *own = strchr(name, '$') ? expand_string_copy(name) : nullptr;
+    const char *text = own ? own : name;
+    size_t n = strlen(text);
+    char *work = n < sizeof local ? local : (char *)check_alloc(malloc(n + 1));
+    memcpy(work, text, n + 1);
     free(own);
+    Variable *v = lookup_name(work, flags, lookup_flags, index, kind);
+    if (work != local)
+        free(work);
+    if (!v)
+        return nullptr;
     if ((flags & RP_EXPORT) || option_on(OPT_ALLEXPORT))
         v->flags |= VF_EXPORT;
     return v;
