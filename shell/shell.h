@@ -707,6 +707,8 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// The prompt of a further line of an interactive command (PS2), or null.
+const char *continuation_prompt(ExecContext *context);
 void mail_check(void);
 void mail_check_file(const char *entry);
 void input_choose_buffering(FILE *stream);

@@ -42,6 +42,11 @@ void temp_file_remove(char *name)
     free(name);
 }
 
+const char *continuation_prompt(ExecContext *context)
+{
+    return nullptr;
+}
+
 // The fuzzed inputs are strings: no stream is ever read.
 int read_input_line(FILE *stream, const char *prompt)
 {
