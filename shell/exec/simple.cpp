@@ -13,6 +13,16 @@ jmp_buf builtin_jump;
 enum { LOOKUP_KINDS = NAME_SPECIAL | NAME_REGULAR | NAME_UTILITY | NAME_FUNCTION | NAME_TRACKED,
        COMMAND_KINDS = NAME_SPECIAL | NAME_REGULAR | NAME_UTILITY | NAME_TRACKED };
 
+// Variable records live as long as the shell: every command sets $_ and
+// needs no search for it.
+static Variable *underscore(void)
+{
+    static Variable *v;
+    if (!v)
+        v = var_lookup("_", 0);
+    return v;
+}
+
 static const char *trace_prefix(ExpansionResult *x)
 {
     Variable *v = var_find("PS4");
@@ -109,7 +119,7 @@ static bool is_directory(const char *path)
 static int run_program(NameEntry *entry, const char *name, char **argv, int flags)
 {
     const char *path = (const char *)entry->value;
-    var_set_text(var_lookup("_", 0), 0, path);
+    var_set_text(underscore(), 0, path);
     refuse_restricted_name(name);
     ExpansionResult env{};
     char **envp = child_environment(&env);
@@ -217,7 +227,7 @@ int e_cmd(SyntaxNode *node, int flags)
         flags = c.flags;
     }
     if (words.word_count)
-        var_set_text(var_lookup("_", 0), 0, words.words[words.word_count - 1]);
+        var_set_text(underscore(), 0, words.words[words.word_count - 1]);
     expansion_free(&words);
     expansion_free(&prefix_x);
     free((void *)prefix);
