@@ -126,7 +126,11 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
     fflush(stdout);
     fflush(stderr);
     input_offset_sync();
-    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp, 0);
+    // With EX_REPLACE the host runs the program, waits and exits with its
+    // status; it returns only when the program cannot start.
+    int start_flags = (flags & EX_REPLACE) ? START_EXEC : 0;
+    long pid = is_directory(path) ? (errno = EACCES, -1)
+                                  : start_program(path, argv, envp, start_flags);
     if (pid < 0 && errno == ERRNO_BAD_FORMAT)
         pid = start_as_script(path, argv, envp);
     expansion_free(&env);
@@ -186,6 +190,11 @@ static int dispatch(Command *c, bool *special_ran)
             c->flags |= EX_LAST;
         } else if (strcmp(name, "command") == 0) {
             lookup = CL_PATH | COMMAND_KINDS | (exit_status ? CL_DEFAULT_DIRS : 0);
+        } else if (strcmp(name, "login") == 0 || strcmp(name, "newgrp") == 0) {
+            // The program of the built-in's own name replaces the shell.
+            lookup = NAME_TRACKED | CL_DEFAULT_DIRS;
+            c->flags |= EX_LAST | EX_REPLACE;
+            k = 0;
         } else {
             fatal_error(MSG_NEGATIVE_RESULT);
         }
