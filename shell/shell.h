@@ -658,7 +658,8 @@ bool has_glob_chars(const char *word);
 
 // execute flags.
 enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
-       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40,
+       EX_REPLACE = 0x10000 };     // login, newgrp: the program replaces the shell
 
 // command_lookup flags beyond the kind mask.
 enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
@@ -685,6 +686,8 @@ int run_select(SyntaxNode *node);
 // Break and continue after a loop's body: true when the loop ends.
 bool loop_should_end(void);
 int e_cmd(SyntaxNode *node, int flags);
+// Runs a tree that an exit or a fatal error ends without ending the shell.
+int run_as_subshell(SyntaxNode *tree, int flags);
 NameEntry *command_lookup(const char *name, int flags);
 // A restricted shell's refusal of a command name holding "/", "\" or ":".
 void refuse_restricted_name(const char *name);
@@ -707,6 +710,8 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// The prompt of a further line of an interactive command (PS2), or null.
+const char *continuation_prompt(ExecContext *context);
 void mail_check(void);
 void mail_check_file(const char *entry);
 void input_choose_buffering(FILE *stream);
