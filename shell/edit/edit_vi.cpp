@@ -320,6 +320,12 @@ static ViResult command(int key, long count, bool given, bool repeat)
     case CH_LF: case CH_CR: return accept_line();
     case CTRL_L: edit_redraw(); return VI_STAY;
     case '#':
+        // A full line cannot take the '#': run as it stands it would do
+        // what the user meant to keep from happening.
+        if (edit.end - edit.buffer >= EDIT_LINE_MAX) {
+            edit_bell();
+            return VI_STAY;
+        }
         edit_move_to(0);
         edit_insert('#');
         return accept_line();

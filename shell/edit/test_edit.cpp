@@ -441,6 +441,14 @@ void test_vi_limits(void)
     CHECK_EQ(strlen(delivered), 2049);
     CHECK_EQ(row.bells, 1);
 
+    test_case("# on a full line rings and runs nothing");
+    memset(keys, 'a', 2048);
+    strcpy(keys + 2048, "\x1b#x#");
+    read_line(VI, keys);
+    CHECK_EQ(row.bells, 1);
+    CHECK_EQ(strlen(delivered), 2049);
+    CHECK_EQ(delivered[0], '#');
+
     test_case("a huge P count fills the line and stops");
     read_line(VI, "ab\x1byy99999999999P\r");
     CHECK_EQ(strlen(delivered), EDIT_LINE_MAX + 1);
