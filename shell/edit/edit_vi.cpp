@@ -294,6 +294,9 @@ static ViResult operator_command(int key, long count, bool repeat)
         long n = (p < edit.cursor ? edit.cursor : p) - from;
         edit_move(from - edit.cursor);
         edit_yank_copy(n);
+        // A backward % ends its range one past the bracket it started on.
+        if (vi.last_motion == '%' && p > from)
+            p--;
         edit_move(p - edit.cursor);
         return VI_STAY;
     }

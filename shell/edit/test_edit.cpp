@@ -311,6 +311,8 @@ void test_vi(void)
         { "yF yanks from the found character to the cursor", "abcdef\x1bhyFbP\r", "abcdbcdef\n", 0 },
         { "cF changes from the found character", "abcdef\x1bhcFbX\x1b\r", "aXef\n", 0 },
         { "d% takes both brackets in", "x(a)y\x1b" "0ld%\r", "xy\n", 0 },
+        { "y% backwards leaves the cursor where it was", "(a)x\x1bhy%P\r", "(a(a))x\n", 0 },
+        { "y% forwards leaves the cursor where it was", "x(a)\x1b" "0ly%P\r", "x(a)(a)\n", 0 },
         { "d% backwards takes both brackets in", "x(a)y\x1bhd%\r", "xy\n", 0 },
         { "d% from inside a pair goes back to the opening one", "(a x b)y\x1b" "03ld%\r", " b)y\n", 0 },
         { "/ with an empty pattern searches for the last one again", "\x1b/beta\r/\r\r", "beta two\n", 0 },
