@@ -165,10 +165,12 @@ void edit_search(int command)
             edit.pattern = (char *)edit_check_alloc(malloc(EDIT_PATTERN_SIZE), "search");
             edit.pattern[0] = 0;
         }
-        if (!read_pattern(command)) {
-            restore_line(line, cursor);
+        bool read = read_pattern(command);
+        // Reading the pattern used the row; the line comes back before the
+        // search, whose first place for '?' is the rest of this line.
+        restore_line(line, cursor);
+        if (!read)
             return;
-        }
         edit.last_search = (char)command;
     }
     if (!edit.pattern || !edit.pattern[0] || (direction != '/' && direction != '?')) {

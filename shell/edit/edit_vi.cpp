@@ -294,6 +294,9 @@ static ViResult operator_command(int key, long count, bool repeat)
         long n = (p < edit.cursor ? edit.cursor : p) - from;
         edit_move(from - edit.cursor);
         edit_yank_copy(n);
+        // A backward % ends its range one past the bracket it started on.
+        if (vi.last_motion == '%' && p > from)
+            p--;
         edit_move(p - edit.cursor);
         return VI_STAY;
     }
@@ -320,6 +323,12 @@ static ViResult command(int key, long count, bool given, bool repeat)
     case CH_LF: case CH_CR: return accept_line();
     case CTRL_L: edit_redraw(); return VI_STAY;
     case '#':
+        // A full line cannot take the '#': run as it stands it would do
+        // what the user meant to keep from happening.
+        if (edit.end - edit.buffer >= EDIT_LINE_MAX) {
+            edit_bell();
+            return VI_STAY;
+        }
         edit_move_to(0);
         edit_insert('#');
         return accept_line();

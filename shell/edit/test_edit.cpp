@@ -300,6 +300,28 @@ void test_vi(void)
     history_records(records, 4);
     static const LineCase cases[] = {
         { "typed line", "abc\r", "abc\n", 0 },
+        { "dF deletes back to the found character, no further", "abcdef\x1bhdFb\r", "aef\n", 0 },
+        { "dT stops after the found character", "abcdef\x1bhdTb\r", "abef\n", 0 },
+        { "df takes the found character in", "abcdef\x1b" "0dfc\r", "def\n", 0 },
+        { "dt stops before it", "abcdef\x1b" "0dtc\r", "cdef\n", 0 },
+        { "xp exchanges two characters", "ab\x1b" "0xp\r", "ba\n", 0 },
+        { ". repeats r with its character", "abcd\x1b" "0rxl.\r", "xxcd\n", 0 },
+        { ". repeats cw with the last insert", "one two three\x1b" "0cwX\x1bw.\r", "X X three\n", 0 },
+        { "r with a count past the line end replaces what there is", "abc\x1b" "0l3rx\r", "axx\n", 0 },
+        { "yF yanks from the found character to the cursor", "abcdef\x1bhyFbP\r", "abcdbcdef\n", 0 },
+        { "cF changes from the found character", "abcdef\x1bhcFbX\x1b\r", "aXef\n", 0 },
+        { "d% takes both brackets in", "x(a)y\x1b" "0ld%\r", "xy\n", 0 },
+        { "y% backwards leaves the cursor where it was", "(a)x\x1bhy%P\r", "(a(a))x\n", 0 },
+        { "y% forwards leaves the cursor where it was", "x(a)\x1b" "0ly%P\r", "x(a)(a)\n", 0 },
+        { "d% backwards takes both brackets in", "x(a)y\x1bhd%\r", "xy\n", 0 },
+        { "d% from inside a pair goes back to the opening one", "(a x b)y\x1b" "03ld%\r", " b)y\n", 0 },
+        { "/ with an empty pattern searches for the last one again", "\x1b/beta\r/\r\r", "beta two\n", 0 },
+        { "? searches newer commands", "\x1b/beta\rn?\r\r", "x beta\n", 0 },
+        { "u after changing a history line gives it back", "\x1bkxu\r", "cp a.txt b.txt\n", 0 },
+        { "U after changing a history line gives it back", "\x1bkxxU\r", "cp a.txt b.txt\n", 0 },
+        { "? with nothing newer rings and keeps the line", "\x1b?beta\r\r", "\n", 1 },
+        { "? tries the rest of the line first", "ab cd ab\x1b" "0?ab\rx\r", "ab cd b\n", 0 },
+        { "/^ from a history line goes on to older ones", "\x1bk/^x\r\r", "x beta\n", 0 },
         { "x after 0", "hello\x1b" "0x\r", "ello\n", 0 },
         { "dd deletes the whole line", "foo bar\x1b" "0ldd\r", "\n", 0 },
         { "3d2w deletes six words", "a b c d e f g h\x1b" "03d2w\r", "g h\n", 0 },
@@ -421,6 +443,14 @@ void test_vi_limits(void)
     CHECK_EQ(strlen(delivered), 2049);
     CHECK_EQ(row.bells, 1);
 
+    test_case("# on a full line rings and runs nothing");
+    memset(keys, 'a', 2048);
+    strcpy(keys + 2048, "\x1b#x#");
+    read_line(VI, keys);
+    CHECK_EQ(row.bells, 1);
+    CHECK_EQ(strlen(delivered), 2049);
+    CHECK_EQ(delivered[0], '#');
+
     test_case("a huge P count fills the line and stops");
     read_line(VI, "ab\x1byy99999999999P\r");
     CHECK_EQ(strlen(delivered), EDIT_LINE_MAX + 1);
@@ -472,6 +502,13 @@ void test_emacs(void)
     history_records(records, 4);
     static const LineCase cases[] = {
         { "typed line", "abc\r", "abc\n", 0 },
+        { "ESC 2 ^] finds the second occurrence", "abcabc\x01\x1b" "2\x1d" "cX\r", "abcabXc\n", 0 },
+        { "^] at the line end searches from the line start", "abca\x1d" "aX\r", "Xabca\n", 0 },
+        { "ESC 2 ESC u upper-cases two words", "aa bb cc\x01\x1b" "2\x1bu\r", "AA BB cc\n", 0 },
+        { "^T in the middle exchanges and moves past both", "abc\x02\x14X\r", "acbX\n", 0 },
+        { "^R with an empty pattern searches for the last one again", "\x12" "beta\r\x12\r\r", "beta two\n", 0 },
+        { "^P then ^N brings back the typed line", "abc\x10\x0e\r", "abc\n", 0 },
+        { "ESC 0 ^R searches newer commands", "\x12" "beta\r\x12\r\x1b" "0\x12\r\r", "x beta\n", 0 },
         { "^A ^D", "abc\x01\x04\r", "bc\n", 0 },
         { "^B ^F ^H", "abcd\x02\x02\x06\x08\r", "abd\n", 0 },
         { "ESC 0 ^K deletes from the line start", "abcdef\x02\x02\x1b" "0\x0b\r", "ef\n", 0 },

@@ -168,10 +168,11 @@ static int find_motion(int op, int key, long count)
     }
     if (before)
         p += forward ? -1 : 1;
-    if (op != ' ')
-        p += forward ? 1 : -1;
-    if (p < edit.buffer)
-        p = edit.buffer;
+    // The range ends before the cursor's side: going forward one more
+    // character takes the found one in; going backward the range already
+    // starts on it, and a step further would delete a character never asked for.
+    if (op != ' ' && forward)
+        p++;
     edit_move(p - edit.cursor);
     return 0;
 }
@@ -239,5 +240,10 @@ char *vi_operator_range(int op, long count, long *last_count)
         edit_bell();
         return nullptr;
     }
+    // % takes both brackets in, whichever way it went.
+    if (key == '%' && edit.cursor > before)
+        edit_right(1);
+    else if (key == '%' && edit.cursor < before)
+        return before + 1;
     return before;
 }

@@ -61,7 +61,10 @@ struct HistoryHost {
     int (*rename_file)(const char *from, const char *to);
     int (*interrupted)(void);                   // control_state is set
     int (*top_writes_history)(void);            // the top-level input keeps history
-    // Records the fc file so that it goes with the current context.
+    // Records the fc file so that it goes with the current context.  The
+    // name is handed over (heap): the context removes it with
+    // history_temp_remove, which also removes the directory made for it
+    // and frees the name; history_edit then leaves both alone.
     void (*temp_file_owned)(const char *name);
     // Runs "editor file"; its exit status.
     int (*run_editor)(const char *editor, const char *file);
