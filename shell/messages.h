@@ -28,4 +28,8 @@
 #define MSG_USAGE "1764##Usage:\n[r]sh [-XT] [-0 path] [-R addr] [-c cmd] [-o option] [-abCefhGHikLmnprstuvx] arg ...\n"
 #define MSG_RETURN_OUTSIDE "1325##return: not executing function"
 
+// The graphical extensions.
+#define MSG_NO_PROPERTY_SHEETS "0##Operating system doesn't support property sheets"
+#define MSG_DIALOG_FAILED "Unable to run dialog"
+
 #endif

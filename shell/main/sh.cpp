@@ -2,6 +2,7 @@
 // by command.  Until the executor exists nothing is run: syntax errors are
 // reported with the shell's messages and status.
 #include "../shell.h"
+#include "../gui/gui.h"
 #include "command_line.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
         workbuf_default_capacity = 260;
     workbuf_reset();
     traps_init(1);
+    gui_install();
     open_shell_input();
     shell_name = argv[0];
     CommandLine line;
