@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shell's error message box as a user meets it: sh on a console (a
+# The shell's windows: the error message box as a user meets it: sh on a console (a
 # detached tmux pane, whose pane gives Wine a console) under the GUI rig,
 # the box read back and dismissed by the driver.  -G, and standard error
 # on a file, print the message instead.
@@ -83,4 +83,78 @@ check "console in view, guierror off: no box" "$drove_st" 1
 keep_shot console-error
 drive -C WineConsoleClass close
 wait $console
+# The About box and the property-sheet runner, shown by test_shell_gui.
+gui_test=$ZQV_TESTS/test_shell_gui.exe
+version_key='HKLM\SOFTWARE\Dalvane\Tamblet\CurrentVersion'
+about_texts() {   # the product line and the version line, as the box shows them
+    timeout 60 wine "$gui_test" about </dev/null >/dev/null 2>&1 &
+    about=$!
+    drive -t 30 -T 'About ZQV Tamblet' text 1062
+    about_product=$drove
+    drive -T 'About ZQV Tamblet' text 1063
+    about_version=$drove
+}
+about_close() {
+    drive -T 'About ZQV Tamblet' click 1
+    drive -T 'About ZQV Tamblet' gone
+    about_gone=$drove_st
+    wait $about
+}
+
+about_texts
+check "about: no registry key, the template's texts" "$about_product|$about_version" \
+    "ZQV Korn Shell|Version 1.0"
+about_close
+
+wine reg add "$version_key" /v MajorVersion /t REG_DWORD /d 5 /f >/dev/null 2>&1
+wine reg add "$version_key" /v MinorVersion /t REG_DWORD /d 1 /f >/dev/null 2>&1
+wine reg add "$version_key" /v CSDVersion /t REG_SZ /d a /f >/dev/null 2>&1
+wine reg add "$version_key" /v Description /t REG_SZ /d 'Seeded Product' /f >/dev/null 2>&1
+about_texts
+check "about: the seeded version and description" "$about_product|$about_version" \
+    "Seeded Product|Version 5.1a"
+# Centred over the desktop, the picture's frame inside the box.
+drive -T 'About ZQV Tamblet' rect 0; read -r al at ar ab <<<"$drove"
+drive -T 'About ZQV Tamblet' rect 1061; read -r pl pt pr pb <<<"$drove"
+width=${GUI_RIG_DESKTOP%x*} height=${GUI_RIG_DESKTOP#*x}
+gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
+check "about: centred on the desktop" "$(($(gap $al $((width - ar))) <= 2 && $(gap $at $((height - ab))) <= 2))" 1
+check "about: the picture inside the box" "$((pl > al && pr < ar && pt > at && pb < ab))" 1
+keep_shot about
+about_close
+check "about: OK ends the box" "$about_gone" 0
+
+# Texts stored without a NUL that fill their whole room still end; a text
+# too long for its room leaves the template's line.
+wine reg add "$version_key" /v CSDVersion /t REG_BINARY /d 6263 /f >/dev/null 2>&1
+wine reg add "$version_key" /v Description /t REG_BINARY /d "$(printf '41%.0s' $(seq 1 256))" /f \
+    >/dev/null 2>&1
+about_texts
+check "about: unterminated values that fill their room" "${#about_product}|$about_version" \
+    "256|Version 5.1bc"
+about_close
+wine reg add "$version_key" /v CSDVersion /t REG_BINARY /d 626364 /f >/dev/null 2>&1
+wine reg add "$version_key" /v Description /t REG_BINARY /d "$(printf '41%.0s' $(seq 1 257))" /f \
+    >/dev/null 2>&1
+about_texts
+check "about: values too long for their room" "$about_product|$about_version" \
+    "ZQV Korn Shell|Version 1.0"
+about_close
+
+timeout 60 wine "$gui_test" sheet </dev/null >sheet.out 2>&1 &
+sheet=$!
+drive -t 30 -T 'Sheet test' wait
+check "sheet: shown" "$drove_st" 0
+drive -t 1 -T Dialog wait
+check "sheet: its host dialog is never shown" "$drove_st" 1
+drive -T 'Sheet test' page 1
+keep_shot property-sheet
+drive -T 'Sheet test' keys '{ESC}'
+drive -T 'Sheet test' gone
+wait $sheet
+check "sheet: ran" "$(tr -d '\r' <sheet.out)" "result 0"
+
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;comctl32=d" timeout 60 wine "$gui_test" sheet </dev/null >sheet.out 2>&1
+check "sheet: without common controls" "$(tr -d '\r' <sheet.out)" \
+    $'Operating system doesn\'t support property sheets\nresult 1'
 check_summary

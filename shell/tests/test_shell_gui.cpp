@@ -1,8 +1,12 @@
 // The error box's text: its layout for a chain of contexts, the system
 // error line, and its bound for any message length and context depth.
+// With an argument it shows a window for test_sh_gui.sh to drive instead:
+// "about" the About box, "sheet" a property sheet of two pages (printing
+// run_property_sheet's result).
 #include "check.h"
 #include "gui/gui.h"
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -111,8 +115,30 @@ static void test_deep_chains(void)
     free(chain);
 }
 
-int main()
+enum { ABOUT_TEMPLATE = 144 };
+
+static intptr_t __stdcall quiet_page(GuiWindow, unsigned, uintptr_t, intptr_t)
 {
+    return 0;
+}
+
+static int show_sheet(void)
+{
+    PropertyPageRow rows[] = {
+        {"One", ABOUT_TEMPLATE, quiet_page, nullptr},
+        {"Two", ABOUT_TEMPLATE, quiet_page, nullptr},
+    };
+    int r = run_property_sheet(2, rows, 0, "Sheet test", nullptr);
+    printf("result %d\n", r);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && strcmp(argv[1], "about") == 0)
+        return show_about(nullptr), 0;
+    if (argc == 2 && strcmp(argv[1], "sheet") == 0)
+        return show_sheet();
     test_layout();
     test_long_messages();
     test_deep_chains();
