@@ -54,7 +54,7 @@ struct PropertyPageRow {
     const char *title;
     uint16_t template_id;
     GuiDialogProcedure procedure;
-    void *page;     // the page record built for this row, while the sheet runs
+    void *page;     // the page record (PROPSHEETPAGE) built for this row, while the sheet runs
 };
 
 // 0 when the sheet ran (or did not start, after a message); 1 when the

@@ -38,22 +38,30 @@ void *common_control_entry(const char *name)
     return nullptr;
 }
 
+static void fill_page(PROPSHEETPAGEA &p, const PropertyPageRow &row, LPARAM page_parameter)
+{
+    memset(&p, 0, sizeof p);
+    p.dwSize = PAGE_RECORD_SIZE;
+    p.dwFlags = PSP_USETITLE;
+    p.hInstance = GetModuleHandleA(nullptr);
+    p.pszTemplate = MAKEINTRESOURCEA(row.template_id);
+    p.pszTitle = row.title;
+    p.pfnDlgProc = (DLGPROC)row.procedure;
+    p.lParam = page_parameter;
+}
+
+// The sheet steps through the page records by their size, so the records
+// lie PAGE_RECORD_SIZE bytes apart: the first layout is the head of today's.
 static void run_sheet(HWND host, LPARAM page_parameter)
 {
-    PROPSHEETPAGEA *records = (PROPSHEETPAGEA *)calloc((size_t)sheet_request.count, sizeof *records);
+    char *records = (char *)calloc((size_t)sheet_request.count, PAGE_RECORD_SIZE);
     if (!records)
         return;
     for (int i = 0; i < sheet_request.count; i++) {
-        PropertyPageRow &row = sheet_request.pages[i];
-        PROPSHEETPAGEA &p = records[i];
-        p.dwSize = PAGE_RECORD_SIZE;
-        p.dwFlags = PSP_USETITLE;
-        p.hInstance = GetModuleHandleA(nullptr);
-        p.pszTemplate = MAKEINTRESOURCEA(row.template_id);
-        p.pszTitle = row.title;
-        p.pfnDlgProc = (DLGPROC)row.procedure;
-        p.lParam = page_parameter;
-        row.page = &p;
+        PROPSHEETPAGEA page;
+        fill_page(page, sheet_request.pages[i], page_parameter);
+        memcpy(records + i * PAGE_RECORD_SIZE, &page, PAGE_RECORD_SIZE);
+        sheet_request.pages[i].page = records + i * PAGE_RECORD_SIZE;
     }
     PROPSHEETHEADERA header;
     memset(&header, 0, sizeof header);
@@ -62,7 +70,7 @@ static void run_sheet(HWND host, LPARAM page_parameter)
     header.hwndParent = host;
     header.pszCaption = sheet_request.caption;
     header.nPages = (UINT)sheet_request.count;
-    header.ppsp = records;
+    header.ppsp = (LPCPROPSHEETPAGEA)records;
     ((PropertySheetFn)comctl32_entries[CC_PROPERTY_SHEET].address)(&header);
     for (int i = 0; i < sheet_request.count; i++)
         sheet_request.pages[i].page = nullptr;

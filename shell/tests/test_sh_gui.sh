@@ -148,6 +148,9 @@ check "sheet: shown" "$drove_st" 0
 drive -t 1 -T Dialog wait
 check "sheet: its host dialog is never shown" "$drove_st" 1
 drive -T 'Sheet test' page 1
+sleep 0.5
+drive -T 'Sheet test' list
+check "sheet: both pages built, each from its record" "$(grep -c $'^1063\t' <<<"$drove")" 2
 keep_shot property-sheet
 drive -T 'Sheet test' keys '{ESC}'
 drive -T 'Sheet test' gone
