@@ -34,6 +34,11 @@ int gui_error_box(ExecContext *context, int with_error_text, int saved_errno, co
 // Installs gui_error_box as the printer's hook.
 void gui_install(void);
 
+// Runs operation(data) under a jump context, so that a shell error inside
+// lands back here; with quiet, errors that would go to the message box are
+// dropped meanwhile.  0 when it ran to its end, 1 when an error ended it.
+int guarded_evaluation(void (*operation)(void *), void *data, int quiet);
+
 int console_window_hidden(void);
 int window_station_visible(void);
 void centre_window(GuiWindow window);

@@ -115,6 +115,43 @@ static void test_deep_chains(void)
     free(chain);
 }
 
+static int allowed_inside;
+
+static void fails(void *)
+{
+    allowed_inside = gui_errors_allowed;
+    fatal_error("the operation failed");
+}
+
+static void succeeds(void *data)
+{
+    allowed_inside = gui_errors_allowed;
+    *(int *)data = 1;
+}
+
+static void test_guarded_evaluation(void)
+{
+    ExecContext *below = current_context;
+    int ran = 0;
+    control_state = CONTROL_NONE;
+
+    test_case("an operation that finishes");
+    CHECK_EQ(guarded_evaluation(succeeds, &ran, 0), 0);
+    CHECK_EQ(ran, 1);
+    CHECK_EQ(allowed_inside, 1);
+    CHECK(current_context == below);
+
+    test_case("an error lands back at the guard");
+    int errors = error_count;
+    CHECK_EQ(guarded_evaluation(fails, nullptr, 1), 1);
+    CHECK_EQ(allowed_inside, 0);
+    CHECK_EQ(gui_errors_allowed, 1);
+    CHECK(current_context == below);
+    CHECK_EQ(control_state, CONTROL_NONE);
+    CHECK_EQ(exit_status, 1);
+    CHECK_EQ(error_count, errors + 1);
+}
+
 enum { ABOUT_TEMPLATE = 144 };
 
 static intptr_t __stdcall quiet_page(GuiWindow, unsigned, uintptr_t, intptr_t)
@@ -140,6 +177,7 @@ int main(int argc, char **argv)
     if (argc == 2 && strcmp(argv[1], "sheet") == 0)
         return show_sheet();
     test_layout();
+    test_guarded_evaluation();
     test_long_messages();
     test_deep_chains();
     return check_summary();
