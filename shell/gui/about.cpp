@@ -76,6 +76,9 @@ static INT_PTR CALLBACK about_procedure(HWND dialog, UINT message, WPARAM wp, LP
     case WM_INITDIALOG:
         centre_window(dialog);
         about_picture = user32.LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_ABOUT));
+        // Synchronous, and silent when the file is missing.
+        if (bind_winmm())
+            winmm.sndPlaySoundA("tada.wav", SND_SYNC | SND_NODEFAULT);
         fill_from_registry(dialog);
         return TRUE;
     case WM_PAINT:

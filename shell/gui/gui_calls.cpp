@@ -7,6 +7,7 @@
 User32Calls user32;
 Gdi32Calls gdi32;
 Advapi32Calls advapi32;
+WinmmCalls winmm;
 
 static DllEntry user32_entries[] = {
     {"MessageBoxA", nullptr},      {"IsWindowVisible", nullptr},
@@ -29,6 +30,11 @@ static DllEntry gdi32_entries[] = {
 
 static DllEntry advapi32_entries[] = {
     {"RegOpenKeyExA", nullptr}, {"RegQueryValueExA", nullptr}, {"RegCloseKey", nullptr},
+    {nullptr, nullptr},
+};
+
+static DllEntry winmm_entries[] = {
+    {"sndPlaySoundA", nullptr},
     {nullptr, nullptr},
 };
 
@@ -63,4 +69,9 @@ bool bind_gdi32(void)
 bool bind_advapi32(void)
 {
     return bind("advapi32.dll", advapi32_entries, &advapi32);
+}
+
+bool bind_winmm(void)
+{
+    return bind("winmm.dll", winmm_entries, &winmm);
 }

@@ -45,14 +45,20 @@ struct Advapi32Calls {
     LONG(WINAPI *RegCloseKey)(HKEY);
 };
 
+struct WinmmCalls {
+    BOOL(WINAPI *sndPlaySoundA)(LPCSTR, UINT);
+};
+
 extern User32Calls user32;
 extern Gdi32Calls gdi32;
 extern Advapi32Calls advapi32;
+extern WinmmCalls winmm;
 
 // Each binds its table on first use; false when the library or a call is
 // missing (the members are then not to be used).
 bool bind_user32(void);
 bool bind_gdi32(void);
 bool bind_advapi32(void);
+bool bind_winmm(void);
 
 #endif
