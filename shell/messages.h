@@ -60,5 +60,8 @@
 #define MSG_CANNOT_EXECUTE "3209##!cannot execute"
 #define MSG_RECURSION "1352##recursion too deep"
 #define MSG_PIPELINES_LATER "pipelines, subshells and co-processes are not available"
+// The graphical extensions.
+#define MSG_NO_PROPERTY_SHEETS "0##Operating system doesn't support property sheets"
+#define MSG_DIALOG_FAILED "Unable to run dialog"
 
 #endif

@@ -351,10 +351,13 @@ void *realloc_or_free(void *p, size_t size);
 
 // The message box of the GUI extensions: given the context, whether the
 // error text follows, the kept errno, the text and its arguments; null
-// until the GUI installs one.
+// until the GUI installs one.  It declines with GUI_BOX_DECLINED (no
+// visible window station, a console in view), and the text goes to
+// standard error instead.
 typedef int (*GuiErrorBox)(ExecContext *context, int with_error_text, int saved_errno,
                            const char *text, va_list args);
-extern GuiErrorBox gui_error_box;
+extern GuiErrorBox gui_error_hook;
+enum { GUI_BOX_DECLINED = -2 };
 
 // ---------------------------------------------------------------- names (aliases, functions)
 

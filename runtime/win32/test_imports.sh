@@ -58,7 +58,8 @@ allowed=(
     "fdprobe: kernel32.dll"
     "fnmatchbench: kernel32.dll"
     "frameprobe: kernel32.dll user32.dll"   # a window program
-    "msgboxread: kernel32.dll user32.dll"   # reads and closes message boxes
+    "guidrive: gdi32.dll kernel32.dll user32.dll"   # the GUI tests' driver
+    "guitarget: comctl32.dll kernel32.dll user32.dll"   # the window the driver's test drives
     "keyecho: kernel32.dll"
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"

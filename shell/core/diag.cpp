@@ -8,12 +8,8 @@
 #include <unistd.h>
 #include <rt/message.h>
 
-GuiErrorBox gui_error_box;
+GuiErrorBox gui_error_hook;
 int gui_error_off;
-
-// The box declines with this result (no visible window station, a console
-// in view), and the text goes to standard error instead.
-enum { GUI_BOX_DECLINED = -2 };
 
 void print_context_prefix(ExecContext *context)
 {
@@ -51,10 +47,10 @@ int shell_print(const char *format, va_list args)
     if (with_error_text)
         text++;
     int r = GUI_BOX_DECLINED;
-    if (gui_error_box && gui_error_off == 0 && isatty(2)) {
+    if (gui_error_hook && gui_error_off == 0 && isatty(2)) {
         va_list copy;
         va_copy(copy, args);
-        r = gui_error_box(current_context, with_error_text, saved_errno, text, copy);
+        r = gui_error_hook(current_context, with_error_text, saved_errno, text, copy);
         va_end(copy);
     }
     if (r == GUI_BOX_DECLINED)

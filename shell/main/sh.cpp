@@ -1,6 +1,7 @@
 // sh: sets the shell up, reads the command line, runs the profiles and
 // then the read-eval loop over a -c string, a script or standard input.
 #include "../shell.h"
+#include "../gui/gui.h"
 #include "command_line.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -138,6 +139,7 @@ int main(int argc, char **argv, char **envp)
         workbuf_default_capacity = 260;
     workbuf_reset();
     traps_init(1);
+    gui_install();
     register_builtins();
     executor_init();
     variables_init(envp);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # halt and the window-program frame as a user meets them: message boxes read
-# and closed by msgboxread, and a forced shutdown that ends every process
+# and closed by the GUI driver (guidrive boxes), and a forced shutdown that ends every process
 # of its Wine prefix.  halt runs on a throwaway prefix and server of this
 # test's own, never the shared one.
 set -u
@@ -24,7 +24,7 @@ check "frame: started minimized" "$(cat status 2>/dev/null)" 0x00000f07
 usage_box() {   # name, halt's arguments...
     local name=$1
     shift
-    timeout 60 wine "$ZQV_TOOLS/msgboxread.exe" -t 30 </dev/null >box.raw 2>/dev/null &
+    timeout 60 wine "$ZQV_TOOLS/guidrive.exe" -t 30 boxes </dev/null >box.raw 2>/dev/null &
     local reader=$!
     run halt /dev/null "$@"
     wait $reader
@@ -36,7 +36,7 @@ usage_box "an unknown option" -x
 
 # halt -q ends every process of the prefix: the sentinel (a box reader that
 # would wait a minute) is gone at once, and halt itself reports success.
-timeout 90 wine "$ZQV_TOOLS/msgboxread.exe" -t 60 </dev/null >/dev/null 2>&1 &
+timeout 90 wine "$ZQV_TOOLS/guidrive.exe" -t 60 boxes </dev/null >/dev/null 2>&1 &
 sentinel=$!
 sleep 2
 started=$SECONDS

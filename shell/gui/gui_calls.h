@@ -1,0 +1,64 @@
+// The system calls of the graphical extensions, bound at run time: sh.exe
+// imports kernel32 alone, since a load-time user32 or advapi32 would take
+// the address the shell heap needs for the fork (and user32 costs every
+// run of the shell its start-up time under Wine).
+#ifndef SHELL_GUI_GUI_CALLS_H
+#define SHELL_GUI_GUI_CALLS_H
+
+#include <windows.h>
+
+// The members are in the order of the names in gui_calls.cpp.
+struct User32Calls {
+    int(WINAPI *MessageBoxA)(HWND, LPCSTR, LPCSTR, UINT);
+    BOOL(WINAPI *IsWindowVisible)(HWND);
+    HWINSTA(WINAPI *GetProcessWindowStation)(void);
+    BOOL(WINAPI *GetUserObjectInformationA)(HANDLE, int, PVOID, DWORD, LPDWORD);
+    HWND(WINAPI *GetParent)(HWND);
+    HWND(WINAPI *GetDesktopWindow)(void);
+    BOOL(WINAPI *GetWindowRect)(HWND, LPRECT);
+    BOOL(WINAPI *SetWindowPos)(HWND, HWND, int, int, int, int, UINT);
+    LONG(WINAPI *GetWindowLongA)(HWND, int);
+    LONG(WINAPI *SetWindowLongA)(HWND, int, LONG);
+    BOOL(WINAPI *WinHelpA)(HWND, LPCSTR, UINT, ULONG_PTR);
+    INT_PTR(WINAPI *DialogBoxParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+    BOOL(WINAPI *EndDialog)(HWND, INT_PTR);
+    HWND(WINAPI *GetDlgItem)(HWND, int);
+    BOOL(WINAPI *SetDlgItemTextA)(HWND, int, LPCSTR);
+    HBITMAP(WINAPI *LoadBitmapA)(HINSTANCE, LPCSTR);
+    HDC(WINAPI *BeginPaint)(HWND, LPPAINTSTRUCT);
+    BOOL(WINAPI *EndPaint)(HWND, const PAINTSTRUCT *);
+    int(WINAPI *MapWindowPoints)(HWND, HWND, LPPOINT, UINT);
+};
+
+struct Gdi32Calls {
+    HDC(WINAPI *CreateCompatibleDC)(HDC);
+    HGDIOBJ(WINAPI *SelectObject)(HDC, HGDIOBJ);
+    BOOL(WINAPI *BitBlt)(HDC, int, int, int, int, HDC, int, int, DWORD);
+    BOOL(WINAPI *DeleteDC)(HDC);
+    BOOL(WINAPI *DeleteObject)(HGDIOBJ);
+    int(WINAPI *GetObjectA)(HANDLE, int, LPVOID);
+};
+
+struct Advapi32Calls {
+    LONG(WINAPI *RegOpenKeyExA)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+    LONG(WINAPI *RegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+    LONG(WINAPI *RegCloseKey)(HKEY);
+};
+
+struct WinmmCalls {
+    BOOL(WINAPI *sndPlaySoundA)(LPCSTR, UINT);
+};
+
+extern User32Calls user32;
+extern Gdi32Calls gdi32;
+extern Advapi32Calls advapi32;
+extern WinmmCalls winmm;
+
+// Each binds its table on first use; false when the library or a call is
+// missing (the members are then not to be used).
+bool bind_user32(void);
+bool bind_gdi32(void);
+bool bind_advapi32(void);
+bool bind_winmm(void);
+
+#endif

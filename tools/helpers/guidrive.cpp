@@ -1,0 +1,507 @@
+// Test helper: drives the windows of other processes for the GUI tests.
+//
+//   guidrive [-t SECONDS] [-T TITLE] [-C CLASS] COMMAND [ARGUMENT ...]
+//
+// finds a visible top-level window by its title and/or class, waiting up
+// to SECONDS (10) for it, and runs one command on it.  A control is named
+// by its id (decimal, or 0x hexadecimal) anywhere below the window; id 0
+// is the window itself.  Commands:
+//
+//   wait                  the window exists (prints its title)
+//   gone                  the window has gone within the time
+//   list                  every control below it: id, class and text
+//   text ID               the control's text
+//   settext ID TEXT       sets it
+//   focus ID              moves a dialog's focus to the control
+//   click ID              presses a button
+//   page INDEX            selects a property-sheet page
+//   keys TEXT             types TEXT into the window with the keyboard;
+//                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
+//   close                 posts WM_CLOSE
+//   resize WIDTH HEIGHT   sets the window's outer size
+//   rect ID               the control's screen rectangle: left top right bottom
+//   rows ID               the rows of a list view, list box or combo box,
+//                         columns separated by tabs
+//   shot FILE             the whole desktop as a 24-bit .bmp file
+//   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
+//                         boxes as they come ("caption: ..." and "text: ...")
+//
+// Texts are printed with line ends as \n.  Exit status 0 on success, 1 when
+// the window or control was not found or the operation failed, 2 for a
+// usage error.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <windows.h>
+#include <commctrl.h>
+
+enum { MESSAGE_BOX_TEXT_ID = 0xFFFF };   // the static control that holds a box's text
+enum { REPLY_TIMEOUT_MS = 5000 };
+
+static const char *want_title;
+static const char *want_class;
+static DWORD deadline;
+
+static bool time_left(void)
+{
+    return (long)(deadline - GetTickCount()) > 0;
+}
+
+static bool matches(HWND window)
+{
+    char text[512];
+    if (!IsWindowVisible(window))
+        return false;
+    if (want_class && (!GetClassNameA(window, text, sizeof text) || strcmp(text, want_class) != 0))
+        return false;
+    if (want_title && (GetWindowTextA(window, text, sizeof text) < 0 || strcmp(text, want_title) != 0))
+        return false;
+    return true;
+}
+
+static HWND found;
+
+static BOOL CALLBACK find_top(HWND window, LPARAM)
+{
+    if (!matches(window))
+        return TRUE;
+    found = window;
+    return FALSE;
+}
+
+static HWND find_window(void)
+{
+    found = nullptr;
+    EnumWindows(find_top, 0);
+    return found;
+}
+
+static HWND wait_window(void)
+{
+    for (;;) {
+        HWND w = find_window();
+        if (w || !time_left())
+            return w;
+        Sleep(50);
+    }
+}
+
+struct ControlSearch {
+    int id;
+    HWND hit;
+};
+
+static BOOL CALLBACK find_control(HWND child, LPARAM data)
+{
+    ControlSearch *s = (ControlSearch *)data;
+    if (GetDlgCtrlID(child) != s->id)
+        return TRUE;
+    // A property sheet keeps hidden pages: the visible one wins.
+    if (!s->hit || IsWindowVisible(child))
+        s->hit = child;
+    return !IsWindowVisible(child);
+}
+
+static HWND control_of(HWND window, const char *id_text)
+{
+    int id = (int)strtol(id_text, nullptr, 0);
+    if (id == 0)
+        return window;
+    for (;;) {
+        ControlSearch s = {id, nullptr};
+        EnumChildWindows(window, find_control, (LPARAM)&s);
+        if (s.hit || !time_left())
+            return s.hit;
+        Sleep(50);
+    }
+}
+
+static LRESULT send(HWND w, UINT message, WPARAM wp, LPARAM lp)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(w, message, wp, lp, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS, &result))
+        return -1;
+    return (LRESULT)result;
+}
+
+static void print_escaped(const char *text)
+{
+    for (const char *p = text; *p; p++) {
+        if (*p == '\n')
+            fputs("\\n", stdout);
+        else if (*p == '\t')
+            fputs("\\t", stdout);
+        else if (*p != '\r')
+            putchar(*p);
+    }
+}
+
+// The whole text, however long: WM_GETTEXT crosses processes, where
+// GetWindowText would give only the caption the system keeps.
+static char *text_of(HWND w)
+{
+    LRESULT length = send(w, WM_GETTEXTLENGTH, 0, 0);
+    if (length < 0)
+        length = 0;
+    char *text = (char *)calloc((size_t)length + 2, 1);
+    if (text && length > 0)
+        send(w, WM_GETTEXT, (WPARAM)length + 1, (LPARAM)text);
+    return text;
+}
+
+static void print_text_line(HWND w)
+{
+    char *text = text_of(w);
+    print_escaped(text ? text : "");
+    putchar('\n');
+    free(text);
+}
+
+static BOOL CALLBACK list_one(HWND child, LPARAM)
+{
+    char cls[128];
+    if (!GetClassNameA(child, cls, sizeof cls))
+        cls[0] = 0;
+    char *text = text_of(child);
+    printf("%d\t%s\t", GetDlgCtrlID(child), cls);
+    print_escaped(text ? text : "");
+    putchar('\n');
+    free(text);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- rows
+
+// A list view's item texts live in its own process: the item record and
+// the text buffer are placed there, and the text read back.
+static int list_view_rows(HWND view)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(view, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return 1;
+    enum { TEXT_ROOM = 4096 };
+    char *remote = (char *)VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + TEXT_ROOM, MEM_COMMIT,
+                                          PAGE_READWRITE);
+    if (!remote) {
+        CloseHandle(process);
+        return 1;
+    }
+    HWND header = (HWND)send(view, LVM_GETHEADER, 0, 0);
+    int columns = header ? (int)send(header, HDM_GETITEMCOUNT, 0, 0) : 1;
+    if (columns < 1)
+        columns = 1;
+    int rows = (int)send(view, LVM_GETITEMCOUNT, 0, 0);
+    static char text[TEXT_ROOM];
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) {
+            LVITEMA item;
+            memset(&item, 0, sizeof item);
+            item.iSubItem = column;
+            item.pszText = remote + sizeof item;
+            item.cchTextMax = TEXT_ROOM;
+            text[0] = 0;
+            if (WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+                send(view, LVM_GETITEMTEXTA, (WPARAM)row, (LPARAM)remote) >= 0)
+                ReadProcessMemory(process, remote + sizeof item, text, sizeof text, nullptr);
+            text[sizeof text - 1] = 0;
+            if (column)
+                putchar('\t');
+            print_escaped(text);
+        }
+        putchar('\n');
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return 0;
+}
+
+// List boxes and combo boxes: the system carries these texts across
+// processes; each row is read at its own length.  The wide forms, since
+// Wine hands a narrow reader of another process's list the wide text.
+static int string_rows(HWND list, UINT count_message, UINT length_message, UINT text_message)
+{
+    int rows = (int)send(list, count_message, 0, 0);
+    for (int row = 0; row < rows; row++) {
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutW(list, length_message, (WPARAM)row, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS,
+                                 &length) ||
+            (LRESULT)length < 0)
+            length = 0;
+        wchar_t *wide = (wchar_t *)calloc(length + 2, sizeof(wchar_t));
+        char *text = wide ? (char *)calloc(length * 4 + 2, 1) : nullptr;
+        if (!text) {
+            free(wide);
+            return 1;
+        }
+        DWORD_PTR ignored;
+        if (length > 0 &&
+            SendMessageTimeoutW(list, text_message, (WPARAM)row, (LPARAM)wide, SMTO_ABORTIFHUNG,
+                                REPLY_TIMEOUT_MS, &ignored))
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)(length * 4 + 1), nullptr, nullptr);
+        print_escaped(text);
+        putchar('\n');
+        free(text);
+        free(wide);
+    }
+    return rows < 0;
+}
+
+static int print_rows(HWND control)
+{
+    char cls[64];
+    GetClassNameA(control, cls, sizeof cls);
+    if (strcmp(cls, WC_LISTVIEWA) == 0)
+        return list_view_rows(control);
+    if (strcmp(cls, "ComboBox") == 0)
+        return string_rows(control, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+    return string_rows(control, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+}
+
+// ---------------------------------------------------------------- keys
+
+struct NamedKey {
+    const char *name;
+    WORD key;
+};
+
+static const NamedKey named_keys[] = {
+    {"{ENTER}", VK_RETURN}, {"{ESC}", VK_ESCAPE}, {"{TAB}", VK_TAB},
+    {"{F1}", VK_F1},        {"{SPACE}", VK_SPACE}, {"{BACK}", VK_BACK},
+};
+
+static void press(WORD key, bool shift)
+{
+    INPUT in[4];
+    int n = 0;
+    memset(in, 0, sizeof in);
+    if (shift)
+        in[n++].ki.wVk = VK_SHIFT;
+    in[n++].ki.wVk = key;
+    in[n].ki.wVk = key;
+    in[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (shift) {
+        in[n].ki.wVk = VK_SHIFT;
+        in[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    for (int i = 0; i < n; i++)
+        in[i].type = INPUT_KEYBOARD;
+    SendInput((UINT)n, in, sizeof in[0]);
+}
+
+static int type_keys(HWND window, const char *text)
+{
+    SetForegroundWindow(window);
+    Sleep(100);
+    while (*text) {
+        const NamedKey *named = nullptr;
+        for (const NamedKey &k : named_keys)
+            if (strncmp(text, k.name, strlen(k.name)) == 0)
+                named = &k;
+        if (named) {
+            press(named->key, false);
+            text += strlen(named->name);
+        } else {
+            SHORT scan = VkKeyScanA(*text++);
+            if (scan == -1)
+                return 1;
+            press(LOBYTE(scan), (HIBYTE(scan) & 1) != 0);
+        }
+        Sleep(20);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- screenshot
+
+static bool put_u32(FILE *f, DWORD v)
+{
+    unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16),
+                          (unsigned char)(v >> 24)};
+    return fwrite(b, 1, 4, f) == 4;
+}
+
+// A .bmp file: the 14-byte file header, then the BITMAPINFOHEADER and the
+// bottom-up rows, each padded to four bytes.
+static int save_screenshot(const char *path)
+{
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info;
+    memset(&info, 0, sizeof info);
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    DWORD stride = ((DWORD)width * 3 + 3) & ~3u;
+    DWORD size = stride * (DWORD)height;
+    unsigned char *pixels = (unsigned char *)malloc(size);
+    int got = pixels ? GetDIBits(memory, bitmap, 0, (UINT)height, pixels, (BITMAPINFO *)&info,
+                                 DIB_RGB_COLORS)
+                     : 0;
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    FILE *f = got ? fopen(path, "wb") : nullptr;
+    bool ok = f && fwrite("BM", 1, 2, f) == 2 && put_u32(f, 14 + sizeof info + size) && put_u32(f, 0) &&
+              put_u32(f, 14 + sizeof info) && fwrite(&info, sizeof info, 1, f) == 1 &&
+              fwrite(pixels, 1, size, f) == size;
+    if (f && fclose(f) != 0)
+        ok = false;
+    free(pixels);
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- message boxes
+
+static BOOL CALLBACK find_box(HWND window, LPARAM)
+{
+    char cls[32];
+    if (IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
+        GetDlgItem(window, MESSAGE_BOX_TEXT_ID)) {
+        found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void read_and_close_box(HWND box)
+{
+    char caption[256];
+    GetWindowTextA(box, caption, sizeof caption);
+    fputs("caption: ", stdout);
+    print_escaped(caption);
+    fputs("\ntext: ", stdout);
+    char *text = text_of(GetDlgItem(box, MESSAGE_BOX_TEXT_ID));
+    print_escaped(text ? text : "");
+    free(text);
+    putchar('\n');
+    fflush(stdout);
+    HWND ok = GetDlgItem(box, IDOK);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
+    // Wait for it to go, so that the next look does not find it again.
+    for (int i = 0; i < 100 && IsWindow(box); i++)
+        Sleep(50);
+}
+
+static int read_boxes(int argc, char **argv)
+{
+    int count = 1;
+    if (argc == 3 && strcmp(argv[1], "-c") == 0)
+        count = atoi(argv[2]);
+    else if (argc != 1)
+        return 2;
+    while (count > 0 && time_left()) {
+        found = nullptr;
+        EnumWindows(find_box, 0);
+        if (found) {
+            read_and_close_box(found);
+            count--;
+        } else {
+            Sleep(100);
+        }
+    }
+    return count > 0;
+}
+
+// ---------------------------------------------------------------- commands
+
+static int wait_gone(void)
+{
+    while (find_window())
+        if (!time_left())
+            return 1;
+        else
+            Sleep(50);
+    return 0;
+}
+
+static int run_command(HWND window, int argc, char **argv)
+{
+    const char *command = argv[0];
+    HWND control = argc >= 2 ? control_of(window, argv[1]) : nullptr;
+    if (argc >= 2 && !control && strcmp(command, "keys") != 0 && strcmp(command, "page") != 0 &&
+        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0)
+        return 1;
+    if (strcmp(command, "wait") == 0 && argc == 1)
+        return print_text_line(window), 0;
+    if (strcmp(command, "list") == 0 && argc == 1)
+        return EnumChildWindows(window, list_one, 0), 0;
+    if (strcmp(command, "text") == 0 && argc == 2)
+        return print_text_line(control), 0;
+    if (strcmp(command, "settext") == 0 && argc == 3)
+        return send(control, WM_SETTEXT, 0, (LPARAM)argv[2]) > 0 ? 0 : 1;
+    // A dialog moves its focus itself when asked; SetFocus works on the
+    // caller's own windows only.
+    if (strcmp(command, "focus") == 0 && argc == 2)
+        return PostMessageA(GetParent(control) ? GetParent(control) : window, WM_NEXTDLGCTL,
+                            (WPARAM)control, TRUE)
+                   ? 0
+                   : 1;
+    if (strcmp(command, "click") == 0 && argc == 2)
+        return PostMessageA(control, BM_CLICK, 0, 0) ? 0 : 1;
+    if (strcmp(command, "page") == 0 && argc == 2)
+        return PostMessageA(window, PSM_SETCURSEL, (WPARAM)atoi(argv[1]), 0) ? 0 : 1;
+    if (strcmp(command, "keys") == 0 && argc == 2)
+        return type_keys(window, argv[1]);
+    if (strcmp(command, "close") == 0 && argc == 1)
+        return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (strcmp(command, "resize") == 0 && argc == 3)
+        return SetWindowPos(window, nullptr, 0, 0, atoi(argv[1]), atoi(argv[2]),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
+    if (strcmp(command, "rect") == 0 && argc == 2) {
+        RECT r;
+        if (!GetWindowRect(control, &r))
+            return 1;
+        printf("%ld %ld %ld %ld\n", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+        return 0;
+    }
+    if (strcmp(command, "rows") == 0 && argc == 2)
+        return print_rows(control);
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    int seconds = 10, c;
+    while ((c = getopt(argc, argv, "t:T:C:")) != -1) {
+        if (c == 't')
+            seconds = atoi(optarg);
+        else if (c == 'T')
+            want_title = optarg;
+        else if (c == 'C')
+            want_class = optarg;
+        else
+            return 2;
+    }
+    argc -= optind;
+    argv += optind;
+    if (argc < 1)
+        return 2;
+    deadline = GetTickCount() + (DWORD)seconds * 1000;
+    if (strcmp(argv[0], "boxes") == 0)
+        return read_boxes(argc, argv);
+    if (strcmp(argv[0], "shot") == 0 && argc == 2)
+        return save_screenshot(argv[1]);
+    if (!want_title && !want_class)
+        return 2;
+    if (strcmp(argv[0], "gone") == 0 && argc == 1)
+        return wait_gone();
+    HWND window = wait_window();
+    if (!window)
+        return 1;
+    int r = run_command(window, argc, argv);
+    fflush(stdout);
+    return r;
+}
