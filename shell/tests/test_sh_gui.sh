@@ -7,6 +7,7 @@ set -u
 source "$ZQV_SRC/scripts/wine-env.sh"
 find . -mindepth 1 -delete
 source "$ZQV_SRC/tests/support/script-check.sh"
+source "$ZQV_SRC/tests/support/run.sh"
 source "$ZQV_SRC/tests/support/gui-rig.sh"
 start_gui_rig
 sock=zqvgui$$
@@ -60,7 +61,7 @@ on_console redirected "wine '$sh_exe' -o guierror -c 'if' 2>'$dir/err.txt'"
 drive -t 5 boxes
 check "stderr on a file: no box" "$drove_st" 1
 wait_done redirected >/dev/null
-check "stderr on a file: the message printed" "$(tr -d '\r' <err.txt)" \
+check "stderr on a file: the message printed" "$(run_err_text err.txt)" \
     "syntax error: got EOF, expecting Command"
 
 # Wine's console on a terminal has a window that is never visible: a
