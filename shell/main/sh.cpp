@@ -10,7 +10,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-char *shell_name;
 static char stderr_buffer[256];
 
 static void open_shell_input(void)
