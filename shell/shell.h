@@ -638,4 +638,21 @@ bool has_glob_chars(const char *word);
 
 // ================================================================ end of values
 
+// ================================================================ built-in commands
+// The usage convention of the built-ins and the handlers of test, [[ ]],
+// printf, uname and the directory and mask built-ins.
+
+// Prints the unknown-option message for letter (none when 0; "+" unless
+// minus) and the usage text; returns the usage status, 2.
+int builtin_usage(const char *usage_text, int letter);
+int builtin_usage_signed(const char *usage_text, int letter, int minus);
+
+int test_builtin(int argc, char **argv);        // test and [
+int conditional_builtin(int argc, char **argv); // [[
+int printf_builtin(int argc, char **argv);
+int uname_builtin(int argc, char **argv);
+int umask_builtin(int argc, char **argv);
+
+// ================================================================ end of built-in commands
+
 #endif
