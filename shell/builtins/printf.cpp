@@ -12,9 +12,10 @@
 namespace {
 
 // Flags appear once each in a specification however often they are written,
-// and a width or precision has at most this many digits: the specification
-// always fits its buffer.
-enum { SPEC_DIGITS_MAX = 9, SPEC_SIZE = 40 };
+// and a width or precision is at most COUNT_MAX: the specification always
+// fits its buffer, and no conversion pads out to gigabytes.
+enum { COUNT_MAX = 65535, SPEC_SIZE = 40 };
+const char count_message[] = "width or precision too large in \"%s\"";
 
 struct Arguments {
     char **words;
@@ -197,15 +198,14 @@ void add_flag(Conversion *c, char flag)
     }
 }
 
-// Digits of a width or precision at *s; false when there are too many.
+// Digits of a width or precision at *s; false when the value is too large.
 bool read_count(const char **s, int *value)
 {
-    int digits = 0;
     *value = 0;
     for (; **s >= '0' && **s <= '9'; (*s)++) {
-        if (++digits > SPEC_DIGITS_MAX)
-            return false;
         *value = *value * 10 + (**s - '0');
+        if (*value > COUNT_MAX)
+            return false;
     }
     return true;
 }
@@ -272,13 +272,27 @@ struct Stars {
     int count;
 };
 
+// A width or precision from an argument beyond COUNT_MAX is reported,
+// counted and held to COUNT_MAX.
+int star_argument(PrintfState *st)
+{
+    const char *word = st->args.next < st->args.count ? st->args.words[st->args.next] : "";
+    long value = integer_argument(st);
+    if (value > COUNT_MAX || value < -COUNT_MAX) {
+        shell_error(count_message, word);
+        st->errors++;
+        return value < 0 ? -COUNT_MAX : COUNT_MAX;
+    }
+    return (int)value;
+}
+
 Stars take_stars(PrintfState *st, const Conversion *c)
 {
     Stars stars = { { 0, 0 }, 0 };
     if (c->width_star)
-        stars.values[stars.count++] = (int)integer_argument(st);
+        stars.values[stars.count++] = star_argument(st);
     if (c->precision_star)
-        stars.values[stars.count++] = (int)integer_argument(st);
+        stars.values[stars.count++] = star_argument(st);
     return stars;
 }
 
@@ -325,7 +339,7 @@ bool convert(PrintfState *st, const char **format)
     const char *start = *format - 1;
     Conversion c;
     if (!parse_conversion(format, &c)) {
-        shell_error("width or precision too long in \"%s\"", start);
+        shell_error(count_message, start);
         st->errors++;
         st->stopped = true;
         return false;
