@@ -19,6 +19,7 @@ struct DriverRow {
 const DriverRow driver_rows[] = {
     { "test", test_builtin }, { "[", test_builtin }, { "[[", conditional_builtin },
     { "printf", printf_builtin }, { "uname", uname_builtin }, { "umask", umask_builtin },
+    { "cd", cd_builtin }, { "pwd", pwd_builtin },
 };
 
 int run_command(char **argv, int argc)

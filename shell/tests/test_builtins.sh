@@ -11,6 +11,14 @@ for cases in "$ZQV_SRC"/shell/tests/builtins/*.cases; do
     run_cases "$cases" "$ZQV_TESTS/shbuiltin.exe"
 done
 
+# pwd prints PWD, which starts as the directory the shell began in and
+# follows cd.
+mkdir -p place/inner
+run "$ZQV_TESTS/shbuiltin.exe" /dev/null pwd
+check "pwd prints the starting directory" "$st:$out" "0x00000000:Z:$PWD"
+run "$ZQV_TESTS/shbuiltin.exe" /dev/null cd place/inner \; cd .. \; pwd
+check "pwd after cd" "$st:$out" "0x00000000:Z:$PWD/place"
+
 # File tests over fixtures with the Windows attributes that stat reports in
 # mode bits: read-only as no write bit, hidden as set-user-id, system as
 # set-group-id, archive (every file Wine makes, never a directory) as sticky.
