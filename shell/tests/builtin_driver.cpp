@@ -11,6 +11,37 @@ extern char **environ;
 
 namespace {
 
+// Commands of the driver's own that stand for what sh will do: show prints
+// variables as NAME=<value> lines, assign NAME=VALUE... sets them, restrict
+// makes the shell restricted as "set -r" does.
+int show_command(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        Variable *v = var_find(argv[i]);
+        const char *text = v ? var_text(v, 0) : "";
+        printf("%s=<%s>\n", argv[i], text_is_unset(text) ? "" : text);
+    }
+    return 0;
+}
+
+int assign_command(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        char *equals = strchr(argv[i], '=');
+        if (equals) {
+            *equals = '\0';
+            var_set_text(var_lookup(argv[i], 0), 0, equals + 1);
+        }
+    }
+    return 0;
+}
+
+int restrict_command(int, char **)
+{
+    restricted_mode = 1;
+    return 0;
+}
+
 struct DriverRow {
     const char *name;
     int (*handler)(int argc, char **argv);
@@ -19,7 +50,9 @@ struct DriverRow {
 const DriverRow driver_rows[] = {
     { "test", test_builtin }, { "[", test_builtin }, { "[[", conditional_builtin },
     { "printf", printf_builtin }, { "uname", uname_builtin }, { "umask", umask_builtin },
-    { "cd", cd_builtin }, { "pwd", pwd_builtin },
+    { "cd", cd_builtin }, { "pwd", pwd_builtin }, { "read", read_builtin },
+    { "show", show_command }, { "restrict", restrict_command },
+    { "assign", assign_command },
 };
 
 int run_command(char **argv, int argc)
