@@ -11,6 +11,12 @@ for cases in "$ZQV_SRC"/shell/tests/builtins/*.cases; do
     run_cases "$cases" "$ZQV_TESTS/shbuiltin.exe"
 done
 
+# A write to standard output that fails makes printf fail, after its
+# message, as it does print.
+wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_TESTS/shbuiltin.exe" printf 'hello\n' >/dev/full 2>full.err
+check "printf to a full device" "$(cat status):$(tr -d '\r' <full.err | grep -v '^wine: Read')" \
+      "0x00000001:writing: Disk full. "
+
 # pwd prints PWD, which starts as the directory the shell began in and
 # follows cd.
 mkdir -p place/inner
