@@ -655,6 +655,7 @@ int umask_builtin(int argc, char **argv);
 int cd_builtin(int argc, char **argv);
 int pwd_builtin(int argc, char **argv);
 int read_builtin(int argc, char **argv);
+int getopts_builtin(int argc, char **argv);
 // Changes the directory and sets OLDPWD and PWD: 0, or -1 with errno.
 int shell_chdir(const char *path);
 

@@ -12,8 +12,9 @@ extern char **environ;
 namespace {
 
 // Commands of the driver's own that stand for what sh will do: show prints
-// variables as NAME=<value> lines, assign NAME=VALUE... sets them, restrict
-// makes the shell restricted as "set -r" does.
+// variables as NAME=<value> lines, assign NAME=VALUE... sets them, setargs
+// sets the positional parameters, restrict makes the shell restricted as
+// "set -r" does, status prints the status of the command before it.
 int show_command(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
@@ -36,6 +37,20 @@ int assign_command(int argc, char **argv)
     return 0;
 }
 
+int setargs_command(int argc, char **argv)
+{
+    set_positional(argv + 1);
+    return 0;
+}
+
+int last_status;
+
+int status_command(int, char **)
+{
+    printf("status=%d\n", last_status);
+    return last_status;
+}
+
 int restrict_command(int, char **)
 {
     restricted_mode = 1;
@@ -52,7 +67,8 @@ const DriverRow driver_rows[] = {
     { "printf", printf_builtin }, { "uname", uname_builtin }, { "umask", umask_builtin },
     { "cd", cd_builtin }, { "pwd", pwd_builtin }, { "read", read_builtin },
     { "show", show_command }, { "restrict", restrict_command },
-    { "assign", assign_command },
+    { "assign", assign_command }, { "setargs", setargs_command },
+    { "status", status_command }, { "getopts", getopts_builtin },
 };
 
 int run_command(char **argv, int argc)
@@ -89,6 +105,7 @@ int main(int argc, char **argv)
         char *separator = *end;
         *end = nullptr;
         status = run_command(command, (int)(end - command));
+        last_status = status;
         if (status < 0)
             return 127;
         command = separator ? end + 1 : end;
