@@ -28,4 +28,37 @@
 #define MSG_USAGE "1764##Usage:\n[r]sh [-XT] [-0 path] [-R addr] [-c cmd] [-o option] [-abCefhGHikLmnprstuvx] arg ...\n"
 #define MSG_RETURN_OUTSIDE "1325##return: not executing function"
 
+// Command names, command search and the host layer.
+#define MSG_RESTRICTED "1315##%s: restricted"
+#define MSG_DESCRIBE_NOT_FOUND "1422##%s is not found"
+#define MSG_DESCRIBE_ALIAS "1416##%s is an alias for %s"
+#define MSG_DESCRIBE_EXPORTED_ALIAS "1415##%s is an exported alias for %s"
+#define MSG_DESCRIBE_RESERVED "1414##%s is a reserved shell keyword"
+#define MSG_DESCRIBE_SPECIAL "1419##%s is a special built-in command"
+#define MSG_DESCRIBE_FUNCTION "1418##%s is a function"
+#define MSG_DESCRIBE_UNDEFINED "1417##%s is an undefined function"
+#define MSG_DESCRIBE_BUILTIN "1420##%s is a built-in command"
+#define MSG_DESCRIBE_CACHED "3227##%s is cached %s"
+#define MSG_DESCRIBE_PATH "1413##%s is %s"
+#define MSG_DESCRIBE_CORRUPT "1421##%s is corrupt"
+#define MSG_TOP_LEVEL_EXIT "1678##cannot exit from top level shell"
+// A row of the built-in table whose handler is not part of this shell yet.
+#define MSG_BUILTIN_MISSING "not available in this shell yet"
+// The executor's.
+#define MSG_NO_FD_AVAILABLE "5647##!no file descriptor available"
+#define MSG_AMBIGUOUS "1339##ambiguous redirection"
+#define MSG_ALREADY_EXISTS "1342##file \"%s\" already exists"
+#define MSG_CANNOT_OPEN_FOR "1343##!cannot open \"%s\" for %s"
+#define MSG_WORD_INPUT "1505##input"
+#define MSG_WORD_OUTPUT "1344##output"
+#define MSG_CANNOT_REDIRECT "3208##!cannot redirect (dup2)"
+#define MSG_EXECUTE_INTERNAL "1338##execute: internal error (%d)"
+#define MSG_NOT_IDENTIFIER "1334##not an identifier"
+#define MSG_COMMAND_NOT_FOUND "1351##not found"
+#define MSG_UNDEFINED_FUNCTION "4911##undefined function"
+#define MSG_NEGATIVE_RESULT "1350##e_cmd: negative result?"
+#define MSG_CANNOT_EXECUTE "3209##!cannot execute"
+#define MSG_RECURSION "1352##recursion too deep"
+#define MSG_PIPELINES_LATER "pipelines, subshells and co-processes are not available"
+
 #endif

@@ -638,26 +638,214 @@ bool has_glob_chars(const char *word);
 
 // ================================================================ end of values
 
+// ================================================================ executor
+// Compound and simple commands, redirections, command lookup, function
+// calls and the built-ins that steer execution.
+
+// execute flags.
+enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+
+// command_lookup flags beyond the kind mask.
+enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
+       CL_TRACK = 0x8000 };
+
+enum { FUNCTION_DEPTH_MAX = 100 };
+
+typedef int (*BuiltinHandler)(int argc, char **argv);
+
+int execute(SyntaxNode *node, int flags);
+int apply_redirections(Redirection *list);
+void undo_redirections(Redirection *list);
+void save_descriptor(int fd);
+void sync_stream(int fd);
+int fd_redirected(int fd);
+// The descriptors the shell itself marked close-on-exec (the runtime keeps
+// no such record); a restart as a script closes exactly these.
+void cloexec_mark(int fd, int on);
+int cloexec_marked(int fd);
+void define_function(SyntaxNode *node);
+int run_case(SyntaxNode *node);
+int run_for(SyntaxNode *node);
+int run_select(SyntaxNode *node);
+// Break and continue after a loop's body: true when the loop ends.
+bool loop_should_end(void);
+int e_cmd(SyntaxNode *node, int flags);
+NameEntry *command_lookup(const char *name, int flags);
+// A restricted shell's refusal of a command name holding "/", "\" or ":".
+void refuse_restricted_name(const char *name);
+int call_function(NameEntry *entry, char **argv);
+int run_argv(char **argv);
+void executor_init(void);
+extern int exec_redirections_kept;   // an exec of redirections only
+extern int function_depth;
+extern jmp_buf builtin_jump;
+
+// Reads and runs the commands of the current input context until its end;
+// the status of the last command.
+int read_eval_loop(ExecContext *context);
+int run_string(const char *text, const char *name);
+int run_script_stream(FILE *stream, const char *name);
+int run_script_file(const char *path);
+extern int errexit_suppressed;       // raised while the profiles run
+
+// Shell input: the prompt and mail check of an interactive shell, the
+// buffering chosen for the kind of input, and the offset of a block-read
+// input put back at the end of the consumed line.
+void show_prompt(void);
+void mail_check(void);
+void mail_check_file(const char *entry);
+void input_choose_buffering(FILE *stream);
+void input_offset_sync(void);
+extern long (*next_history_number)(void);
+
+// The wait for a program started, until jobs exist.
+int wait_program(long pid);
+
+int builtin_args_start(char **argv);
+int colon_builtin(int argc, char **argv);
+int true_false_builtin(int argc, char **argv);
+int break_continue_builtin(int argc, char **argv);
+int return_builtin(int argc, char **argv);
+int exit_builtin(int argc, char **argv);
+int exec_builtin(int argc, char **argv);
+int print_builtin(int argc, char **argv);
+
+// ================================================================ end of executor
+
+// ================================================================ command names and the host
+// The command name table, command search and the Win32 host layer's
+// entry points (their bodies live in names/ and host/).
+
+// ---------------------------------------------------------------- command name table
+
+// A built-in's name after its class letter: S special, R regular, U utility.
+struct BuiltinRow {
+    const char *name;
+    BuiltinHandler handler;
+};
+enum { BUILTIN_ROWS = 49, NAME_TABLE_BUCKETS = 64 };
+extern const BuiltinRow builtin_rows[BUILTIN_ROWS];
+
+void register_builtins(void);
+void name_walk(int kind, int flags, void (*function)(NameEntry *entry));
+void drop_unexported_names(void);
+// Defines an alias (the alias built-in's worker): replaces an alias of
+// that name; flags are NAMEF_ bits.
+void alias_define(const char *name, const char *text, int flags);
+
+// The handlers of the built-in rows; one handler serves several names.
+// The executor's own built-ins are declared with it: colon, true and
+// false, break and continue, return, exit, exec (also login and newgrp),
+// echo and print.
+int test_builtin(int argc, char **argv);        // [ and test
+int conditional_builtin(int argc, char **argv); // [[
+int dot_builtin(int argc, char **argv);
+int command_builtin(int argc, char **argv);     // command, type, whence
+int eval_builtin(int argc, char **argv);
+int shift_builtin(int argc, char **argv);
+int time_builtin(int argc, char **argv);
+int times_builtin(int argc, char **argv);
+int trap_builtin(int argc, char **argv);
+int alias_builtin(int argc, char **argv);
+int unalias_builtin(int argc, char **argv);
+int cd_builtin(int argc, char **argv);
+int pwd_builtin(int argc, char **argv);
+int umask_builtin(int argc, char **argv);
+int read_builtin(int argc, char **argv);
+int typeset_builtin(int argc, char **argv);     // export, readonly, typeset
+int set_builtin(int argc, char **argv);
+int unset_builtin(int argc, char **argv);
+int getopts_builtin(int argc, char **argv);
+int fc_builtin(int argc, char **argv);          // fc and hist
+int jobs_builtin(int argc, char **argv);
+int kill_builtin(int argc, char **argv);
+int wait_builtin(int argc, char **argv);
+int printf_builtin(int argc, char **argv);
+int uname_builtin(int argc, char **argv);
+int gset_builtin(int argc, char **argv);
+int gvar_builtin(int argc, char **argv);
+int ghist_builtin(int argc, char **argv);
+int dlg_builtin(int argc, char **argv);
+int tb_builtin(int argc, char **argv);
+
+// ---------------------------------------------------------------- command search
+
+enum {
+    CS_NAME_FIRST = 0x100, CS_PATH = 0x200, CS_FPATH = 0x400, CS_SYSTEM = 0x800,
+    CS_SCRIPT = 0x2000, CS_RESET_NOTE = 0x4000, CS_TRACK = 0x8000,
+    CS_DIRECTORIES = CS_PATH | CS_FPATH | CS_SYSTEM
+};
+enum { SYSTEM_DIRECTORIES_MAX = 9 };
+
+// Hits of the last search in the system default directories.
+extern int system_directory_hits;
+// Set by a search; the executor clears it (CS_RESET_NOTE clears it too).
+extern int command_search_noted;
+
+char *command_search(const char *name, int flags, const char *resume_after);
+// True for a command name that names a path: it holds "/", "\" or ":".
+bool command_name_has_path(const char *name);
+// An interpreter named by a "#!" line or COMSPEC: the name as a path, or
+// along PATH; the user did not type it, so a restricted shell does not
+// refuse it.
+char *program_search(const char *name);
+// A variable's text, or null when it is unset.
+const char *variable_or_null(const char *name);
+// The token of a reserved word, 0 for any other word.
+int reserved_token(const char *word);
+int describe_command(const char *name, int verbosity, int full_path, int lookup_flags);
+
+// ---------------------------------------------------------------- the Win32 host layer
+
+extern unsigned char windows95;
+enum { START_EXEC = 0x02 };
+// errno for a file that is no program of a known format (Windows' bad
+// format): the executor then runs it as a script.
+enum { ERRNO_BAD_FORMAT = 11 };
+enum { HASHBANG_BUFFER = 80, COMMAND_TITLE_MAX = 80 };
+
+void win32_startup(void);
+void ppid_login(void);
+void interactive_startup(void);
+int platform_option(int letter, const char *argument);
+[[noreturn]] void shell_usage(void);
+int shell_chdir(const char *path);
+void host_path_form(char *path);
+// The 8.3 rewriting of host_path_form, for a volume without long names.
+void short_path_form(char *path);
+// Past a drive ("X:") or a share ("\\server\share") prefix of a path
+// with backslashes.
+char *path_after_prefix(char *path);
+// Repeated backslashes become one, in place.
+void collapse_backslashes(char *from);
+FILE *open_high_stream(const char *name, const char *mode);
+int is_regular_file(int fd);
+long start_program(const char *path, char **argv, char **envp, int flags);
+long hashbang_start(const char *path, char **argv, char **envp, int spawn);
+int find_executable(char *path, int flags);
+void set_console_title(void);
+void command_title(char **argv);
+// The words joined by single blanks, cut at COMMAND_TITLE_MAX characters;
+// title holds COMMAND_TITLE_MAX + 1 bytes.  Returns title.
+char *command_title_text(char **argv, char *title);
+int kill_console_group(long pid);
+// The words of a "#!" line, split in place; returns how many (at most max).
+int hashbang_words(char *line, char **words, int max);
+// The first line of a file's head as a "#!" line: the text after "#!" in
+// line (HASHBANG_BUFFER bytes), or null when the head is no such line.
+char *hashbang_line(const char *head, int length, char *line);
+
+// ================================================================ end of command names and the host
+
 // ================================================================ built-in commands
-// The usage convention of the built-ins and the handlers of test, [[ ]],
-// printf, uname and the directory and mask built-ins.
+// The usage convention every built-in follows; the handlers are declared
+// with the command name table above.
 
 // Prints the unknown-option message for letter (none when 0; "+" unless
 // minus) and the usage text; returns the usage status, 2.
 int builtin_usage(const char *usage_text, int letter);
 int builtin_usage_signed(const char *usage_text, int letter, int minus);
-
-int test_builtin(int argc, char **argv);        // test and [
-int conditional_builtin(int argc, char **argv); // [[
-int printf_builtin(int argc, char **argv);
-int uname_builtin(int argc, char **argv);
-int umask_builtin(int argc, char **argv);
-int cd_builtin(int argc, char **argv);
-int pwd_builtin(int argc, char **argv);
-int read_builtin(int argc, char **argv);
-int getopts_builtin(int argc, char **argv);
-// Changes the directory and sets OLDPWD and PWD: 0, or -1 with errno.
-int shell_chdir(const char *path);
 
 // ================================================================ end of built-in commands
 

@@ -25,6 +25,7 @@ allowed=(
     "tagcut: kernel32.dll"
     "tagcmp: kernel32.dll"
     # helpers linked with the runtime
+    "copyin: kernel32.dll"
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"
     "fdprobe: kernel32.dll"
@@ -34,7 +35,7 @@ allowed=(
     "minish: kernel32.dll"
     "premainhook: kernel32.dll"
     "printf_bench: kernel32.dll"
-    "proctool: advapi32.dll kernel32.dll"   # file associations read the registry
+    "proctool: kernel32.dll"   # the registry (file associations) is bound at run time
     "regexcount: kernel32.dll"
     "renameto: kernel32.dll"
     "showargs: kernel32.dll"

@@ -87,9 +87,25 @@ extern "C" char *expand_env_alloc(const char *text)
     }
 }
 
+// advapi32 is bound on first use: imported, it would be loaded by every
+// program that links the registry reader, the shell among them, whose heap
+// wants the address advapi32 takes.
+enum { REG_OPEN, REG_QUERY, REG_CLOSE };
+static DllEntry registry_entries[] = {
+    { "RegOpenKeyExA", nullptr }, { "RegQueryValueExA", nullptr }, { "RegCloseKey", nullptr },
+    { nullptr, nullptr },
+};
+#define RegOpenKeyExA ((decltype(&::RegOpenKeyExA))registry_entries[REG_OPEN].address)
+#define RegQueryValueExA ((decltype(&::RegQueryValueExA))registry_entries[REG_QUERY].address)
+#define RegCloseKey ((decltype(&::RegCloseKey))registry_entries[REG_CLOSE].address)
+
 extern "C" void *registry_value_alloc(void *root, const char *key, const char *value,
                                       unsigned long *type, unsigned long *size)
 {
+    if (!load_dll_entries("advapi32.dll", registry_entries)) {
+        errno = ERROR_PROC_NOT_FOUND;
+        return nullptr;
+    }
     HKEY k;
     LONG rc = RegOpenKeyExA((HKEY)root, key, 0, KEY_READ, &k);
     if (rc != ERROR_SUCCESS) {

@@ -32,10 +32,6 @@ void host_set_error_mode(int critical_boxes)
     SetErrorMode(critical_boxes ? 0 : SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
-void refuse_top_exit(void)
-{
-}
-
 void host_hangup_self(void)
 {
     signal(SIGHUP, SIG_DFL);

@@ -138,7 +138,7 @@ static const ReservedRow reserved_words[] = {
     { "!", TOK_BANG },
 };
 
-static int reserved_token(const char *word)
+int reserved_token(const char *word)
 {
     for (const ReservedRow &row : reserved_words)
         if (strcmp(row.word, word) == 0)

@@ -8,13 +8,6 @@
 #include <rt/path.h>
 #include <stdlib.h>
 
-void shell_usage(void)
-{
-    fputs(message_text(MSG_USAGE), stderr);
-    fflush(stderr);
-    exit(1);
-}
-
 static void set_by_name(int sign, const char *name)
 {
     if (!name) {
@@ -52,6 +45,11 @@ static int handle_letters(int sign, const char *letters, char **next, CommandLin
         case 'G':
             gui_error_off++;
             break;
+        case 'E':
+            if (sign != '-' || !line->wordexp_allowed)
+                shell_usage();
+            line->wordexp = p[1] ? (unsigned char)*++p : 'E';
+            break;
         case 'c':
             if (sign == '+') {
                 shell_error(MSG_UNKNOWN_PLUS_OPTION, 'c');
@@ -69,8 +67,12 @@ static int handle_letters(int sign, const char *letters, char **next, CommandLin
         case 's':
             line->read_stdin = sign == '-';
             break;
-        default:
-            set_by_letter(sign, (unsigned char)*p);
+        default: {
+            int platform = sign == '-' ? platform_option((unsigned char)*p, next[taken]) : -1;
+            if (platform < 0)
+                set_by_letter(sign, (unsigned char)*p);
+            taken += platform > 0;
+        }
         }
     }
     return taken;
@@ -91,6 +93,9 @@ void parse_command_line(int argc, char **argv, CommandLine *line)
         option_set(option_by_name("login"), 1);
     line->restricted = argv[0] && restricted_name(argv[0]);
     bool command_wanted = false;
+    // -E only as the whole first argument of exactly three.
+    line->wordexp_allowed = argc == 3 && argv[1][0] == '-' && argv[1][1] == 'E'
+                            && (!argv[1][2] || !argv[1][3]);
     int i = 1;
     while (i < argc && (argv[i][0] == '-' || argv[i][0] == '+')) {
         const char *arg = argv[i++];
@@ -99,6 +104,10 @@ void parse_command_line(int argc, char **argv, CommandLine *line)
         i += handle_letters(arg[0], arg + 1, argv + i, line, &command_wanted);
         if (i > argc)
             shell_usage();
+    }
+    if (line->wordexp) {
+        line->wordexp_word = argv[i];
+        return;
     }
     if (command_wanted) {
         if (i >= argc) {

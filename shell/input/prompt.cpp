@@ -1,0 +1,69 @@
+// The interactive prompt: PS1 expanded, with "!" as the next history
+// number, and the mail check before it.
+#include "../shell.h"
+#include <stdlib.h>
+#include <string.h>
+
+#define MSG_PROMPT_ERROR "Error "
+
+// The number the next history command will get; the history store sets
+// it once it exists.
+long (*next_history_number)(void);
+
+static char *expanded_ps1(void)
+{
+    Variable *v = var_find("PS1");
+    const char *text = v ? var_text(v, 0) : var_unset_text;
+    if (text_is_unset(text))
+        return save_string("$ ");
+    int saved_state = control_state;
+    int saved_status = exit_status;
+    control_state = CONTROL_NONE;
+    char *copy = save_string(text);
+    char *result = nullptr;
+    ExecContext catcher;
+    context_push(&catcher, CTX_JUMP);
+    if (setjmp(catcher.view.jump) == 0) {
+        ExpansionResult x;
+        result = save_string(expand_string(&x, copy, 0));
+        expansion_free(&x);
+        catcher.flags = 0;
+        context_pop(&catcher);
+    } else {
+        result = save_string(MSG_PROMPT_ERROR);
+    }
+    free(copy);
+    control_state = saved_state;
+    exit_status = saved_status;
+    return result;
+}
+
+// "!" is the next history number and "!!" a single "!".
+static void put_history_marks(const char *text)
+{
+    long number = next_history_number ? next_history_number() : 1;
+    workbuf_set("");
+    for (const char *p = text; *p; p++) {
+        if (*p != '!') {
+            char one[2] = { *p, 0 };
+            workbuf_append(one);
+        } else if (p[1] == '!') {
+            workbuf_append("!");
+            p++;
+        } else {
+            char digits[24];
+            snprintf(digits, sizeof digits, "%ld", number);
+            workbuf_append(digits);
+        }
+    }
+}
+
+void show_prompt(void)
+{
+    mail_check();
+    char *text = expanded_ps1();
+    put_history_marks(text);
+    free(text);
+    fputs(work_buffer.data, stderr);
+    fflush(stderr);
+}
