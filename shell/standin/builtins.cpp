@@ -14,10 +14,7 @@ static int missing(void)
 #define STAND_IN(handler) \
     int handler(int argc, char **argv) { return missing(); }
 
-STAND_IN(dot_builtin)
 STAND_IN(command_builtin)
-STAND_IN(eval_builtin)
-STAND_IN(shift_builtin)
 STAND_IN(time_builtin)
 STAND_IN(times_builtin)
 STAND_IN(trap_builtin)
