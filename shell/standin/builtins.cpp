@@ -14,12 +14,9 @@ static int missing(void)
 #define STAND_IN(handler) \
     int handler(int argc, char **argv) { return missing(); }
 
-STAND_IN(command_builtin)
 STAND_IN(time_builtin)
 STAND_IN(times_builtin)
 STAND_IN(trap_builtin)
-STAND_IN(alias_builtin)
-STAND_IN(unalias_builtin)
 STAND_IN(typeset_builtin)
 STAND_IN(set_builtin)
 STAND_IN(unset_builtin)
@@ -32,15 +29,3 @@ STAND_IN(gvar_builtin)
 STAND_IN(ghist_builtin)
 STAND_IN(dlg_builtin)
 STAND_IN(tb_builtin)
-
-// The alias built-in's worker, until the built-in itself exists.
-void alias_define(const char *name, const char *text, int flags)
-{
-    NameEntry *e = name_lookup(name, NAME_ALIAS);
-    if (!e)
-        e = name_insert(name, NAME_ALIAS);
-    else
-        free(e->value);
-    e->value = save_string(text);
-    e->flags = (uint8_t)flags;
-}
