@@ -847,6 +847,10 @@ char *hashbang_line(const char *head, int length, char *line);
 int builtin_usage(const char *usage_text, int letter);
 int builtin_usage_signed(const char *usage_text, int letter, int minus);
 
+// Lists, in name order, the variables whose flags hold all of filter: mode
+// 1 their values, 2 their attribute letters, 4 as commands (unset ones too).
+void var_list(int filter, int mode);
+
 // ================================================================ end of built-in commands
 
 #endif
