@@ -851,6 +851,11 @@ int builtin_usage_signed(const char *usage_text, int letter, int minus);
 // 1 their values, 2 their attribute letters, 4 as commands (unset ones too).
 void var_list(int filter, int mode);
 
+// A trap's number by its name or number (EXIT, ERR and DEBUG after the
+// signals), or -1; and the line that lists a trap that is not default.
+int trap_number(const char *name);
+void trap_print(int n);
+
 // ================================================================ end of built-in commands
 
 #endif

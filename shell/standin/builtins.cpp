@@ -16,7 +16,6 @@ static int missing(void)
 
 STAND_IN(time_builtin)
 STAND_IN(times_builtin)
-STAND_IN(trap_builtin)
 STAND_IN(fc_builtin)
 STAND_IN(jobs_builtin)
 STAND_IN(kill_builtin)
