@@ -14,8 +14,6 @@ static int missing(void)
 #define STAND_IN(handler) \
     int handler(int argc, char **argv) { return missing(); }
 
-STAND_IN(time_builtin)
-STAND_IN(times_builtin)
 STAND_IN(fc_builtin)
 STAND_IN(jobs_builtin)
 STAND_IN(kill_builtin)
