@@ -860,4 +860,24 @@ char *hashbang_line(const char *head, int length, char *line);
 
 // ================================================================ end of command names and the host
 
+// ================================================================ built-in commands
+// The usage convention every built-in follows; the handlers are declared
+// with the command name table above.
+
+// Prints the unknown-option message for letter (none when 0; "+" unless
+// minus) and the usage text; returns the usage status, 2.
+int builtin_usage(const char *usage_text, int letter);
+int builtin_usage_signed(const char *usage_text, int letter, int minus);
+
+// Lists, in name order, the variables whose flags hold all of filter: mode
+// 1 their values, 2 their attribute letters, 4 as commands (unset ones too).
+void var_list(int filter, int mode);
+
+// A trap's number by its name or number (EXIT, ERR and DEBUG after the
+// signals), or -1; and the line that lists a trap that is not default.
+int trap_number(const char *name);
+void trap_print(int n);
+
+// ================================================================ end of built-in commands
+
 #endif

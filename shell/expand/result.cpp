@@ -103,8 +103,10 @@ void expansion_put_text(ExpansionResult *r, const char *text)
 // backslash when how asks for pattern text; bytes 1 and 5 are dropped.
 char *expansion_segment_text(ExpansionResult *r, uint32_t start, int how)
 {
+    // An empty segment of a buffer that never got a byte ("x=") has no
+    // storage to end in place.
     if (!r->data)
-        reserve(r, 0);
+        expansion_put_byte(r, XB_END);
     unsigned char *in = r->data + start, *end = r->data + r->length;
     char *out = (char *)in;
     while (in < end && *in != XB_END) {

@@ -61,7 +61,7 @@ static SpecialVariable special_table[SPECIAL_COUNT] = {
     { nullptr, "LANG", nullptr, VF_MIRROR },
     { nullptr, "ENV", nullptr, VF_PROTECTED },
     { nullptr, "SHELL", nullptr, VF_PROTECTED },
-    { nullptr, "HISTFILE", nullptr, VF_SET_HOOK },
+    { nullptr, "HISTFILE", nullptr, VF_PROTECTED | VF_SET_HOOK },
     { nullptr, "SHELL_VERSION", nullptr, VF_PROTECTED },
     { nullptr, "HISTCMD", nullptr, VF_INTEGER },
     { nullptr, "TITLEBAR", nullptr, VF_SET_HOOK },
