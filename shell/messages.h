@@ -28,4 +28,22 @@
 #define MSG_USAGE "1764##Usage:\n[r]sh [-XT] [-0 path] [-R addr] [-c cmd] [-o option] [-abCefhGHikLmnprstuvx] arg ...\n"
 #define MSG_RETURN_OUTSIDE "1325##return: not executing function"
 
+// The executor's.
+#define MSG_NO_FD_AVAILABLE "5647##!no file descriptor available"
+#define MSG_RESTRICTED "1315##%s: restricted"
+#define MSG_AMBIGUOUS "1339##ambiguous redirection"
+#define MSG_ALREADY_EXISTS "1342##file \"%s\" already exists"
+#define MSG_CANNOT_OPEN_FOR "1343##!cannot open \"%s\" for %s"
+#define MSG_WORD_INPUT "1505##input"
+#define MSG_WORD_OUTPUT "1344##output"
+#define MSG_CANNOT_REDIRECT "3208##!cannot redirect (dup2)"
+#define MSG_EXECUTE_INTERNAL "1338##execute: internal error (%d)"
+#define MSG_NOT_IDENTIFIER "1334##not an identifier"
+#define MSG_COMMAND_NOT_FOUND "1351##not found"
+#define MSG_UNDEFINED_FUNCTION "4911##undefined function"
+#define MSG_NEGATIVE_RESULT "1350##e_cmd: negative result?"
+#define MSG_CANNOT_EXECUTE "3209##!cannot execute"
+#define MSG_RECURSION "1352##recursion too deep"
+#define MSG_PIPELINES_LATER "pipelines, subshells and co-processes are not available"
+
 #endif

@@ -196,7 +196,7 @@ enum NodeType {
     N_NOT = 32, N_FUNCTION_PAREN = 33, N_SIMPLE = 34, N_COPY_INPUT = 35, N_REDIRECTS = 36
 };
 
-enum { NODE_FLAGS_DEFAULT = 0x103, NODE_FLAGS_CONDITIONAL = 0x405 };
+enum { NODE_FLAGS_DEFAULT = 0x103, NODE_FLAGS_CONDITIONAL = 0x404 };
 
 struct SyntaxNode {
     uint32_t type;
@@ -451,5 +451,262 @@ void function_text_print(NameEntry *entry);
 // A compact readable rendering of a tree into out (heap, caller frees).
 char *tree_dump(const SyntaxNode *tree);
 char *words_dump(const char *chars);
+
+// ================================================================ values
+// Variables, arithmetic, word and pathname expansion.
+
+// ---------------------------------------------------------------- variables
+
+enum : uint16_t {
+    VF_INTEGER = 0x0001, VF_READONLY = 0x0002, VF_EXPORT = 0x0004, VF_NOCASE = 0x0008,
+    VF_MIRROR = 0x0010, VF_PROTECTED = 0x0020, VF_LOWER = 0x0040, VF_UPPER = 0x0080,
+    VF_HOST = 0x0100, VF_LEFT = 0x0200, VF_RIGHT = 0x0400, VF_ZERO = 0x0800,
+    VF_SET_HOOK = 0x1000, VF_READ_HOOK = 0x2000, VF_SPECIAL = 0x4000, VF_STATIC_NAME = 0x8000,
+    VF_FORMAT = 0x0FC0            // the attributes var_format applies
+};
+
+// var_lookup flags.
+enum { VL_STATIC = 1, VL_SCOPED = 2, VL_NOCASE = 8, VL_KEEP_VALUE = 16 };
+
+// resolve_parameter flags and the kinds it reports.
+enum { RP_SCOPED = 16, RP_EXPORT = 32, RP_IDENTIFIER = 64 };
+enum { PK_PLAIN = 0, PK_ELEMENT = 1, PK_STAR = 2, PK_AT = 3 };
+
+// Hook reasons.
+enum { HOOK_SET = 0, HOOK_READ = 1, HOOK_INITIAL = 2 };
+
+// Element indexes are 32-bit; a subscript below 0 or above this is refused.
+enum : int32_t { VAR_INDEX_MAX = 0x7FFFFFFF };
+
+struct VariableElement {
+    VariableElement *next;
+    int32_t index;
+    union {
+        int32_t number;
+        char text[4];       // inline, NUL-terminated; the record is allocated to fit
+    } value;
+};
+
+struct Variable {
+    uint16_t flags;
+    uint16_t hash;
+    Variable *next;
+    char *name;
+    VariableElement *elements;
+    uint8_t base;           // output base of an integer variable; 0 means 10
+    uint16_t width;         // of -L, -R and -Z; 0 until the first value fixes it
+};
+
+// A variable's state as a function's local scope found it.
+struct VariableState {
+    VariableState *next;
+    Variable *variable;
+    uint16_t flags;
+    VariableElement *elements;
+    uint16_t width;
+    uint8_t base;
+};
+
+enum { VARIABLE_BUCKETS = 32 };
+extern Variable *variable_table[VARIABLE_BUCKETS];
+// The distinguished unset text: empty, but a different pointer from "".
+extern const char var_unset_text[];
+static inline bool text_is_unset(const char *s) { return s == var_unset_text; }
+
+extern Variable *special_parameter_var;
+extern Variable *positional_var;     // "@"
+extern long shell_pid;
+extern long parent_pid;
+extern long last_background_pid;
+extern char *shell_name;
+extern int restricted_mode;
+
+uint16_t var_hash(const char *name);
+Variable *var_lookup(const char *name, int flags);
+// Finds without creating; null when there is no such variable.
+Variable *var_find(const char *name);
+const char *var_text(Variable *v, int32_t index);
+VariableElement *var_element(Variable *v, int32_t index);
+void var_set_text(Variable *v, int32_t index, const char *text);
+void var_set_number(Variable *v, int32_t index, int32_t number);
+int var_store(Variable *v, int32_t index, VariableElement *element);
+int var_get_number(Variable *v, int32_t index, int32_t *out);
+int32_t var_number(Variable *v, int32_t index);
+int var_increment(Variable *v, int32_t index);
+int var_decrement(Variable *v, int32_t index);
+void var_unset(Variable *v);
+void var_reconvert_elements(Variable *v);
+int var_element_count(Variable *v);
+void var_set_array(Variable *v, char *const *vector);
+char **var_element_vector(Variable *v);
+void var_array_shift(Variable *v, int n);
+void var_free_elements(Variable *v);
+void set_positional(char *const *vector);
+Variable **var_sorted_list(int all);
+Variable *resolve_parameter(const char *name, int flags, int lookup_flags, int32_t *index,
+                            int *kind);
+VariableElement *var_format(Variable *v, VariableElement *element);
+VariableElement *element_new_text(int32_t index, const char *text);
+void var_run_hook(Variable *v, int reason);
+void variables_init(char **environment);
+char *int_to_text(int32_t number, int base);
+// A subscript as an element index: the value of the expression, refused
+// with "subscript out of range" outside 0 to VAR_INDEX_MAX.
+int32_t subscript_index(const char *name, const char *expression);
+// True when the text is an identifier, or one with a subscript of decimal
+// digits ("a[12]"), judged on the text itself.
+bool environment_name_ok(const char *name, size_t length);
+
+void environ_reset(void);
+void environ_put(const char *name, const char *value);
+struct ExpansionResult;
+char **child_environment(ExpansionResult *result);
+
+// What other parts of the shell do when a hooked variable changes; each is
+// null until its module installs it.
+struct VariableSeams {
+    void (*drop_tracked_aliases)(void);
+    void (*history_file_changed)(void);
+    void (*title_changed)(void);
+    void (*getopts_restart)(void);
+    int (*current_directory)(char *buffer, size_t size);
+    const char *(*host_file_name)(const char *text);   // the -H form, in a static buffer
+};
+extern VariableSeams variable_seams;
+
+// ---------------------------------------------------------------- arithmetic
+
+int32_t arith_evaluate(const char *text);
+// The value of a string of decimal digits with an optional sign; -1 otherwise.
+int32_t parse_decimal(const char *text);
+int let_builtin(int argc, char **argv);
+
+// ---------------------------------------------------------------- word expansion
+
+// Bytes of the expansion buffer.
+enum : unsigned char { XB_END = 0, XB_WORD_END = 1, XB_EXPANDED = 2, XB_LITERAL = 3,
+                       XB_QUOTED = 4, XB_EMPTY_QUOTES = 5 };
+
+enum {
+    XF_SPLIT = 0x0001, XF_GLOB = 0x0002, XF_NO_GLOB_PASS = 0x0004, XF_LOCAL = 0x0010,
+    XF_EXPORT = 0x0020, XF_DROP_UNMATCHED = 0x0080, XF_TILDE = 0x0100, XF_ASSIGN_VALUE = 0x0200,
+    XF_PATTERN_QUOTES = 0x0400, XF_WORDEXP = 0x1000, XF_NO_COMMAND_SUB = 0x2000,
+    XF_READ = 0x4000
+};
+
+struct ExpansionResult {
+    uint32_t marker;
+    uint32_t flags;
+    const char *ifs;
+    char ifs_first;
+    uint32_t capacity;
+    uint32_t length;
+    unsigned char *data;
+    uint32_t word_capacity;
+    uint32_t word_count;
+    char **words;
+    int rest_index;         // read mode: the word that takes the rest of the line
+};
+
+char *expand_string(ExpansionResult *r, const char *text, int flags);
+char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
+                   int flags);
+void expansion_free(ExpansionResult *r);
+void expansion_add_word(ExpansionResult *r, char *word);
+void expansion_put_text(ExpansionResult *r, const char *text);
+void expansion_put_byte(ExpansionResult *r, unsigned char b);
+const char *substitute(ExpansionResult *r, const char *position, SyntaxNode **trees);
+char *expansion_segment_text(ExpansionResult *r, uint32_t start, int how);
+int word_is_quoted(const char *word);
+void field_split(ExpansionResult *r);
+void prefix_suffix_remove(char *value, const char *pattern, int modifier);
+extern int last_substitution_status;
+
+// Running a command substitution belongs to the executor: it runs the tree
+// with its output in the file the tree's first redirection names and
+// returns the status.  Null until the executor installs it.
+extern int (*run_substitution_tree)(SyntaxNode *tree, int from_backquotes);
+// Parses a backquoted text into a tree with its output file attached; from
+// inside double quotes a backslash before a double quote is dropped.
+extern SyntaxNode *(*parse_backquoted)(const char *text, int inside_double_quotes);
+// Appends the text of a finished substitution's output file and removes it.
+int substitution_read_back(ExpansionResult *r, char *file_name);
+
+// ---------------------------------------------------------------- pathname expansion
+
+void glob_words(ExpansionResult *r, int flags);
+int glob_one(ExpansionResult *r, const char *pattern);
+bool has_glob_chars(const char *word);
+
+// ================================================================ end of values
+
+// ================================================================ executor
+// Compound and simple commands, redirections, command lookup, function
+// calls and the built-ins that steer execution.
+
+// execute flags.
+enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+
+// command_lookup flags beyond the kind mask.
+enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
+       CL_TRACK = 0x8000 };
+
+enum { FUNCTION_DEPTH_MAX = 100 };
+
+typedef int (*BuiltinHandler)(int argc, char **argv);
+
+int execute(SyntaxNode *node, int flags);
+int apply_redirections(Redirection *list);
+void undo_redirections(Redirection *list);
+void save_descriptor(int fd);
+void sync_stream(int fd);
+int fd_redirected(int fd);
+// The descriptors the shell itself marked close-on-exec (the runtime keeps
+// no such record); a restart as a script closes exactly these.
+void cloexec_mark(int fd, int on);
+int cloexec_marked(int fd);
+void define_function(SyntaxNode *node);
+int run_case(SyntaxNode *node);
+int run_for(SyntaxNode *node);
+int run_select(SyntaxNode *node);
+// Break and continue after a loop's body: true when the loop ends.
+bool loop_should_end(void);
+int e_cmd(SyntaxNode *node, int flags);
+NameEntry *command_lookup(const char *name, int flags);
+int call_function(NameEntry *entry, char **argv);
+int run_argv(char **argv);
+void executor_init(void);
+extern int exec_redirections_kept;   // an exec of redirections only
+extern int function_depth;
+extern jmp_buf builtin_jump;
+
+// Reads and runs the commands of the current input context until its end;
+// the status of the last command.
+int read_eval_loop(ExecContext *context);
+int run_string(const char *text, const char *name);
+int run_script_stream(FILE *stream, const char *name);
+int run_script_file(const char *path);
+FILE *open_high_stream(const char *path);
+extern int errexit_suppressed;       // raised while the profiles run
+
+// The command name table's built-in rows and the program search; the
+// full path in the work buffer, or null.
+void register_builtins(void);
+char *command_search(const char *name, int flags, const char *resume_after);
+// The host's start of a program: a process id, or -1 with errno.
+long start_program(const char *path, char **argv, char **envp);
+int wait_program(long pid);
+
+int builtin_args_start(char **argv);
+int colon_builtin(int argc, char **argv);
+int true_false_builtin(int argc, char **argv);
+int break_continue_builtin(int argc, char **argv);
+int return_builtin(int argc, char **argv);
+int exit_builtin(int argc, char **argv);
+int exec_builtin(int argc, char **argv);
+int print_builtin(int argc, char **argv);
+
+// ================================================================ end of executor
 
 #endif

@@ -52,6 +52,11 @@ static int handle_letters(int sign, const char *letters, char **next, CommandLin
         case 'G':
             gui_error_off++;
             break;
+        case 'E':
+            if (sign != '-' || !line->wordexp_allowed)
+                shell_usage();
+            line->wordexp = p[1] ? (unsigned char)*++p : 'E';
+            break;
         case 'c':
             if (sign == '+') {
                 shell_error(MSG_UNKNOWN_PLUS_OPTION, 'c');
@@ -91,6 +96,9 @@ void parse_command_line(int argc, char **argv, CommandLine *line)
         option_set(option_by_name("login"), 1);
     line->restricted = argv[0] && restricted_name(argv[0]);
     bool command_wanted = false;
+    // -E only as the whole first argument of exactly three.
+    line->wordexp_allowed = argc == 3 && argv[1][0] == '-' && argv[1][1] == 'E'
+                            && (!argv[1][2] || !argv[1][3]);
     int i = 1;
     while (i < argc && (argv[i][0] == '-' || argv[i][0] == '+')) {
         const char *arg = argv[i++];
@@ -99,6 +107,10 @@ void parse_command_line(int argc, char **argv, CommandLine *line)
         i += handle_letters(arg[0], arg + 1, argv + i, line, &command_wanted);
         if (i > argc)
             shell_usage();
+    }
+    if (line->wordexp) {
+        line->wordexp_word = argv[i];
+        return;
     }
     if (command_wanted) {
         if (i >= argc) {

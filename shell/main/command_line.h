@@ -9,10 +9,18 @@ struct CommandLine {
     int operand_count;
     int read_stdin;          // -s
     int restricted;
+    int wordexp;             // -E: the service's mode letter, or 0 for none
+    const char *wordexp_word;
+    bool wordexp_allowed;
 };
 
 // Parses argv; a usage error is reported and ends the shell with status 1.
 void parse_command_line(int argc, char **argv, CommandLine *line);
 [[noreturn]] void shell_usage(void);
+// The login profiles and the ENV file; the restricted setting takes effect
+// after them.
+void run_profiles(const CommandLine *line);
+// Writes each word the word expands to, NUL after each, and exits.
+[[noreturn]] void wordexp_service(int mode, const char *word);
 
 #endif

@@ -1,6 +1,5 @@
-// sh: reads a -c string, a script or standard input and parses it command
-// by command.  Until the executor exists nothing is run: syntax errors are
-// reported with the shell's messages and status.
+// sh: sets the shell up, reads the command line, runs the profiles and
+// then the read-eval loop over a -c string, a script or standard input.
 #include "../shell.h"
 #include "command_line.h"
 #include <errno.h>
@@ -9,8 +8,8 @@
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <rt/path.h>
 
-char *shell_name;
 static char stderr_buffer[256];
 
 static void open_shell_input(void)
@@ -25,57 +24,39 @@ static void open_shell_input(void)
     shell_input = stdin;
 }
 
-// A script on a close-on-exec descriptor of 10 or above, out of the way of
-// the descriptors its commands redirect.
-static FILE *open_script(const char *path, int *status)
+static bool is_regular(int fd)
 {
     struct stat st;
-    if (stat(path, &st) != 0) {
-        shell_error(MSG_NOT_FOUND, path);
-        *status = 127;
-        return nullptr;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The script operand: found as named, or along PATH with ".ksh" tried.
+static FILE *open_script(const char *name, int *status)
+{
+    struct stat st;
+    const char *path = name;
+    if (stat(name, &st) != 0) {
+        path = command_search(name, CL_SCRIPT | CL_PATH | 0x100, nullptr);
+        if (!path) {
+            shell_error(MSG_NOT_FOUND, name);
+            *status = 127;
+            return nullptr;
+        }
     }
-    int fd = open(path, O_RDONLY);
-    FILE *f = fd >= 0 ? fdopen(fd_move_high(fd), "r") : nullptr;
+    char *copy = save_string(path);
+    FILE *f = open_high_stream(copy);
     if (!f) {
-        shell_error(MSG_CANNOT_OPEN_SCRIPT, path);
+        shell_error(MSG_CANNOT_OPEN_SCRIPT, copy);
         *status = 126;
     }
+    free(copy);
     return f;
 }
 
-static void read_commands(ExecContext *top)
+static void choose_input(const CommandLine &line, FILE *script)
 {
-    for (;;) {
-        SyntaxNode *tree = parse_line(top);
-        tree_free(top->view.input.tree);
-        top->view.input.tree = nullptr;
-        if (!tree && (top->view.input.kind & IN_EOF))
-            return;
-    }
-}
-
-int main(int argc, char **argv)
-{
-    setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
-    if (workbuf_default_capacity < 260)
-        workbuf_default_capacity = 260;
-    workbuf_reset();
-    traps_init(1);
-    open_shell_input();
-    shell_name = argv[0];
-    CommandLine line;
-    parse_command_line(argc, argv, &line);
-
     InputView &in = top_context.view.input;
-    FILE *script = nullptr;
-    if (line.script) {
-        int status;
-        script = open_script(line.script, &status);
-        if (!script)
-            return status;
-    }
-    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
+    char **params = line.operands;
     if (script) {
         in.kind = KIND_SCRIPT;
         in.source.stream = script;
@@ -84,17 +65,113 @@ int main(int argc, char **argv)
     } else if (line.command) {
         in.kind = KIND_COMMAND_STRING;
         in.source.string = line.command;
-        if (line.operand_count > 0)
+        if (line.operand_count > 0) {
             shell_name = line.operands[0];
+            params++;
+        }
     } else {
         in.kind = KIND_STDIN_TOP;
         in.source.stream = shell_input;
     }
-    struct stat st;
-    if (fstat(0, &st) != 0 || !S_ISREG(st.st_mode))
+    set_positional(params);
+    if (!is_regular(0))
         in.kind |= IN_NOT_REGULAR;
-    read_commands(&top_context);
-    exit_status = 0;
-    context_pop(&top_context);
-    return exit_status;
+    bool terminals = isatty(0) && isatty(2);
+    if (terminals)
+        in.kind |= IN_TERMINAL;
+    if (!script && !line.command && terminals)
+        option_flags[OPT_INTERACTIVE] = 1;
+}
+
+static void start_interactive_or_not(void)
+{
+    InputView &in = top_context.view.input;
+    if (option_on(OPT_INTERACTIVE)) {
+        in.kind |= IN_INTERACTIVE;
+        interactive_top++;
+    } else {
+        option_flags[OPT_NOLOG] = 1;
+        option_flags[OPT_TRACKALL] = 1;
+    }
+}
+
+// At the top level: end of input ends the shell; break and continue are
+// dropped; a return outside a function is an error.
+[[noreturn]] static void top_loop(void)
+{
+    for (;;) {
+        top_context.view.input.kind &= ~IN_PARSING;
+        exit_status = read_eval_loop(&top_context);
+        switch (control_state) {
+        case CONTROL_NONE:
+            if (!(top_context.view.input.kind & IN_EOF) && interactive_top)
+                continue;
+            interactive_top = 0;
+            context_pop(&top_context);
+            shell_exit(exit_status);
+        case CONTROL_RETURN:
+            control_state = CONTROL_NONE;
+            if (!function_depth)
+                fatal_error(MSG_RETURN_OUTSIDE);
+            break;
+        case CONTROL_BREAK:
+        case CONTROL_CONTINUE:
+            control_state = CONTROL_NONE;
+            break;
+        default:
+            exit_status = control_value;
+            control_state = CONTROL_NONE;
+            if (!interactive_top) {
+                context_pop(&top_context);
+                shell_exit(exit_status);
+            }
+        }
+    }
+}
+
+int main(int argc, char **argv, char **envp)
+{
+    open_shell_input();
+    setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
+    if (workbuf_default_capacity < 260)
+        workbuf_default_capacity = 260;
+    workbuf_reset();
+    traps_init(1);
+    register_builtins();
+    executor_init();
+    variables_init(envp);
+    shell_name = argv[0];
+    CommandLine line;
+    parse_command_line(argc, argv, &line);
+    if (line.wordexp)
+        wordexp_service(line.wordexp, line.wordexp_word);
+    if (option_on(OPT_LOGIN) && argv[0][0] != '-') {
+        static char login_name[300];
+        snprintf(login_name, sizeof login_name, "-%s", path_base_name(argv[0]));
+        shell_name = login_name;
+    }
+    control_state = CONTROL_NONE;
+    FILE *script = nullptr;
+    if (line.script) {
+        int status;
+        script = open_script(line.script, &status);
+        if (!script)
+            return status;
+    }
+    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
+    choose_input(line, script);
+    start_interactive_or_not();
+    if (interactive_top && setjmp(main_jump)) {
+        workbuf_restore_to(0);
+        traps_running = 0;
+        current_context = &top_context;
+        if (control_state == CONTROL_EXIT || !interactive_top) {
+            context_pop(&top_context);
+            shell_exit(exit_status);
+        }
+        control_state = CONTROL_NONE;
+    } else {
+        run_profiles(&line);
+    }
+    top_loop();
 }

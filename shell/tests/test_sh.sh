@@ -20,9 +20,22 @@ RUN_CASE_AFTER=no_temp_files
 
 for cases in "$ZQV_SRC"/shell/tests/*.cases; do
     copy=$(basename "$cases")
-    sed 's/^case .*/&\nenv TMPDIR=tmp/' "$cases" > "$copy"
+    sed -e 's/^case .*/&\nenv TMPDIR=tmp/' -e "s|@TOOLS@|Z:$ZQV_TOOLS|g" "$cases" > "$copy"
     run_cases "$copy" sh
 done
+
+# Files this user cannot read: found, but neither a program nor a script
+# can start from them.
+printf 'MZ' > locked.exe
+echo 'echo never' > locked.txt
+chmod 000 locked.exe locked.txt
+run sh /dev/null -c "./locked.exe; echo st=\$?"
+check "a program that cannot be started" "$out:$err" \
+    "st=126:./locked.exe: cannot execute: Access denied. "
+run sh /dev/null locked.txt
+check "a script that cannot be opened" "$st:$err" \
+    '0x0000007e:cannot open script "locked.txt": Access denied. '
+rm -f locked.exe locked.txt
 
 # Large and deep inputs as script files: a message and a status, never a
 # crash or a hang.
@@ -36,7 +49,8 @@ printf '%s:%s\n' "$(head -c 10000 /dev/zero | tr '\0' '(')" "$(head -c 10000 /de
 run sh /dev/null deep.sh
 check "10,000 nested parentheses" "$st:$err" "0x00000001:deep.sh 1: syntax nested too deeply"
 run sh /dev/null -K deep.sh
-check "10,000 nested parentheses as arithmetic" "$st:$err" "0x00000000:"
+check "10,000 nested parentheses as arithmetic" "$st:${err:0:55}" \
+    "0x00000001:let: deep.sh 1: stack overflow in arithmetic expression"
 no_temp_files "large inputs"
 
 check_summary

@@ -20,6 +20,8 @@ void host_print_unlock(void) {}
 void host_set_error_mode(int critical_boxes) {}
 void refuse_top_exit(void) {}
 void host_hangup_self(void) {}
+// The parser never opens a local scope.
+void locals_restore(ExecContext *context) {}
 
 char *temp_file_name(void)
 {
