@@ -1,6 +1,7 @@
 // Command substitution's side in the executor: running a substitution's
 // tree with its output in the file the tree names, and parsing backquoted
-// text.  Until processes exist the tree runs in the shell's own process.
+// text.  The tree runs in a forked copy of the shell, except for $(<file),
+// which only copies a file.
 #include "../shell.h"
 #include <stdlib.h>
 #include <string.h>
@@ -8,7 +9,7 @@
 static int run_tree(SyntaxNode *tree, int from_backquotes)
 {
     int saved_state = control_state;
-    int status = execute(tree, 0);
+    int status = execute(tree, tree->type == N_COPY_INPUT ? 0 : EX_FORK);
     control_state = saved_state;
     return status;
 }

@@ -1,6 +1,7 @@
 // sh: sets the shell up, reads the command line, runs the profiles and
 // then the read-eval loop over a -c string, a script or standard input.
 #include "../shell.h"
+#include <rt/fork.h>
 #include "command_line.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -131,12 +132,15 @@ static void start_interactive_or_not(void)
 
 int main(int argc, char **argv, char **envp)
 {
+    if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0)
+        fork_child_resume(argv[2], argc == 4 ? argv[3] : nullptr);
     open_shell_input();
     setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
     if (workbuf_default_capacity < 260)
         workbuf_default_capacity = 260;
     workbuf_reset();
     traps_init(1);
+    jobs_init();
     register_builtins();
     executor_init();
     variables_init(envp);

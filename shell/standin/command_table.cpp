@@ -17,7 +17,9 @@ static const BuiltinRow builtin_rows[] = {
     { "Sexec", exec_builtin },         { "Sexit", exit_builtin },
     { "Rfalse", true_false_builtin },  { "Rlet", let_builtin },
     { "Rprint", print_builtin },       { "Sreturn", return_builtin },
-    { "Rtrue", true_false_builtin },
+    { "Rtrue", true_false_builtin }, { "Strap", trap_builtin },
+    { "Rjobs", jobs_builtin },         { "Rkill", kill_builtin },
+    { "Rwait", wait_builtin },
 };
 
 static int class_kind(char letter)

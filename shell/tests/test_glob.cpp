@@ -4,11 +4,9 @@
 #include "check.h"
 #include "values_support.h"
 #include <rt/startup.h>
-#include <windows.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// The runtime has no mkdir: the fixture is made through Win32.
-static void mkdir(const char *path, int) { CreateDirectoryA(path, nullptr); }
-static void rmdir(const char *path) { RemoveDirectoryA(path); }
 
 static void make_tree(void)
 {
