@@ -47,6 +47,7 @@ allowed=(
     "url: kernel32.dll"                     # binds wininet on first use
     "shareform: kernel32.dll"               # binds mpr for a network drive
     # helpers linked with the runtime
+    "blockcat: kernel32.dll"
     "copyin: kernel32.dll"
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"

@@ -70,14 +70,6 @@ int run_coprocess(SyntaxNode *node)
         shell_error(MSG_ONE_COPROCESS);
         return 1;
     }
-    ExecContext *c = current_context;
-    c->flags |= CTX_FDS_SAVED;
-    for (int &fd : c->view.descriptors.saved)
-        fd = FD_SAVED_UNTOUCHED;
-    for (int fd = 0; fd <= 1; fd++) {
-        sync_stream(fd);
-        save_descriptor(fd);
-    }
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0) {
         shell_error(MSG_NO_PIPES);
@@ -89,11 +81,15 @@ int run_coprocess(SyntaxNode *node)
         shell_error(MSG_NO_PIPES);
         return 1;
     }
+    ExecContext context;
+    begin_descriptor_context(&context);
     move_to(to_child[0], 0);
     coproc_fds[0] = fd_move_high(to_child[1]);
     cloexec_mark(coproc_fds[0], 1);
     move_to(from_child[1], 1);
     coproc_fds[1] = fd_move_high(from_child[0]);
     cloexec_mark(coproc_fds[1], 1);
-    return execute(node->left, EX_FORK | EX_BACKGROUND | EX_COPROCESS);
+    int status = execute(node->left, EX_FORK | EX_BACKGROUND | EX_COPROCESS);
+    context_pop(&context);
+    return status;
 }
