@@ -4,7 +4,6 @@
 #include "../shell.h"
 #include <errno.h>
 #include <process.h>
-#include <sys/wait.h>
 #include <rt/proc.h>
 
 enum { KIND_COM = 0, KIND_EXE = 1, KIND_BAT = 3, KIND_CMD = 4 };
@@ -17,12 +16,4 @@ long start_program(const char *path, char **argv, char **envp)
         return -1;
     }
     return spawnve(path, argv, envp);
-}
-
-int wait_program(long pid)
-{
-    int status = 0;
-    if (waitpid((pid_t)pid, &status, 0) < 0)
-        return 127;
-    return WEXITSTATUS(status);
 }
