@@ -64,4 +64,28 @@
 #define MSG_NO_PROPERTY_SHEETS "0##Operating system doesn't support property sheets"
 #define MSG_DIALOG_FAILED "Unable to run dialog"
 
+// Traps, jobs and processes.
+#define MSG_CANNOT_FORK "1726##!cannot fork"
+#define MSG_J_CLOSE_EMPTY "3230##Internal error: j_close: no processes"
+#define MSG_FREEJOB_NULL "1443##j_freejob(NULL)!"
+#define MSG_UNKNOWN_PROCESS "3505##Warning: unknown process %d terminated"
+#define MSG_NO_SUCH_JOB "1433##%s: No such job"
+#define MSG_NOT_A_JOB "1442##\"%s\" is not a job"
+#define MSG_BAD_SIGNAL "1441##\"%s\" not a valid signal"
+#define MSG_JOBS_USAGE "1385##jobs [-lnp] [job ...]"
+#define MSG_KILL_USAGE "1386##kill -l [status]\n\tkill [-s SIGNAL] job ..."
+#define MSG_WAIT_USAGE "1406##wait [job ...]"
+#define MSG_TRAP_USAGE "1398##trap [action] [name ...]"
+#define MSG_BAD_TRAP_NAME "1366##\"%s\" not a valid trap name"
+#define MSG_STATE_DONE "1445##Done"
+#define MSG_STATE_RUNNING "1444##Running"
+#define MSG_PROCESS_ALIVE "1720##alive\t"
+#define MSG_PROCESS_EXIT "1721##exit %d"
+#define MSG_PROCESS_SIGNAL "1722##signal %d"
+#define MSG_CORE_DUMPED "1723## -- core dumped"
+#define MSG_NO_PIPES "1346##!no pipes available"
+#define MSG_ONE_COPROCESS "1349##only one co-process allowed"
+#define MSG_KILL_FAILED_JOB "!%s: %d"
+#define MSG_KILL_FAILED "!%s"
+
 #endif

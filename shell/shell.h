@@ -690,7 +690,6 @@ int run_select(SyntaxNode *node);
 bool loop_should_end(void);
 int e_cmd(SyntaxNode *node, int flags);
 // Runs a tree that an exit or a fatal error ends without ending the shell.
-int run_as_subshell(SyntaxNode *tree, int flags);
 NameEntry *command_lookup(const char *name, int flags);
 // A restricted shell's refusal of a command name holding "/", "\" or ":".
 void refuse_restricted_name(const char *name);
@@ -879,5 +878,86 @@ int trap_number(const char *name);
 void trap_print(int n);
 
 // ================================================================ end of built-in commands
+// ================================================================ traps, jobs and processes
+// Signal names, the handler and listing of traps; jobs, the fork wrapper,
+// reaping and the pipeline, subshell and co-process runners.
+
+// ---------------------------------------------------------------- traps
+
+// The command the toolbar thread queued for the main thread, or null.
+extern char *volatile toolbar_command;
+// A signal's name without "SIG" (EXIT, ERR and DEBUG for 33 to 35) and its
+// catalogue-tagged message; null outside the table.
+const char *signal_name(int n);
+const char *signal_message(int n);
+int trap_number(const char *name);
+void trap_print(int n);
+void trap_signal_handler(int n);
+int trap_builtin(int argc, char **argv);
+// A message in the shell's form that is not counted as an error.
+void shell_warning(const char *format, ...);
+
+// ---------------------------------------------------------------- jobs
+
+enum { JOB_DONE = 0, JOB_RUNNING = 1 };
+enum { JF_BUILDING = 0x40, JF_MONITOR = 0x80, JF_NO_CLOSE = 0x100 };
+enum { JP_IDS = 0x01, JP_EACH_PROCESS = 0x02, JP_NUMBERED_IDS = 0x04, JP_LONG = 0x08,
+       JP_NOTICE = 0x10 };
+enum { JOB_STATUS_UNKNOWN = 127, PROCESS_ALIVE = -1 };
+
+struct JobProcess {
+    JobProcess *next;
+    long pid;
+    int status;             // PROCESS_ALIVE, or the status waitpid gave
+    char text[1];           // allocated to fit
+};
+
+struct Job {
+    int32_t number;
+    int32_t state;
+    int32_t flags;
+    int32_t group;
+    int32_t changes;
+    int32_t free_level;
+    int32_t status;
+    char *text;
+    JobProcess *first_process;
+    JobProcess **tail;
+    Job *next;
+};
+
+extern Job *job_list;
+extern int coproc_fds[2];       // the shell writes to [0] and reads from [1]; -1 for none
+extern int pipe_read_fd;
+
+void jobs_init(void);
+Job *job_create(int flags);
+void job_add_process(long pid, const char *text);
+int j_close(void);
+long fork_for_job(int flags, const char *text);
+int job_wait(Job *job);
+long reap_child(int no_hang);
+void reap_finished(void);
+void job_notices(void);
+void j_freejob(Job *job);
+void jobs_free_all(void);
+void job_print(Job *job, int mode);
+Job *nth_job(int n);
+Job *job_by_spec(const char *spec, int allow_pid_match);
+// The shell's state in a forked copy: its traps, jobs and co-process.
+void subshell_reset(int at_start);
+// Test seam: the fork that fork_for_job tries, and its pause between tries.
+extern long (*job_fork_call)(void);
+extern unsigned job_fork_retry_seconds;
+int jobs_builtin(int argc, char **argv);
+int kill_builtin(int argc, char **argv);
+int wait_builtin(int argc, char **argv);
+
+// ---------------------------------------------------------------- pipelines
+
+int run_pipeline(SyntaxNode *node, int flags);
+int run_coprocess(SyntaxNode *node);
+
+// ================================================================ end of traps, jobs and processes
 
 #endif

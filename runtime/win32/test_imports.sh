@@ -52,6 +52,7 @@ allowed=(
     "ed: kernel32.dll"
     "red: kernel32.dll"
     # helpers linked with the runtime
+    "blockcat: kernel32.dll"
     "copyin: kernel32.dll"
     "exitwith: kernel32.dll"
     "fatalhook: kernel32.dll"

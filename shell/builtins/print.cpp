@@ -43,7 +43,13 @@ static int scan_options(char **argv, PrintOptions *o)
             case 'n': o->newline = false; break;
             case 'r': o->raw = true; break;
             case 'R': o->raw = true; raw_upper = true; break;
-            case 'p': shell_error(MSG_NO_COPROCESS); return -1;
+            case 'p':
+                if (coproc_fds[0] < 0) {
+                    shell_error(MSG_NO_COPROCESS);
+                    return -1;
+                }
+                o->fd = coproc_fds[0];
+                break;
             case 's': shell_error(MSG_NO_HISTORY); return -1;
             case 'u':   // without a digit, standard output
                 o->fd = 1;

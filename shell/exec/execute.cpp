@@ -3,7 +3,10 @@
 #include "../shell.h"
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+int errexit_suppressed;
 
 // A list is a chain of N_LIST nodes down the right; the chain ends at a
 // node of another type, or at a list with redirections of its own.
@@ -83,6 +86,30 @@ static int copy_input(void)
     return n < 0 ? 1 : 0;
 }
 
+// Unless monitor is on, a background command reads the null device.
+static int run_background(SyntaxNode *node)
+{
+    static char null_name[] = "nul";
+    ExecContext context;
+    context_push(&context, CTX_DESCRIPTORS);
+    bool redirect = !option_on(OPT_MONITOR);
+    if (redirect) {
+        context.flags |= CTX_FDS_SAVED;
+        for (int &fd : context.view.descriptors.saved)
+            fd = FD_SAVED_UNTOUCHED;
+        int fd = open(null_name, O_RDONLY);
+        if (fd >= 0) {
+            sync_stream(0);
+            save_descriptor(0);
+            dup2(fd, 0);
+            close(fd);
+        }
+    }
+    int status = execute(node, EX_FORK | EX_BACKGROUND);
+    context_pop(&context);
+    return status;
+}
+
 static int run_node(SyntaxNode *node, int flags)
 {
     int tested = flags & EX_TESTED;
@@ -119,11 +146,11 @@ static int run_node(SyntaxNode *node, int flags)
         exit_status = status;
         TrapEntry *debug = &trap_table[TRAP_DEBUG];
         if (debug->state == TRAP_ACTION && debug->pending != TRAP_RUNNING)
-            debug->pending = TRAP_PENDING;
+            trap_signal_handler(TRAP_DEBUG);
         if (status != 0 && !tested) {
             TrapEntry *err = &trap_table[TRAP_ERR];
             if (err->state == TRAP_ACTION && err->pending != TRAP_RUNNING)
-                err->pending = TRAP_PENDING;
+                trap_signal_handler(TRAP_ERR);
             if (option_on(OPT_ERREXIT) && !errexit_suppressed) {
                 interactive_top = 0;
                 shell_unwind();
@@ -136,16 +163,15 @@ static int run_node(SyntaxNode *node, int flags)
     case N_COPY_INPUT:
         return copy_input();
     case N_SUBSHELL:
-        // Until jobs exist a subshell runs in the shell's own process; an
-        // exit ends only the subshell.
-        return run_as_subshell(node->left, tested);
+        return execute(node->left, EX_FORK | (flags & (EX_BACKGROUND | EX_COPROCESS | EX_PIPE_STAGE)));
     case N_TIME:
         return execute(node->left, tested);
-    case N_PIPE:
     case N_BACKGROUND:
+        return run_background(node->left);
     case N_COPROCESS:
-        shell_error(MSG_PIPELINES_LATER);
-        return 1;
+        return run_coprocess(node);
+    case N_PIPE:
+        return run_pipeline(node, flags & (EX_BACKGROUND | EX_COPROCESS));
     default:
         fatal_error(MSG_EXECUTE_INTERNAL, (int)node->type);
     }
@@ -159,6 +185,15 @@ int execute(SyntaxNode *node, int flags)
     ExecContext context;
     context_push(&context, CTX_DESCRIPTORS);
     context.line = node->line;
+    if ((flags & EX_FORK) && node->type != N_PIPE) {
+        long pid = fork_for_job(flags, shell_name ? shell_name : "sh");
+        if (pid != 0) {
+            context_pop(&context);
+            run_pending_traps();
+            return exit_status;
+        }
+        flags = EX_LAST;
+    }
     exec_redirections_kept = 0;
     int status = 0;
     if (node->type != N_SIMPLE && node->redirections)
@@ -166,6 +201,10 @@ int execute(SyntaxNode *node, int flags)
     if (status == 0)
         status = run_node(node, flags);
     exit_status = status;
+    if (flags & EX_LAST) {
+        interactive_top = 0;
+        shell_unwind();
+    }
     undo_redirections(node->redirections);
     context_pop(&context);
     run_pending_traps();

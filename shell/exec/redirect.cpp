@@ -96,6 +96,13 @@ static int duplicate_source(const Redirection *r, const char *target)
 {
     if (strcmp(target, "-") == 0)
         return -2;
+    // The co-process: its read end for an input operator, its write end
+    // for an output one.
+    if (strcmp(target, "p") == 0) {
+        int fd = coproc_fds[(r->flags & RF_OUTPUT) ? 0 : 1];
+        if (fd >= 0)
+            return fd;
+    }
     if (target[0] >= '0' && target[0] <= '9' && target[1] == 0) {
         int fd = target[0] - '0';
         if (fcntl(fd, F_GETFD) >= 0)

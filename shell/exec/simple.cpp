@@ -72,8 +72,7 @@ static void after_utility(void (*saved_handler)(int), const char *saved_name)
 
 static void utility_interrupt(int)
 {
-    trap_table[SIGINT].pending = TRAP_PENDING;
-    pending_trap_count++;
+    trap_signal_handler(SIGINT);
 }
 
 static int run_builtin(NameEntry *entry, int argc, char **argv)

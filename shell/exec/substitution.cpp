@@ -1,40 +1,17 @@
 // Command substitution's side in the executor: running a substitution's
 // tree with its output in the file the tree names, and parsing backquoted
-// text.  Until processes exist the tree runs in the shell's own process.
+// text.  The tree runs in a forked copy of the shell, except for $(<file),
+// which only copies a file.
 #include "../shell.h"
 #include <stdlib.h>
 #include <string.h>
 
-// An exit or a fatal error inside ends only the tree: its unwind stops at
-// the jump context, with the tree's descriptors put back on the way.  Its
-// errors are its own: they do not count against the command around it.
-int run_as_subshell(SyntaxNode *tree, int flags)
-{
-    int saved_state = control_state;
-    int saved_interactive = interactive_top;
-    int saved_errors = error_count;
-    unsigned saved_depth = workbuf_save_depth();
-    volatile int status = 0;
-    ExecContext catcher;
-    context_push(&catcher, CTX_JUMP);
-    if (setjmp(catcher.view.jump) == 0) {
-        status = execute(tree, flags);
-        catcher.flags = 0;
-        context_pop(&catcher);
-    } else {
-        status = exit_status;
-        workbuf_restore_to(saved_depth);
-    }
-    control_state = saved_state;
-    interactive_top = saved_interactive;
-    error_count = saved_errors;
-    exit_status = status;
-    return status;
-}
-
 static int run_tree(SyntaxNode *tree, int from_backquotes)
 {
-    return run_as_subshell(tree, 0);
+    int saved_state = control_state;
+    int status = execute(tree, tree->type == N_COPY_INPUT ? 0 : EX_FORK);
+    control_state = saved_state;
+    return status;
 }
 
 // The text as the parser's substitution form: inside double quotes \" is

@@ -2,6 +2,7 @@
 // then the read-eval loop over a -c string, a script or standard input.
 #include "../shell.h"
 #include "../gui/gui.h"
+#include <rt/fork.h>
 #include "command_line.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -132,6 +133,8 @@ static void start_interactive_or_not(void)
 
 int main(int argc, char **argv, char **envp)
 {
+    if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0)
+        fork_child_resume(argv[2], argc == 4 ? argv[3] : nullptr);
     open_shell_input();
     input_choose_buffering(shell_input);
     setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);
@@ -140,6 +143,7 @@ int main(int argc, char **argv, char **envp)
     workbuf_reset();
     traps_init(1);
     gui_install();
+    jobs_init();
     register_builtins();
     executor_init();
     variables_init(envp);

@@ -12,7 +12,6 @@
 #define MSG_NO_HOME "1358##no HOME directory"
 #define MSG_CANNOT_CHANGE_HOME "5332##cannot change to HOME directory"
 
-int errexit_suppressed;
 
 int run_script_stream(FILE *stream, const char *name)
 {

@@ -15,9 +15,6 @@ static int missing(void)
     int handler(int argc, char **argv) { return missing(); }
 
 STAND_IN(fc_builtin)
-STAND_IN(jobs_builtin)
-STAND_IN(kill_builtin)
-STAND_IN(wait_builtin)
 STAND_IN(gset_builtin)
 STAND_IN(gvar_builtin)
 STAND_IN(ghist_builtin)

@@ -112,4 +112,23 @@ check "10,000 nested parentheses as arithmetic" "$st:${err:0:55}" \
     "0x00000001:let: deep.sh 1: stack overflow in arithmetic expression"
 no_temp_files "large inputs"
 
+# A megabyte of every byte value through pipelines: three stages of the
+# system's programs and a helper, and ten stages of the helper, byte-exact.
+head -c 1048576 /dev/urandom > data.bin
+T="Z:$ZQV_TOOLS"
+B="Z:$ZQV_BIN"
+run sh /dev/null -c "$B/asciify.exe < data.bin | $B/deasciify.exe | $T/blockcat.exe > three.bin"
+check "1 MB through a 3-stage pipeline" "$st:$err:$(cmp data.bin three.bin 2>&1)" "0x00000000::"
+stages="$T/blockcat.exe < data.bin"
+for i in 2 3 4 5 6 7 8 9 10; do stages="$stages | $T/blockcat.exe"; done
+run sh /dev/null -c "$stages > ten.bin"
+check "1 MB through a 10-stage pipeline" "$st:$err:$(cmp data.bin ten.bin 2>&1)" "0x00000000::"
+rm -f data.bin three.bin ten.bin
+
+# A fork that keeps failing is reported after its retries (the fork's
+# failures come from the job test program's seam; here the case of an
+# external program in a stage that cannot start shows the job is closed).
+run sh /dev/null -c "./no-such-program | $T/blockcat.exe; echo st=\$?"
+check "a stage that cannot start" "$out:$err" "st=0:./no-such-program: not found"
+
 check_summary

@@ -66,3 +66,39 @@ extern "C" int fputs(const char *s, FILE *f) { return 0; }
 extern "C" int fputc(int c, FILE *f) { return c; }
 extern "C" int vfprintf(FILE *f, const char *format, va_list args) { return 0; }
 extern "C" int fprintf(FILE *f, const char *format, ...) { return 0; }
+
+// The trap table without signals: the parser never runs a trap action, and
+// the real module installs handlers through the runtime's signal calls.
+TrapEntry trap_table[TRAP_COUNT];
+volatile int pending_trap_count;
+int traps_running;
+int hangup_exit;
+
+void traps_init(int at_start)
+{
+    for (int n = 0; n < TRAP_COUNT; n++) {
+        free(trap_table[n].action);
+        trap_table[n] = TrapEntry{ TRAP_DEFAULT, nullptr, 0, TRAP_NOT_PENDING };
+    }
+    trap_table[TRAP_EXIT].pending = TRAP_PENDING;
+    pending_trap_count = 0;
+}
+
+int trap_set(int n, int state, const char *action)
+{
+    if (n < 0 || n >= TRAP_COUNT || trap_table[n].locked)
+        return -1;
+    char *copy = action ? save_string(action) : nullptr;
+    free(trap_table[n].action);
+    trap_table[n].state = (uint32_t)state;
+    trap_table[n].action = copy;
+    return 0;
+}
+
+void run_pending_traps(void) {}
+
+void run_trap(int n)
+{
+    if (n >= 0 && n < TRAP_COUNT)
+        trap_table[n].pending = TRAP_NOT_PENDING;
+}
