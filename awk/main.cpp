@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <rt/message.h>
 #include <rt/report.h>
 
@@ -120,6 +121,9 @@ int main(int argc, char **argv, char **envp)
     setlocale(LC_ALL, "");
     setlocale(LC_NUMERIC, "C");
     setvbuf(stderr, nullptr, _IONBF, 0);
+    // Output to a file or pipe goes out in large writes.
+    if (!isatty(1))
+        setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     // A pipe whose reader has gone is a failed print, not the end.
     signal(SIGPIPE, SIG_IGN);
     initsymbols();

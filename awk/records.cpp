@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <rt/message.h>
 #include <rt/report.h>
 #include <rt/stdio.h>
@@ -218,8 +219,14 @@ void count_record(ValueNode *counter)
         assign(counter, real_value(value_real(counter->value) + 1));
 }
 
+// The runtime's streams buffer 1 kB; a file or pipe read whole wants
+// fewer, larger reads (a console keeps its line-at-a-time reads).
+constexpr size_t INPUT_BUFFER = 64 * 1024;
+
 void open_input(FILE *f, const char *name)
 {
+    if (!isatty(fileno(f)))
+        setvbuf(f, nullptr, _IOFBF, INPUT_BUFFER);
     in.stream = f;
     assign(var_FILENAME, string_value(name, (int32_t)strlen(name), 0));
     assign(var_FNR, int_value(0));
