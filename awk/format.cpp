@@ -165,9 +165,9 @@ Value formatprintf(TreeNode *args, FILE *stream)
         // The small format: flags, digits and '.', each '*' replaced by the
         // digits of the next argument, size letters l and L dropped.  Any
         // other character ends the conversion, kept as text (a % begins the
-        // next one): copied into the
-        // small format it would reach the formatter as a conversion of its
-        // own (%n writing through the argument, %p reading it as a pointer).
+        // next one): copied into the small format it would reach the
+        // formatter as a conversion of its own (%n writing through the
+        // argument, %p reading it as a pointer).
         const char *start = p++;
         size_t room = (size_t)(end - start) + 32;
         char *small = temp_alloc(room + 16);
