@@ -180,13 +180,16 @@ int read_paragraph(FILE *f, char *buf)
     if (c == EOF)
         return -1;
     int len = 0;
-    while (c != EOF && len < RECORD_LIMIT - 1) {
+    // The next character is read only while there is room for it: one read
+    // at the limit would be lost to this record and the next.
+    for (;;) {
         if (c == '\n' && len && buf[len - 1] == '\n') {
             len--;
             break;
         }
         buf[len++] = (char)c;
-        c = getc(f);
+        if (len >= RECORD_LIMIT - 1 || (c = getc(f)) == EOF)
+            break;
     }
     if (len && buf[len - 1] == '\n')
         len--;
