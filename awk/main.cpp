@@ -34,9 +34,11 @@ const char usage_text[] =
 
 void assign_command_line(const char *arg)
 {
-    const char *eq = strchr(arg, '=');
-    if (!eq)
+    // Any other name would make a variable that looks like an element
+    // ("a]x") without being one of a's: for-in misses it, delete corrupts.
+    if (!is_operand_assignment(arg))
         return;
+    const char *eq = strchr(arg, '=');
     ValueNode *v = findsymbol_n(arg, (size_t)(eq - arg), 0);
     size_t len;
     const char *text = convert_escapes(eq + 1, &len);
