@@ -274,6 +274,7 @@ typedef void (*PieceSink)(void *ctx, const char *piece, int len);
 void split_text(const char *text, int len, regex_t *re, PieceSink sink, void *ctx);
 int nextrecord();
 extern int input_status;
+bool is_identifier(const char *s, size_t len);
 // "name=value" whose name is an identifier: an assignment, not a file name.
 bool is_operand_assignment(const char *arg);
 
