@@ -2,7 +2,6 @@
 // field splitters that FS chooses, the lazily split field store, and the
 // main input taken from the operands in ARGV.
 #include "awk.h"
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -252,16 +251,6 @@ void operand_assignment(const char *arg)
     const char *text = convert_escapes(eq + 1, &len);
     ValueNode *v = findsymbol_n(arg, (size_t)(eq - arg), 0);
     set_variable_text(v, text, len);
-}
-
-bool is_identifier(const char *s, size_t len)
-{
-    if (!len || !(isalpha((unsigned char)s[0]) || s[0] == '_'))
-        return false;
-    for (size_t i = 1; i < len; i++)
-        if (!(isalnum((unsigned char)s[i]) || s[i] == '_'))
-            return false;
-    return true;
 }
 
 bool is_operand_assignment(const char *arg)
