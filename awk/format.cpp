@@ -82,7 +82,7 @@ char conversion_class(char c)
 }
 
 // The characters between % and its letter: flags, width, precision, size.
-bool is_spec_char(char c)
+bool is_modifier_char(char c)
 {
     return c && strchr("-+ #0123456789.*hlL", c);
 }
@@ -186,7 +186,7 @@ Value formatprintf(TreeNode *args, FILE *stream)
                 }
                 memcpy(small + n, digits, (size_t)k);
                 n += (size_t)k;
-            } else if (!is_spec_char(*p)) {
+            } else if (!is_modifier_char(*p)) {
                 break;
             } else if (*p != 'l' && *p != 'L') {
                 small[n++] = *p;
