@@ -126,6 +126,7 @@ extern char data_decimal_point;   // the locale's, for data
 uint32_t name_hash(const char *name, size_t len);
 ValueNode *findsymbol(const char *name, int lookup_only);
 ValueNode *findsymbol_n(const char *name, size_t len, int lookup_only);
+bool is_identifier(const char *s, size_t len);
 ValueNode *new_named(const char *name, size_t len, uint16_t kind);
 void insert_symbol(ValueNode *n);
 void remove_symbol(ValueNode *n);
@@ -274,6 +275,8 @@ typedef void (*PieceSink)(void *ctx, const char *piece, int len);
 void split_text(const char *text, int len, regex_t *re, PieceSink sink, void *ctx);
 int nextrecord();
 extern int input_status;
+// "name=value" whose name is an identifier: an assignment, not a file name.
+bool is_operand_assignment(const char *arg);
 
 // --- output and streams (output.cpp) ---
 Value getline_value(TreeNode *node);

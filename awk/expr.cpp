@@ -135,6 +135,16 @@ const char *subscript_text(TreeNode *list, int32_t *len)
     return out;
 }
 
+// The one variable that no name reaches: what SYMTAB gives for a name
+// that cannot be created.  Emptied at each use.
+ValueNode *unlisted_node()
+{
+    static ValueNode node;
+    assign(&node, empty_value());
+    node.kind = T_VARIABLE;
+    return &node;
+}
+
 ValueNode *element_node(TreeNode *n, int create)
 {
     ValueNode *sym = resolve_name(n->left->sym);
@@ -143,7 +153,15 @@ ValueNode *element_node(TreeNode *n, int create)
         if (n->right->right)
             awkerror(ERR_PLAIN, "63##SYMTAB must have exactly one index");
         const char *name = subscript_text(n->right, &len);
-        return findsymbol_n(name, (size_t)len, !create);
+        ValueNode *v = findsymbol_n(name, (size_t)len, 1);
+        if (v || !create)
+            return v;
+        // A missing name such as "a]x" would be made a variable that looks
+        // like an element of a without being linked into it (for-in misses
+        // it, delete corrupts the array): it gets a node outside the table.
+        if (!is_identifier(name, (size_t)len))
+            return unlisted_node();
+        return findsymbol_n(name, (size_t)len, 0);
     }
     ValueNode *array = as_array(n->left->sym);
     const char *sub = subscript_text(n->right, &len);

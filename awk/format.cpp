@@ -81,6 +81,12 @@ char conversion_class(char c)
     return 0;
 }
 
+// The characters between % and its letter: flags, width, precision, size.
+bool is_modifier_char(char c)
+{
+    return c && strchr("-+ #0123456789.*hlL", c);
+}
+
 // %D, %O, %U and %F are the same as %d, %o, %u and %f.
 char plain_letter(char c)
 {
@@ -157,7 +163,11 @@ Value formatprintf(TreeNode *args, FILE *stream)
             continue;
         }
         // The small format: flags, digits and '.', each '*' replaced by the
-        // digits of the next argument, size letters l and L dropped.
+        // digits of the next argument, size letters l and L dropped.  Any
+        // other character ends the conversion, kept as text (a % begins the
+        // next one): copied into the small format it would reach the
+        // formatter as a conversion of its own (%n writing through the
+        // argument, %p reading it as a pointer).
         const char *start = p++;
         size_t room = (size_t)(end - start) + 32;
         char *small = temp_alloc(room + 16);
@@ -176,10 +186,16 @@ Value formatprintf(TreeNode *args, FILE *stream)
                 }
                 memcpy(small + n, digits, (size_t)k);
                 n += (size_t)k;
+            } else if (!is_modifier_char(*p)) {
+                break;
             } else if (*p != 'l' && *p != 'L') {
                 small[n++] = *p;
             }
             p++;
+        }
+        if (p < end && !conversion_class(*p)) {
+            out.put(start, (size_t)(p - start));
+            continue;
         }
         if (p >= end) {
             // No conversion letter before the end: the text stands as it is.

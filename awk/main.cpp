@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <rt/message.h>
 #include <rt/report.h>
 
@@ -33,9 +34,11 @@ const char usage_text[] =
 
 void assign_command_line(const char *arg)
 {
-    const char *eq = strchr(arg, '=');
-    if (!eq)
+    // Any other name would make a variable that looks like an element
+    // ("a]x") without being one of a's: for-in misses it, delete corrupts.
+    if (!is_operand_assignment(arg))
         return;
+    const char *eq = strchr(arg, '=');
     ValueNode *v = findsymbol_n(arg, (size_t)(eq - arg), 0);
     size_t len;
     const char *text = convert_escapes(eq + 1, &len);
@@ -120,6 +123,9 @@ int main(int argc, char **argv, char **envp)
     setlocale(LC_ALL, "");
     setlocale(LC_NUMERIC, "C");
     setvbuf(stderr, nullptr, _IONBF, 0);
+    // Output to a file or pipe goes out in large writes.
+    if (!isatty(1))
+        setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
     // A pipe whose reader has gone is a failed print, not the end.
     signal(SIGPIPE, SIG_IGN);
     initsymbols();

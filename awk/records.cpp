@@ -2,10 +2,10 @@
 // field splitters that FS chooses, the lazily split field store, and the
 // main input taken from the operands in ARGV.
 #include "awk.h"
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <rt/message.h>
 #include <rt/report.h>
 #include <rt/stdio.h>
@@ -179,13 +179,16 @@ int read_paragraph(FILE *f, char *buf)
     if (c == EOF)
         return -1;
     int len = 0;
-    while (c != EOF && len < RECORD_LIMIT - 1) {
+    // The next character is read only while there is room for it: one read
+    // at the limit would be lost to this record and the next.
+    for (;;) {
         if (c == '\n' && len && buf[len - 1] == '\n') {
             len--;
             break;
         }
         buf[len++] = (char)c;
-        c = getc(f);
+        if (len >= RECORD_LIMIT - 1 || (c = getc(f)) == EOF)
+            break;
     }
     if (len && buf[len - 1] == '\n')
         len--;
@@ -193,15 +196,6 @@ int read_paragraph(FILE *f, char *buf)
     return len;
 }
 
-bool is_identifier(const char *s, size_t len)
-{
-    if (!len || !(isalpha((unsigned char)s[0]) || s[0] == '_'))
-        return false;
-    for (size_t i = 1; i < len; i++)
-        if (!(isalnum((unsigned char)s[i]) || s[i] == '_'))
-            return false;
-    return true;
-}
 
 void set_variable_text(ValueNode *v, const char *text, size_t len)
 {
@@ -218,8 +212,14 @@ void count_record(ValueNode *counter)
         assign(counter, real_value(value_real(counter->value) + 1));
 }
 
+// The runtime's streams buffer 1 kB; a file or pipe read whole wants
+// fewer, larger reads (a console keeps its line-at-a-time reads).
+constexpr size_t INPUT_BUFFER = 64 * 1024;
+
 void open_input(FILE *f, const char *name)
 {
+    if (!isatty(fileno(f)))
+        setvbuf(f, nullptr, _IOFBF, INPUT_BUFFER);
     in.stream = f;
     assign(var_FILENAME, string_value(name, (int32_t)strlen(name), 0));
     assign(var_FNR, int_value(0));

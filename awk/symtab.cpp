@@ -5,6 +5,7 @@
 // a user's name, so the two never meet.
 #include "awk.h"
 #include <stdio.h>
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -193,6 +194,17 @@ bool is_fresh(const ValueNode *n)
 {
     return n->kind == T_VARIABLE && !(n->flags & (VF_ELEMENT | VF_SPECIAL))
         && (n->value.flags & VF_STR) && n->value.str.s == empty_string;
+}
+
+// A user's variable name; element names ("a]x") never are.
+bool is_identifier(const char *s, size_t len)
+{
+    if (!len || !(isalpha((unsigned char)s[0]) || s[0] == '_'))
+        return false;
+    for (size_t i = 1; i < len; i++)
+        if (!(isalnum((unsigned char)s[i]) || s[i] == '_'))
+            return false;
+    return true;
 }
 
 ValueNode *resolve_name(ValueNode *n)

@@ -83,3 +83,60 @@ check "broken pipe status" "$st" 0x00000001
 check "broken pipe: one message" "$(printf '%s\n' "$err" | grep -c 'error on print')" 1
 check "broken pipe: the message" "$([[ $err =~ ^[^\ ]*awk\.exe:\ line\ 1\ \(BEGIN\):\ error\ on\ print:\ .+ ]] && echo yes)" yes
 check "broken pipe: nothing after" "$out" ""
+
+# ---- print | "sort" reaches the helper sort through PATH: one process for
+# every line, its output at the close, or at the exit after END's.
+printf 'PATH=%s;C:\\windows\\system32;C:\\windows\n' "$(run_windows_path "$ZQV_TOOLS")" > sort.env
+RUN_ENV=sort.env run awk /dev/null 'BEGIN { print "b" | "sort"; print "c" | "sort"; print "a" | "sort"; print close("sort"); print "after" }'
+check "print | \"sort\" then close" "$out" $'a\nb\nc\n0\nafter'
+printf 'c\na\nb\n' > cab.txt
+RUN_ENV=sort.env run awk /dev/null '{ print | "sort" } END { print "end", NR }' cab.txt
+check "print | \"sort\" closed at the exit" "$out" $'end 3\na\nb\nc'
+check "print | \"sort\" status" "$st" 0x00000000
+RUN_ENV=sort.env run awk /dev/null 'BEGIN { while (("sort < cab.txt" | getline line) > 0) s = s line; print s, NR }'
+check "\"sort < file\" | getline" "$out" "abc 0"
+
+# ---- The classic one-liners, against both awks on the same input.
+# Deliberate differences, left out: in END the record is empty ('END { print
+# $0 }' prints an empty line); doubles print through OFMT even when whole;
+# substr counts from a start below 1 as from 1.
+printf '%s\n' 'alpha 10 x' '' '  beta 25.5 y z' 'gamma -3' 'delta 7 alpha' \
+    'alpha 10 x' 'epsilon 100 q r s' 'beta 4 end' > corpus.txt
+corpus=(
+    'END { print NR }'
+    '{ n += NF } END { print n }'
+    '{ c += length($0) + 1 } END { print c }'
+    '{ s += $2 } END { print s }'
+    '{ s += $2 } END { print s / NR }'
+    'max == "" || $2 > max { max = $2; line = $0 } END { print max, line }'
+    '{ for (i = NF; i > 0; i--) printf "%s%s", $i, (i > 1 ? OFS : ORS) }'
+    '{ a[NR] = $0 } END { for (i = NR; i > 0; i--) print a[i] }'
+    'NR == 2, NR == 4'
+    '/beta/, /delta/'
+    '/alpha/, /alpha/'
+    'NF'
+    'NR % 2 == 0'
+    '!seen[$0]++'
+    '{ print NR ": " $0 }'
+    '{ print $NF }'
+    '{ $1 = ""; print }'
+    '{ sub(/^[ \t]+/, ""); print }'
+    '{ gsub(/a/, "A"); print }'
+    'length($0) > 10'
+    '{ print length($0) }'
+    '$2 > 5 { print $1 }'
+    '{ t = $1; $1 = $2; $2 = t; print }'
+    'BEGIN { FS = "a" } { print NF }'
+)
+for prog in "${corpus[@]}"; do
+    want=$(gawk --posix "$prog" corpus.txt 2>&1)
+    check "corpus, oracles agree: $prog" "$(original-awk "$prog" corpus.txt 2>&1)" "$want"
+    run awk /dev/null "$prog" corpus.txt
+    check "corpus: $prog" "$out" "$want"
+done
+# Word frequencies: for-in order is each awk's own, so the lines are sorted.
+freq='{ for (i = 1; i <= NF; i++) w[$i]++ } END { for (k in w) print k, w[k] }'
+want=$(gawk --posix "$freq" corpus.txt | sort)
+check "corpus, oracles agree: word frequencies" "$(original-awk "$freq" corpus.txt | sort)" "$want"
+run awk /dev/null "$freq" corpus.txt
+check "corpus: word frequencies" "$(printf '%s\n' "$out" | sort)" "$want"

@@ -118,6 +118,25 @@ extern "C" int puts(const char *s)
     return r;
 }
 
+// Copies the bytes getc would give from the buffer, up to and including a
+// newline or NUL, through local pointers: a byte-at-a-time getc through f
+// must store f's fields at every byte, since buf may alias them.
+static int take_buffered(FILE *f, char *dst, int room)
+{
+    int n = f->count < room ? f->count : room;
+    const unsigned char *p = f->ptr, *stop = p + n;
+    while (p < stop) {
+        unsigned char c = *p++;
+        *dst++ = (char)c;
+        if (c == '\n' || c == 0)
+            break;
+    }
+    int taken = (int)(p - f->ptr);
+    f->ptr += taken;
+    f->count -= taken;
+    return taken;
+}
+
 int read_line_status(char *buf, int len, FILE *f)
 {
     if (len <= 0)
@@ -127,6 +146,16 @@ int read_line_status(char *buf, int len, FILE *f)
         if (got >= len - 1) {
             buf[got] = 0;
             return LINE_FULL;
+        }
+        if (f->count > 0) {
+            got += take_buffered(f, buf + got, len - 1 - got);
+            if (buf[got - 1] == 0)
+                return LINE_NUL;
+            if (buf[got - 1] == '\n') {
+                buf[got] = 0;
+                return LINE_OK;
+            }
+            continue;
         }
         int c = stream_getc(f);
         if (c == EOF) {

@@ -488,6 +488,49 @@ static const LineCase line_cases[] = {
     { "crlf", S("x\r\n"), 16, 0, S("x\n") },
 };
 
+// Lines read whole from the buffer must be the bytes getc gives: across
+// buffer refills, CR LF pairs split by a refill, lone CRs and a NUL.
+static void test_lines_match_getc(void)
+{
+    test_case("read_line_status agrees with getc across refills");
+    static char text[5000];
+    size_t n = 0;
+    for (int i = 0; n < sizeof text - 40; i++) {
+        int width = (i * 37) % 300;
+        for (int k = 0; k < width; k++)
+            text[n++] = (char)('a' + (i + k) % 26);
+        if (i % 7 == 3)
+            text[n++] = '\r';   // a lone CR stays
+        if (i % 3 == 0)
+            text[n++] = '\r';
+        text[n++] = '\n';
+    }
+    text[n++] = 0;
+    text[n++] = 'z';
+    CHECK(write_fixture("l.txt", text, n));
+    FILE *by_line = fopen("l.txt", "r");
+    FILE *by_char = fopen("l.txt", "r");
+    char line[64], want[64];
+    int status;
+    do {
+        // A small buffer makes lines longer than it: LINE_FULL, then the rest.
+        status = read_line_status(line, sizeof line, by_line);
+        int got = 0, c = 0;
+        while (got < (int)sizeof want - 1 && (c = getc(by_char)) != EOF) {
+            want[got++] = (char)c;
+            if (c == '\n' || c == 0)
+                break;
+        }
+        want[got] = 0;
+        CHECK_STR(line, want);
+        if (c == 0)
+            CHECK_EQ(status, 4);
+    } while (status == 0 || status == 3);
+    CHECK_EQ(status, 4);
+    fclose(by_line);
+    fclose(by_char);
+}
+
 static void test_lines(void)
 {
     for (const LineCase &c : line_cases) {
@@ -755,6 +798,7 @@ int main(int argc, char **argv, char **)
     test_table();
     test_ungetc_setvbuf();
     test_lines();
+    test_lines_match_getc();
     test_strings();
     test_errors();
     test_children();

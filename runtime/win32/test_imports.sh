@@ -74,6 +74,7 @@ allowed=(
     "showargs: kernel32.dll"
     "showenv: kernel32.dll"
     "showuname: kernel32.dll"
+    "sort: kernel32.dll"
     "su_fixture: advapi32.dll kernel32.dll user32.dll"   # su with its logon filled by the test
     "testservice: advapi32.dll kernel32.dll"   # a Windows service
     # plain Win32 tools
