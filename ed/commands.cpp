@@ -53,16 +53,21 @@ void print_lines(int from, int to, int form)
 }
 
 // Text lines after line `after` up to a "." line or the end of input; a
-// leading "\." or "\\" loses its backslash.
+// leading "\." or "\\" loses its backslash.  A line longer than a line can
+// hold goes in as several, as r reads it: none of it may be taken for a
+// command.
 void append_text(int after)
 {
     int at = after;
-    while (read_input_line(text_line, (int)sizeof text_line)) {
-        if (strcmp(text_line, ".") == 0)
-            break;
+    bool more = false;
+    for (bool rest = false; read_text_line(text_line, LINE_MAX_BYTES + 1, &more); rest = more) {
         const char *t = text_line;
-        if (t[0] == '\\' && (t[1] == '.' || t[1] == '\\'))
-            t++;
+        if (!rest) {
+            if (strcmp(t, ".") == 0)
+                break;
+            if (t[0] == '\\' && (t[1] == '.' || t[1] == '\\'))
+                t++;
+        }
         line_insert(at, append_line(t, strlen(t)));
         at++;
         set_current_line(at);
