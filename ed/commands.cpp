@@ -98,9 +98,14 @@ static void cmd_newline(const char *&)
     print_lines(ed.second, ed.second, FORM_P);
 }
 
+static int suffix_form(const char *&p);
+
+// A suffix adds its form to the command's own ("1pn", "ln"): the lines are
+// printed once.
 static void cmd_print(const char *&p)
 {
     int form = p[-1] == 'n' ? FORM_N : p[-1] == 'l' ? FORM_L : FORM_P;
+    form |= suffix_form(p);
     check_range();
     print_lines(ed.first, ed.second, form);
 }
