@@ -349,17 +349,20 @@ static int suffix_form(const char *&p)
 void docommand(const char *line, bool top_level)
 {
     const char *p = line;
+    // Any other command forgets a warning, a failing one too: the flags go
+    // before the addresses can fail.
+    bool warned_quit = ed.warned_quit, warned_edit = ed.warned_edit;
+    if (top_level)
+        ed.warned_quit = ed.warned_edit = false;
     parse_address_list(p);
     skip_blanks(p);
     char letter = *p ? *p : '\n';
+    if (top_level) {
+        ed.warned_quit = letter == 'q' && warned_quit;
+        ed.warned_edit = letter == 'e' && warned_edit;
+    }
     if (walk.running && strchr("!gvGVu", letter))
         ederror(M_IN_GLOBAL);
-    if (top_level) {
-        if (letter != 'q')
-            ed.warned_quit = false;
-        if (letter != 'e')
-            ed.warned_edit = false;
-    }
     const CommandRow *row = find_command(letter);
     if (!row)
         ederror(letter == 'x' ? M_X_COMMAND : M_UNKNOWN);
