@@ -55,11 +55,12 @@ void print_lines(int from, int to, int form)
 // Text lines after line `after` up to a "." line or the end of input; a
 // leading "\." or "\\" loses its backslash.  A line longer than a line can
 // hold goes in as several, as r reads it: none of it may be taken for a
-// command.
+// command.  So is the text that a full buffer cannot take: it is read to
+// its end before the error.
 void append_text(int after)
 {
     int at = after;
-    bool more = false;
+    bool more = false, full = false;
     for (bool rest = false; read_text_line(text_line, LINE_MAX_BYTES + 1, &more); rest = more) {
         const char *t = text_line;
         if (!rest) {
@@ -68,11 +69,17 @@ void append_text(int after)
             if (t[0] == '\\' && (t[1] == '.' || t[1] == '\\'))
                 t++;
         }
+        if (full || line_count() >= LINE_LIMIT) {
+            full = true;
+            continue;
+        }
         line_insert(at, append_line(t, strlen(t)));
         at++;
         set_current_line(at);
         ed.modified++;
     }
+    if (full)
+        ederror(M_RANGE);
 }
 
 static void delete_range(int from, int to)
