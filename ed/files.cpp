@@ -175,6 +175,8 @@ static int close_channel(Channel &ch)
 
 void edit_file(const char *name, bool start_up)
 {
+    if (start_up && strlen(name) > NAME_MAX_CHARS)
+        ederror(M_NAME_LONG);
     if (start_up && ed.restricted && restricted_name(name))
         ederror(M_RESTRICTED);
     remember_name(name, true);
