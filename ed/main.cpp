@@ -145,13 +145,22 @@ void warning(const char *format, ...)
 }
 
 // One line of standard input without its newline; *more is set when the
-// line was longer than the buffer and the rest is still to be read.
-static bool read_stdin_line(char *buf, int size, bool *more)
+// line was longer than the buffer and the rest is still to be read.  A NUL
+// ends the input, except in text, where it cuts the line as a NUL in a
+// file does: what follows it must not be taken for commands.
+static bool read_stdin_line(char *buf, int size, bool *more, bool text)
 {
     int status = read_line_status(buf, size, stdin);
     note_interrupted_read(stdin);
     check_interrupt();
     *more = false;
+    if (status == LINE_NUL && text) {
+        int c;
+        while ((c = getc(stdin)) != EOF && c != '\n')
+            ;
+        warning("0##%d line(s) cut at a carriage return, Ctrl-Z or NUL byte", 1);
+        return true;
+    }
     if (status == LINE_EOF || status == LINE_NUL || status == LINE_ERROR) {
         clearerr(stdin);
         return false;
@@ -187,7 +196,7 @@ bool read_input_line(char *buf, int size)
         return true;
     }
     bool more;
-    if (!read_stdin_line(buf, size, &more))
+    if (!read_stdin_line(buf, size, &more, false))
         return false;
     if (more) {
         int c;
@@ -203,7 +212,7 @@ bool read_text_line(char *buf, int size, bool *more)
     *more = false;
     if (walk.running && walk.list)
         return read_input_line(buf, size);
-    return read_stdin_line(buf, size, more);
+    return read_stdin_line(buf, size, more, true);
 }
 
 static bool input_is_interactive(void)
