@@ -53,21 +53,33 @@ void print_lines(int from, int to, int form)
 }
 
 // Text lines after line `after` up to a "." line or the end of input; a
-// leading "\." or "\\" loses its backslash.
+// leading "\." or "\\" loses its backslash.  A line longer than a line can
+// hold goes in as several, as r reads it: none of it may be taken for a
+// command.  So is the text that a full buffer cannot take: it is read to
+// its end before the error.
 void append_text(int after)
 {
     int at = after;
-    while (read_input_line(text_line, (int)sizeof text_line)) {
-        if (strcmp(text_line, ".") == 0)
-            break;
+    bool more = false, full = false;
+    for (bool rest = false; read_text_line(text_line, LINE_MAX_BYTES + 1, &more); rest = more) {
         const char *t = text_line;
-        if (t[0] == '\\' && (t[1] == '.' || t[1] == '\\'))
-            t++;
+        if (!rest) {
+            if (strcmp(t, ".") == 0)
+                break;
+            if (t[0] == '\\' && (t[1] == '.' || t[1] == '\\'))
+                t++;
+        }
+        if (full || line_count() >= LINE_LIMIT) {
+            full = true;
+            continue;
+        }
         line_insert(at, append_line(t, strlen(t)));
         at++;
         set_current_line(at);
         ed.modified++;
     }
+    if (full)
+        ederror(M_RANGE);
 }
 
 static void delete_range(int from, int to)
@@ -93,9 +105,14 @@ static void cmd_newline(const char *&)
     print_lines(ed.second, ed.second, FORM_P);
 }
 
+static int suffix_form(const char *&p);
+
+// A suffix adds its form to the command's own ("1pn", "ln"): the lines are
+// printed once.
 static void cmd_print(const char *&p)
 {
     int form = p[-1] == 'n' ? FORM_N : p[-1] == 'l' ? FORM_L : FORM_P;
+    form |= suffix_form(p);
     check_range();
     print_lines(ed.first, ed.second, form);
 }
@@ -339,17 +356,20 @@ static int suffix_form(const char *&p)
 void docommand(const char *line, bool top_level)
 {
     const char *p = line;
+    // Any other command forgets a warning, a failing one too: the flags go
+    // before the addresses can fail.
+    bool warned_quit = ed.warned_quit, warned_edit = ed.warned_edit;
+    if (top_level)
+        ed.warned_quit = ed.warned_edit = false;
     parse_address_list(p);
     skip_blanks(p);
     char letter = *p ? *p : '\n';
+    if (top_level) {
+        ed.warned_quit = letter == 'q' && warned_quit;
+        ed.warned_edit = letter == 'e' && warned_edit;
+    }
     if (walk.running && strchr("!gvGVu", letter))
         ederror(M_IN_GLOBAL);
-    if (top_level) {
-        if (letter != 'q')
-            ed.warned_quit = false;
-        if (letter != 'e')
-            ed.warned_edit = false;
-    }
     const CommandRow *row = find_command(letter);
     if (!row)
         ederror(letter == 'x' ? M_X_COMMAND : M_UNKNOWN);

@@ -120,6 +120,10 @@ void check_interrupt(void);
 // Reads one line into buf (at most size - 1 bytes and the NUL), without
 // its newline; false at end of input.
 bool read_input_line(char *buf, int size);
+// The same for text input, where a line too long for the buffer is not an
+// error: its first size - 1 bytes come back with *more set, and the rest
+// follows at the next call.
+bool read_text_line(char *buf, int size, bool *more);
 
 // pages.cpp: the scratch file and its page cache.
 void pages_setup(int pages);

@@ -18,6 +18,7 @@ static const char key_prompt[] = "Enter file encryption key: ";
 struct Channel {
     FILE *stream;
     bool pipe;
+    bool crypt;            // a crypt that fails leaves the file unfinished
     const char *name;
 };
 
@@ -138,7 +139,7 @@ static void binary_stream(FILE *f)
 
 static Channel open_channel(const char *name, char mode)
 {
-    Channel ch = { nullptr, false, name };
+    Channel ch = { nullptr, false, false, name };
     bool reading = mode == 'r';
     if (name[0] == '!') {
         fflush(stdout);
@@ -146,7 +147,7 @@ static Channel open_channel(const char *name, char mode)
         ch.pipe = true;
     } else if (ed.key_set) {
         ch.stream = crypt_open(name, reading);
-        ch.pipe = true;
+        ch.pipe = ch.crypt = true;
     } else {
         const char *how = reading ? "rb" : mode == 'a' ? (ed.binary_write ? "ab" : "a")
                                                        : (ed.binary_write ? "wb" : "w");
@@ -159,8 +160,8 @@ static Channel open_channel(const char *name, char mode)
     return ch;
 }
 
-// Gives 0, or the errno of a failed close (or a crypt or command that
-// failed).
+// Gives 0, or the errno of a failed close or of a crypt that failed.  A
+// command's own status is its business, as a shell's would be.
 static int close_channel(Channel &ch)
 {
     errno = 0;
@@ -169,11 +170,13 @@ static int close_channel(Channel &ch)
     int status = pclose(ch.stream);
     if (status == -1)
         return errno ? errno : EIO;
-    return 0;
+    return ch.crypt && status != 0 ? EIO : 0;
 }
 
 void edit_file(const char *name, bool start_up)
 {
+    if (start_up && strlen(name) > NAME_MAX_CHARS)
+        ederror(M_NAME_LONG);
     if (start_up && ed.restricted && restricted_name(name))
         ederror(M_RESTRICTED);
     remember_name(name, true);

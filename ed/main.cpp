@@ -111,9 +111,11 @@ void check_interrupt(void)
 static void report(const char *format, va_list args)
 {
     fflush(stdout);
-    bool with_errno = *format == '!';
     int error = errno;
-    const char *text = message_text(with_errno ? format + 1 : format);
+    // The "!" asking for the system's error text follows the catalogue tag.
+    const char *text = message_text(format);
+    bool with_errno = *text == '!';
+    text += with_errno;
     fprintf(stderr, "%s: ", program_name);
     vfprintf(stderr, text, args);
     if (with_errno) {
@@ -142,6 +144,41 @@ void warning(const char *format, ...)
     ed.sticky_error = 1;
 }
 
+// One line of standard input without its newline; *more is set when the
+// line was longer than the buffer and the rest is still to be read.  A NUL
+// ends the input, except in text, where it cuts the line as a NUL in a
+// file does: what follows it must not be taken for commands.
+static bool read_stdin_line(char *buf, int size, bool *more, bool text)
+{
+    int status = read_line_status(buf, size, stdin);
+    note_interrupted_read(stdin);
+    check_interrupt();
+    *more = false;
+    if (status == LINE_NUL && text) {
+        int c;
+        while ((c = getc(stdin)) != EOF && c != '\n')
+            ;
+        warning("0##%d line(s) cut at a carriage return, Ctrl-Z or NUL byte", 1);
+        return true;
+    }
+    if (status == LINE_EOF || status == LINE_NUL || status == LINE_ERROR) {
+        clearerr(stdin);
+        return false;
+    }
+    size_t n = strlen(buf);
+    if (n && buf[n - 1] == '\n') {
+        buf[n - 1] = 0;
+    } else if (status == LINE_FULL) {
+        // A line that fills the buffer exactly still has its newline to come.
+        int c = getc(stdin);
+        if (c != '\n' && c != EOF) {
+            ungetc(c, stdin);
+            *more = true;
+        }
+    }
+    return true;
+}
+
 // A line of commands or text from the running global command's list, or
 // from standard input.
 bool read_input_line(char *buf, int size)
@@ -158,23 +195,24 @@ bool read_input_line(char *buf, int size)
         walk.cursor = nl ? nl + 1 : nullptr;
         return true;
     }
-    int status = read_line_status(buf, size, stdin);
-    note_interrupted_read(stdin);
-    check_interrupt();
-    if (status == 1 || status == 4 || status == 5) {
-        clearerr(stdin);
+    bool more;
+    if (!read_stdin_line(buf, size, &more, false))
         return false;
-    }
-    size_t n = strlen(buf);
-    if (status == 3 && !(n && buf[n - 1] == '\n')) {
+    if (more) {
         int c;
         while ((c = getc(stdin)) != EOF && c != '\n')
             ;
         ederror(M_INPUT_LONG);
     }
-    if (n && buf[n - 1] == '\n')
-        buf[n - 1] = 0;
     return true;
+}
+
+bool read_text_line(char *buf, int size, bool *more)
+{
+    *more = false;
+    if (walk.running && walk.list)
+        return read_input_line(buf, size);
+    return read_stdin_line(buf, size, more, true);
 }
 
 static bool input_is_interactive(void)

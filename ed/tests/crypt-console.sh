@@ -69,6 +69,17 @@ check "crypt read: the text" "$(tr -d '\r' < read.out 2>/dev/null)" "21"$'\n'"se
 check "crypt read: crypt's arguments" "$(tr -d '\r' < crypt.log 2>/dev/null)" "-t"$'\n'"$key"
 check "crypt read: scratch file removed" "$(ls -A scratch)" ""
 
+# A crypt that fails is a write error: the buffer stays unsaved, so q
+# warns once before the second q quits.
+printf 'ZQV_CRYPT_FAIL=1\n' | cat crypt.env - > cryptfail.env
+pane fail "wine '$ZQV_TOOLS/wl.exe' -s '$(windir fail.status)' -E -e '$(windir cryptfail.env)' '$ZQV_BIN/ed.exe' -x >fail.out"
+type_key fail "$key"
+type_lines fail a kept . "w lost.txt" q q
+wait_for "$console_dir/fail.done" 60
+check "crypt fails: ? for w and for the first q" "$(tr -d '\r' < fail.out 2>/dev/null)" "?"$'\n'"?"
+check "crypt fails: status" "$(cat fail.status 2>/dev/null)" 0x00000001
+check "crypt fails: scratch file removed" "$(ls -A scratch)" ""
+
 # Ctrl-C in text input: "?", and the command loop goes on with the buffer.
 # ed runs without wl.exe here: Ctrl-C goes to every process of the console,
 # and wl.exe would end.  Under Wine a console read goes on after Ctrl-C

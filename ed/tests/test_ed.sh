@@ -22,6 +22,11 @@ aaa 1100 > long1100; echo >> long1100
 { aaa 3000; echo; } > long3000
 { aaa 2100; echo; } > long.in
 printf 'a\r\nb\r\n' > crlf
+# Text lines longer than a line holds, and a command line at its limit.
+{ echo a; aaa 2100; echo; head -c 2048 /dev/zero | tr '\0' b; echo; echo 1d; echo .
+  printf '$=\n3s/^a\\{52\\}$/ok/p\n5p\n4s/b*/x/p\n'; } > textlong.in
+printf 'a\nx\0y\n1d\n.\n,p\n' > textnul.in
+{ printf '1s/one/'; aaa 2039; printf '/\n1s/^a*$/ok/p\n'; } > cmd2047.in
 
 # Every case leaves the scratch folder empty: the scratch file goes with ed.
 mkdir scratch

@@ -74,6 +74,12 @@ bool read_input_line(char *buf, int size)
     return true;
 }
 
+bool read_text_line(char *buf, int size, bool *more)
+{
+    *more = false;
+    return read_input_line(buf, size);
+}
+
 void pages_setup(int) {}
 void pages_reset(void) { store_used = 0; }
 void pages_close(void) {}

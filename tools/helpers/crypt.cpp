@@ -2,7 +2,9 @@
 // "crypt -t KEY" and nothing else, standard input to standard output,
 // each byte XORed with a stream drawn from the key (so the same call
 // encrypts and decrypts).  With ZQV_CRYPT_LOG set, its arguments are
-// appended to that file, one a line, for the tests to compare.
+// appended to that file, one a line, for the tests to compare.  With
+// ZQV_CRYPT_FAIL set it reads its input, writes nothing and fails, as a
+// crypt that cannot write its output would.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -37,6 +39,11 @@ int main(int argc, char **argv)
         state = (state ^ *k) * 16777619u;
     unsigned char buf[4096];
     ssize_t n;
+    if (getenv("ZQV_CRYPT_FAIL")) {
+        while ((n = read(0, buf, sizeof buf)) > 0)
+            ;
+        return 1;
+    }
     while ((n = read(0, buf, sizeof buf)) > 0) {
         for (ssize_t i = 0; i < n; i++) {
             state = state * 1103515245u + 12345u;
