@@ -35,8 +35,12 @@ int read_options(int argc, char **argv, ReadOptions *o, int *status)
             case 'r': o->raw = true; break;
             case 's': o->history = true; break;
             case 'p':
-                shell_error("1357##no active co-process");
-                return -1;
+                if (coproc_fds[1] < 0) {
+                    shell_error("1357##no active co-process");
+                    return -1;
+                }
+                o->fd = coproc_fds[1];
+                break;
             case 'u':
                 o->fd = 0;
                 if (p[1] >= '0' && p[1] <= '9')
