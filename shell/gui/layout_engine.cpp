@@ -17,6 +17,13 @@
 static const char *const metric_names[6] = {"left", "top", "right", "bottom", "width", "height"};
 static const uint32_t RULE_REFUSED = 2;   // done value of a rule refused in this application
 
+// Rule arithmetic is done wide and kept to the 32-bit range, so that huge
+// offsets or percentages give far-away rectangles, never an overflow.
+static int32_t clamp32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
+}
+
 static bool layout_internal(const DlgSink *sink, int line, const char *condition)
 {
     dlg_message(sink, "Internal error during layout, line %d: %s", line, condition);
@@ -62,8 +69,8 @@ void layout_solve(LayoutChild *e)
         int a = in[v][0], b = in[v][1];
         if (e->known[v] || !e->known[a] || !e->known[b])
             continue;
-        e->value[v] = v == LP_RIGHT || v == LP_BOTTOM ? e->value[a] + e->value[b]
-                                                      : e->value[a] - e->value[b];
+        int64_t x = e->value[a], y = e->value[b];
+        e->value[v] = clamp32(v == LP_RIGHT || v == LP_BOTTOM ? x + y : x - y);
         e->known[v] = 1;
     }
 }
@@ -154,7 +161,8 @@ static int apply_side_rule(LayoutRule *pRule, LayoutChild *list, const LayoutChi
     LayoutChild *c = layout_find_child(list, pRule->ActOn.idcFirst, sink);
     if (!c)
         return 0;
-    c->value[pRule->ActOn.kind] = rel.value[pRule->RelTo.kind] + pRule->pixel_offset;
+    c->value[pRule->ActOn.kind] =
+        clamp32((int64_t)rel.value[pRule->RelTo.kind] + pRule->pixel_offset);
     c->known[pRule->ActOn.kind] = 1;
     layout_solve(c);
     pRule->done = 1;
@@ -217,14 +225,15 @@ static int apply_centre_rule(const LayoutWindowOps *ops, LayoutRule *rules, Layo
                     hi = copy[i].value[low + 2];
                 any = true;
             }
-            int32_t delta = rel.value[low] + (rel.value[size] - (hi - lo)) / 2 +
+            int64_t delta = (int64_t)rel.value[low] +
+                            ((int64_t)rel.value[size] - ((int64_t)hi - lo)) / 2 +
                             pRule->pixel_offset - lo;
             LAYOUT_CHECK(755, pRule->ActOn.idcFirst <= pRule->ActOn.idcLast);
             for (int i = 0; i < length - 1; i++) {
                 if (!in_group(copy[i], pRule->ActOn))
                     continue;
-                list[i].value[low] = copy[i].value[low] + delta;
-                list[i].value[low + 2] = copy[i].value[low + 2] + delta;
+                list[i].value[low] = clamp32(copy[i].value[low] + delta);
+                list[i].value[low + 2] = clamp32(copy[i].value[low + 2] + delta);
                 list[i].known[low] = list[i].known[low + 2] = 1;
             }
             pRule->done = 1;
@@ -271,7 +280,7 @@ static int layout_apply_rule(const LayoutWindowOps *ops, LayoutRule *pRules, Lay
             return 0;
         if (pRule->RelTo.kind >= LP_WIDTH) {
             int v = pRule->RelTo.kind;
-            rel.value[v] = (int32_t)((int64_t)rel.value[v] * pRule->RelTo.idcLast / 100);
+            rel.value[v] = clamp32((int64_t)rel.value[v] * pRule->RelTo.idcLast / 100);
             rel.known[v == LP_WIDTH ? LP_RIGHT : LP_BOTTOM] = 0;
             layout_solve(&rel);
         }

@@ -49,7 +49,7 @@ static ResStatus read_entry(const uint8_t *data, size_t size, size_t start, ResE
                             char *type_text, size_t *next)
 {
     uint32_t data_size = get32(data + start), header_size = get32(data + start + 4);
-    if (data_size > MAX_DATA_SIZE || header_size > MAX_HEADER_SIZE ||
+    if (data_size > MAX_DATA_SIZE || header_size > MAX_HEADER_SIZE || header_size < 8 ||
         header_size > size - start || data_size > size - start - header_size)
         return RES_CORRUPTED;
     size_t end = start + header_size, pos = start + 8;

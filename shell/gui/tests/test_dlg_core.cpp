@@ -237,6 +237,7 @@ static void test_damaged_res()
         {0x24, 10001, corrupt},        // HeaderSize above the limit
         {0x20, 0xFFFFFFF0u, corrupt},  // a size that wraps around
         {0x24, 12, corrupt},           // a header too short for its fields
+        {0x24, 4, corrupt},            // a header ending before its own sizes
         {0xE8, 0x20, "Dialog \"101\": Unable to load dialog.  The template is damaged.\n"},
     };
     for (const Case &k : cases) {
@@ -570,6 +571,7 @@ static void test_layout_errors()
          "Internal error during layout, line 269: INRANGE(0, idcChild, IDC_LASTCHILD)\n"
          "dlg layout: Child control 70000 not found\n"},
         {{"move left(1001),left(parent),3"}, 1, 1, ""},
+        {{"stretch width(1001) widthof(parent,2147483647)"}, 1, 1, ""},
         {{"hcentre group(1003 1001) child(parent)"}, 1, 1,
          "Internal error during layout, line 467: idcFirst <= idcLast\n"
          "Internal error during layout, line 662: idcFirst <= idcLast\n"
