@@ -365,6 +365,24 @@ static void test_check_and_copy()
     free(data);
 }
 
+bool module_template_dump(const char *id_text, const DlgSink *sink);
+bool module_load_refuses(const char *path);
+
+static void test_module_source()
+{
+    Collected c;
+    DlgSink sink = sink_for(&c);
+    CHECK(module_template_dump("101", &sink));
+    CHECK_STR(c.out, CLASSIC_DUMP);
+    sink = sink_for(&c);
+    CHECK(module_template_dump("MAIN", &sink));
+    CHECK_STR(c.out, EXTENDED_DUMP);
+    sink = sink_for(&c);
+    CHECK(!module_template_dump("102", &sink));
+    CHECK(module_load_refuses("no-such-module.dll"));
+    CHECK(module_load_refuses("dialogs.res"));
+}
+
 static void test_resource_ids()
 {
     struct Case {
@@ -611,6 +629,7 @@ int main()
     test_damaged_res();
     test_check_and_copy();
     test_resource_ids();
+    test_module_source();
     test_layout_rules();
     test_layout_errors();
     return check_summary();
