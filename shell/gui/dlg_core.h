@@ -96,6 +96,24 @@ long template_copy_with_class(uint8_t *dest, size_t room, const TemplateSpan &t,
                               const char *class_name);
 int template_dump(const char *id_text, const TemplateSpan &t, const DlgSink *sink);
 
+// ---- Pictures -----------------------------------------------------------
+// The offset of a packed DIB's bits when header, colour table and bits
+// fit in size, else -1.
+long dib_bits_offset(const uint8_t *data, size_t size);
+bool icon_directory_check(const uint8_t *data, size_t size);
+bool icon_image_check(const uint8_t *data, size_t size);
+// A static icon (kind 1) or bitmap (kind 0) control of a template.
+struct DlgPicture {
+    int kind;
+    int x, y;        // dialog units
+    uint32_t id;
+    int name_ordinal;   // the image's ordinal, or -1 for a name
+    char name[256];
+};
+// Fills pictures (at most room) and gives id-less ones the ids 65534, 65533
+// and so on, written into the template; returns the count.
+int template_assign_picture_ids(uint8_t *base, size_t size, DlgPicture *pictures, int room);
+
 // ---- .res files ---------------------------------------------------------
 struct ResEntry {
     ResourceId type, name;

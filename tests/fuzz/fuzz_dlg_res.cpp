@@ -1,6 +1,6 @@
 // .res files and .ksh blocks: the input is a file.  Every entry handed out
 // lies inside the data, and the dialogs found in either form are walked
-// and dumped.
+// and dumped.  The same bytes go through the picture checks.
 #include "fuzz.h"
 #include "dlg_sink.h"
 
@@ -55,6 +55,10 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         dump_if_sound(block, block_size);
         free(block);
     }
+    long bits = dib_bits_offset(file, size);
+    FUZZ_CHECK(bits < 0 || (size_t)bits <= size, "the bits lie inside the DIB");
+    icon_directory_check(file, size);
+    icon_image_check(file, size);
     free(file);
     return 0;
 }

@@ -47,6 +47,10 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK((template_item_header(t, item).id & 0xFFFF) == 65534 || item + 18 > size,
                    "the id is stored");
     }
+    static DlgPicture pictures[8];
+    int found = template_assign_picture_ids(copy, size, pictures, 8);
+    FUZZ_CHECK(found >= 0 && found <= 8, "the picture count");
+    FUZZ_CHECK(template_measure(t) == measured, "new ids keep the template's shape");
     free(dest);
     free(copy);
     return 0;

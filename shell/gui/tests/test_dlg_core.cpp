@@ -124,7 +124,7 @@ static void test_res_dumps()
     Collected c;
     DlgSink sink = sink_for(&c);
     CHECK_EQ(dlg_list_res_names("dialogs.res", &sink), 0);
-    CHECK_STR(c.out, "MAIN\n101\n");
+    CHECK_STR(c.out, "MAIN\n101\n102\n");
     sink = sink_for(&c);
     CHECK_EQ(dlg_list_template("dialogs.res", "101", &sink), 0);
     CHECK_STR(c.out, CLASSIC_DUMP);
@@ -137,8 +137,8 @@ static void test_res_dumps()
     CHECK_EQ(dlg_list_template("dialogs.RES", "MAIN", &sink), 0);
     CHECK_STR(c.out, EXTENDED_DUMP);
     sink = sink_for(&c);
-    CHECK_EQ(dlg_list_template("dialogs.res", "102", &sink), 2);
-    CHECK_STR(c.err, "file \"dialogs.res\": dialog \"102\": No dialog with this name/number "
+    CHECK_EQ(dlg_list_template("dialogs.res", "103", &sink), 2);
+    CHECK_STR(c.err, "file \"dialogs.res\": dialog \"103\": No dialog with this name/number "
                      "found.  Use `dlg list' to show all the dialog numbers.\n");
 }
 
@@ -378,9 +378,94 @@ static void test_module_source()
     CHECK(module_template_dump("MAIN", &sink));
     CHECK_STR(c.out, EXTENDED_DUMP);
     sink = sink_for(&c);
-    CHECK(!module_template_dump("102", &sink));
+    CHECK(!module_template_dump("103", &sink));
     CHECK(module_load_refuses("no-such-module.dll"));
     CHECK(module_load_refuses("dialogs.res"));
+}
+
+static void test_pictures()
+{
+    size_t size;
+    uint8_t *data = fixture(&size);
+    ResEntry e;
+    CHECK_EQ(res_find_entry(data, size, RT_DIALOG_ID, resource_id_from_text("102"), &e),
+             RES_FOUND);
+    DlgPicture pictures[4];
+    uint8_t *tmpl = data + e.data_offset;
+    CHECK_EQ(template_assign_picture_ids(tmpl, e.data_size, pictures, 4), 3);
+    CHECK_EQ(pictures[0].kind, 1);
+    CHECK_EQ(pictures[0].id, 65534);
+    CHECK_EQ(pictures[0].name_ordinal, 5);
+    CHECK_EQ(pictures[1].id, 65533);
+    CHECK_STR(pictures[1].name, "APP");
+    CHECK_EQ(pictures[1].x, 30);
+    CHECK_EQ(pictures[2].kind, 0);
+    CHECK_EQ(pictures[2].id, 1003);
+    // The new ids are in the template.
+    TemplateSpan t = {tmpl, e.data_size};
+    TemplateCursor c;
+    template_first_item(t, &c);
+    CHECK_EQ(template_next_item(t, &c, nullptr, nullptr).id, 65534);
+    CHECK_EQ(template_next_item(t, &c, nullptr, nullptr).id, 65533);
+    free(data);
+
+    // Packed DIBs: 8 by 8 pixels of 1 bit take a 40-byte header, two
+    // colours and 8 rows of 4 bytes.
+    uint8_t dib[200];
+    struct Case {
+        uint32_t header;
+        int32_t width, height;
+        unsigned bits;
+        uint32_t compression;
+        size_t size;
+        long want;
+    } cases[] = {
+        {40, 8, 8, 1, 0, 80, 48},      {40, 8, 8, 1, 0, 79, -1},    {40, 8, -8, 1, 0, 80, 48},
+        {40, 8, 8, 3, 0, 200, -1},     {40, 0, 8, 1, 0, 80, -1},    {40, 8, 0, 1, 0, 80, -1},
+        {300, 8, 8, 1, 0, 200, -1},    {20, 8, 8, 1, 0, 80, -1},    {40, 4, 4, 16, 3, 84, 52},
+        {40, 4, 4, 16, 3, 83, -1},     {40, 8, 8, 8, 1, 200, -1},   {40, 100000, 1, 32, 0, 200, -1},
+        {40, 2, 2, 24, 0, 56, 40},
+    };
+    for (const Case &k : cases) {
+        memset(dib, 0, sizeof dib);
+        put32(dib, k.header);
+        put32(dib + 4, (uint32_t)k.width);
+        put32(dib + 8, (uint32_t)k.height);
+        dib[12] = 1;
+        dib[14] = (uint8_t)k.bits;
+        put32(dib + 16, k.compression);
+        CHECK_EQ(dib_bits_offset(dib, k.size), k.want);
+    }
+    // RLE8 bits are as long as the header says.
+    put32(dib + 8, 8);
+    dib[14] = 8;
+    put32(dib + 16, 1);
+    put32(dib + 20, 100);
+    CHECK_EQ(dib_bits_offset(dib, 40 + 1024 + 99), -1);
+    uint8_t big[40 + 1024 + 100] = {};
+    memcpy(big, dib, 40);
+    CHECK_EQ(dib_bits_offset(big, sizeof big), 40 + 1024);
+
+    // Icon directories and a 16 by 16 icon of 4 bits: colour rows of 8
+    // bytes and mask rows of 4.
+    uint8_t dir[20] = {0, 0, 1, 0, 1, 0};
+    CHECK(icon_directory_check(dir, 20));
+    CHECK(!icon_directory_check(dir, 19));
+    dir[4] = 2;
+    CHECK(!icon_directory_check(dir, 20));
+    dir[4] = 0;
+    CHECK(!icon_directory_check(dir, 20));
+    uint8_t icon[40 + 64 + 16 * 12] = {};
+    put32(icon, 40);
+    put32(icon + 4, 16);
+    put32(icon + 8, 32);
+    icon[14] = 4;
+    CHECK(icon_image_check(icon, sizeof icon));
+    CHECK(!icon_image_check(icon, sizeof icon - 1));
+    put32(icon + 8, 16);
+    CHECK(!icon_image_check(icon, 40 + 64 + 8 * 8 + 4 * 8 - 1));
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    CHECK(icon_image_check(png, 8));
 }
 
 static void test_resource_ids()
@@ -630,6 +715,7 @@ int main()
     test_check_and_copy();
     test_resource_ids();
     test_module_source();
+    test_pictures();
     test_layout_rules();
     test_layout_errors();
     return check_summary();
