@@ -159,6 +159,33 @@ int dlg_list_res_names(const char *path, const DlgSink *sink)
     return status == RES_NOT_32BIT || status == RES_CORRUPTED ? 2 : 0;
 }
 
+int dlg_list_file_names(const char *path, const DlgSink *sink)
+{
+    switch (dlg_source_kind(path)) {
+    case DLG_SOURCE_RES:
+        return dlg_list_res_names(path, sink);
+    case DLG_SOURCE_KSH:
+        dlg_message(sink, "file \"%s\": Unable to enumerate dialogs in a .ksh file", path);
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+static const char *const resource_type_names[21] = {
+    "0",  "CURSOR",       "BITMAP",      "ICON",         "MENU",     "DIALOG",     "STRING",
+    "FONTDIR", "FONT",    "ACCELERATOR", "RCDATA",       "MESSAGETABLE", "GROUP_CURSOR",
+    "13", "GROUP_ICON",   "15",          "VERSION",      "DLGINCLUDE", "18",       "PLUGPLAY",
+    "VXD"};
+
+const char *resource_type_name(unsigned ordinal, char *buf, size_t room)
+{
+    if (ordinal < 21)
+        return resource_type_names[ordinal];
+    snprintf(buf, room, "%u", ordinal);
+    return buf;
+}
+
 int dlg_list_template(const char *path, const char *id_text, const DlgSink *sink)
 {
     size_t size = 0;

@@ -21,6 +21,10 @@ uint8_t *dlg_template_from_file(const char *path, const char *id_text, size_t *s
                                 const DlgSink *sink);
 // dlg list FILE.res, and dlg list FILE dlgid for .res and .ksh: status 0 or 2.
 int dlg_list_res_names(const char *path, const DlgSink *sink);
+// dlg list FILE for .res and .ksh; -1 for a module (the host lists those).
+int dlg_list_file_names(const char *path, const DlgSink *sink);
+// The name of a resource type ordinal in dlg list -a (buf for high ones).
+const char *resource_type_name(unsigned ordinal, char *buf, size_t room);
 int dlg_list_template(const char *path, const char *id_text, const DlgSink *sink);
 
 #endif
