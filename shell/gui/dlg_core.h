@@ -186,7 +186,17 @@ struct LayoutWindowOps {
     bool (*begin_moves)(void *context, int count);
     bool (*move_child)(void *context, uint32_t id, int x, int y, int cx, int cy);
     void (*end_moves)(void *context, bool commit);
+    // Invalidates and erases the dialog after a successful dlg layout.
+    void (*redraw)(void *context);
 };
+// dlg layout's work on a dialog's stored rules: the old rules go (also
+// when the new ones are wrong), the new ones are stored and applied.
+// Status 0, 1 (a bad rule or a failed application; failed rules stay
+// stored for the next resize), or 2 without operands (the caller prints
+// the usage).  Runs on the dialog's own thread, which alone reads the
+// stored rules on a resize.
+int dlg_layout_rules(LayoutRule **stored, const char *const *operands, int count,
+                     const LayoutWindowOps *ops, const DlgSink *sink);
 int layout_apply(const LayoutWindowOps *ops, LayoutRule *rules, const DlgSink *sink);
 int layout_run_rules(const LayoutWindowOps *ops, LayoutRule *rules, LayoutChild *list,
                      const DlgSink *sink);

@@ -167,3 +167,21 @@ LayoutRule *layout_parse_rules(const char *const *operands, int count, const Dlg
     rules[count].action = LAYOUT_END;
     return rules;
 }
+
+int dlg_layout_rules(LayoutRule **stored, const char *const *operands, int count,
+                     const LayoutWindowOps *ops, const DlgSink *sink)
+{
+    free(*stored);
+    *stored = nullptr;
+    if (count <= 0)
+        return 2;
+    LayoutRule *rules = layout_parse_rules(operands, count, sink);
+    if (!rules)
+        return 1;
+    *stored = rules;
+    if (!layout_apply(ops, rules, sink))
+        return 1;
+    if (ops->redraw)
+        ops->redraw(ops->context);
+    return 0;
+}

@@ -573,8 +573,9 @@ static void fake_dialog(FakeDialog *d, int width, int height)
 
 static LayoutWindowOps fake_ops(FakeDialog *d)
 {
-    return LayoutWindowOps{d, fake_is_window, fake_minimised, fake_map, fake_count,
-                           fake_client, fake_read, fake_begin, fake_move, fake_end};
+    return LayoutWindowOps{d,           fake_is_window, fake_minimised, fake_map,
+                           fake_count,  fake_client,    fake_read,      fake_begin,
+                           fake_move,   fake_end,       nullptr};
 }
 
 static int run_layout(FakeDialog *d, const char *const *rules, int n, Collected *c)
@@ -722,6 +723,36 @@ static void test_layout_errors()
     CHECK_EQ(d.moved, 0);
 }
 
+// The stored rules as dlg layout keeps them, and a resize loop that
+// re-applies them.
+static void test_layout_stored()
+{
+    Collected c;
+    DlgSink sink = sink_for(&c);
+    FakeDialog d;
+    fake_dialog(&d, 300, 200);
+    LayoutWindowOps ops = fake_ops(&d);
+    LayoutRule *stored = nullptr;
+    const char *good[] = {"stretch right(1003) right(parent) -4", "move left(1002) left(1003) -20"};
+    const char *bad[] = {"move left(1001) left(parent)", "hcenter"};
+    const char *missing[] = {"move left(1009) left(parent)"};
+    CHECK_EQ(dlg_layout_rules(&stored, good, 2, &ops, &sink), 0);
+    CHECK(stored != nullptr);
+    for (int width = 200; width < 1200; width += 37) {
+        d.client[2] = width;
+        CHECK_EQ(layout_apply(&ops, stored, &sink), 1);
+        CHECK_EQ(child(d, 1003).value[LP_RIGHT], width - 8);
+        CHECK_EQ(child(d, 1002).value[LP_LEFT], child(d, 1003).value[LP_LEFT] - 40);
+    }
+    CHECK_STR(c.err, "");
+    CHECK_EQ(dlg_layout_rules(&stored, bad, 2, &ops, &sink), 1);
+    CHECK(stored == nullptr);
+    CHECK_EQ(dlg_layout_rules(&stored, missing, 1, &ops, &sink), 1);
+    CHECK(stored != nullptr);
+    CHECK_EQ(dlg_layout_rules(&stored, missing, 0, &ops, &sink), 2);
+    CHECK(stored == nullptr);
+}
+
 int main()
 {
     test_res_dumps();
@@ -733,5 +764,6 @@ int main()
     test_pictures();
     test_layout_rules();
     test_layout_errors();
+    test_layout_stored();
     return check_summary();
 }
