@@ -14,6 +14,15 @@
 #define ISMETRIC(n) ((n) >= LP_LEFT && (n) <= LP_HEIGHT)
 #define INRANGE(lo, v, hi) ((lo) <= (v) && (v) <= (hi))
 
+// The condition texts of the internal checks, in the record's field names.
+static const char ACT_METRIC[] = "ISMETRIC(pRule->ActOn.nMetric)";
+static const char ACT_SIDE[] = "ISSIDE(pRule->ActOn.nSide)";
+static const char REL_METRIC[] = "ISMETRIC(pRule->RelTo.nMetric)";
+static const char ACT_GROUP[] = "pRule->ActOn.nPart == lpGROUP";
+static const char REL_GROUP[] = "pRule->RelTo.nPart == lpGROUP";
+static const char FIRST_LAST[] = "idcFirst <= idcLast";
+static const char IS_WINDOW[] = "IsWindow(hwndParent)";
+
 static const char *const metric_names[6] = {"left", "top", "right", "bottom", "width", "height"};
 static const uint32_t RULE_REFUSED = 2;   // done value of a rule refused in this application
 
@@ -106,8 +115,8 @@ static bool prepare_rule(const LayoutRule *pRule, LayoutChild *list, const DlgSi
     if (pRule->action == LAYOUT_STRETCH || pRule->action == LAYOUT_MOVE) {
         bool stretch = pRule->action == LAYOUT_STRETCH;
         int v = pRule->ActOn.kind;
-        if (stretch ? !LAYOUT_CHECK_TEXT(424, ISMETRIC(pRule->ActOn.kind), "ISMETRIC(pRule->ActOn.nMetric)")
-                    : !LAYOUT_CHECK_TEXT(447, ISSIDE(pRule->ActOn.kind), "ISSIDE(pRule->ActOn.nSide)"))
+        if (stretch ? !LAYOUT_CHECK_TEXT(424, ISMETRIC(pRule->ActOn.kind), ACT_METRIC)
+                    : !LAYOUT_CHECK_TEXT(447, ISSIDE(pRule->ActOn.kind), ACT_SIDE))
             return false;
         LayoutChild *c = require_child(list, pRule->ActOn.idcFirst, sink);
         if (!c)
@@ -116,8 +125,8 @@ static bool prepare_rule(const LayoutRule *pRule, LayoutChild *list, const DlgSi
         c->known[v] = 0;
         c->known[stretch ? layout_size_of_side(v, sink) : layout_opposite_side(v, sink)] = 0;
     } else if (pRule->action == LAYOUT_HCENTER || pRule->action == LAYOUT_VCENTER) {
-        LAYOUT_CHECK_TEXT(462, pRule->ActOn.kind == lpGROUP, "pRule->ActOn.nPart == lpGROUP");
-        LAYOUT_CHECK_TEXT(467, pRule->ActOn.idcFirst <= pRule->ActOn.idcLast, "idcFirst <= idcLast");
+        LAYOUT_CHECK_TEXT(462, pRule->ActOn.kind == lpGROUP, ACT_GROUP);
+        LAYOUT_CHECK_TEXT(467, pRule->ActOn.idcFirst <= pRule->ActOn.idcLast, FIRST_LAST);
         int first = pRule->action == LAYOUT_HCENTER ? LP_LEFT : LP_TOP;
         for (LayoutChild *e = list; e->id != IDC_LASTCHILD; e++) {
             if (!in_group(*e, pRule->ActOn))
@@ -184,7 +193,7 @@ static int apply_centre_rule(const LayoutWindowOps *ops, LayoutRule *rules, Layo
 {
     bool horizontal = pRule->action == LAYOUT_HCENTER;
     int low = horizontal ? LP_LEFT : LP_TOP, size = horizontal ? LP_WIDTH : LP_HEIGHT;
-    LAYOUT_CHECK_TEXT(662, pRule->ActOn.idcFirst <= pRule->ActOn.idcLast, "idcFirst <= idcLast");
+    LAYOUT_CHECK_TEXT(662, pRule->ActOn.idcFirst <= pRule->ActOn.idcLast, FIRST_LAST);
     for (LayoutChild *e = list; e->id != IDC_LASTCHILD; e++)
         if (in_group(*e, pRule->ActOn) && !e->known[size])
             return 0;
@@ -248,7 +257,7 @@ static int apply_centre_rule(const LayoutWindowOps *ops, LayoutRule *rules, Layo
 static int layout_apply_rule(const LayoutWindowOps *ops, LayoutRule *pRules, LayoutRule *pRule,
                              LayoutChild *pChildList, const DlgSink *sink)
 {
-    LAYOUT_CHECK_TEXT(541, ops->is_window && ops->is_window(ops->context), "IsWindow(hwndParent)");
+    LAYOUT_CHECK_TEXT(541, ops->is_window && ops->is_window(ops->context), IS_WINDOW);
     LAYOUT_CHECK(542, pRules);
     LAYOUT_CHECK(543, pChildList);
     LAYOUT_CHECK(544, pRule);
@@ -293,18 +302,18 @@ static int layout_apply_rule(const LayoutWindowOps *ops, LayoutRule *pRules, Lay
             pRule->done = RULE_REFUSED;
             return 0;
         }
-        if (!LAYOUT_CHECK_TEXT(611, ISMETRIC(pRule->ActOn.kind), "ISMETRIC(pRule->ActOn.nMetric)") ||
-            !LAYOUT_CHECK_TEXT(618, ISMETRIC(pRule->RelTo.kind), "ISMETRIC(pRule->RelTo.nMetric)"))
+        if (!LAYOUT_CHECK_TEXT(611, ISMETRIC(pRule->ActOn.kind), ACT_METRIC) ||
+            !LAYOUT_CHECK_TEXT(618, ISMETRIC(pRule->RelTo.kind), REL_METRIC))
             return 0;
         return apply_side_rule(pRule, pChildList, rel, sink);
     case LAYOUT_MOVE:
-        if (!LAYOUT_CHECK_TEXT(634, ISSIDE(pRule->ActOn.kind), "ISSIDE(pRule->ActOn.nSide)") ||
-            !LAYOUT_CHECK_TEXT(637, ISMETRIC(pRule->RelTo.kind), "ISMETRIC(pRule->RelTo.nMetric)"))
+        if (!LAYOUT_CHECK_TEXT(634, ISSIDE(pRule->ActOn.kind), ACT_SIDE) ||
+            !LAYOUT_CHECK_TEXT(637, ISMETRIC(pRule->RelTo.kind), REL_METRIC))
             return 0;
         return apply_side_rule(pRule, pChildList, rel, sink);
     default:
-        if (!LAYOUT_CHECK_TEXT(655, pRule->ActOn.kind == lpGROUP, "pRule->ActOn.nPart == lpGROUP") ||
-            !LAYOUT_CHECK_TEXT(656, pRule->RelTo.kind == lpGROUP, "pRule->RelTo.nPart == lpGROUP") ||
+        if (!LAYOUT_CHECK_TEXT(655, pRule->ActOn.kind == lpGROUP, ACT_GROUP) ||
+            !LAYOUT_CHECK_TEXT(656, pRule->RelTo.kind == lpGROUP, REL_GROUP) ||
             !LAYOUT_CHECK(657, pRule->RelTo.idcFirst == pRule->RelTo.idcLast))
             return 0;
         return apply_centre_rule(ops, pRules, pRule, pChildList, rel, sink);
@@ -314,8 +323,8 @@ static int layout_apply_rule(const LayoutWindowOps *ops, LayoutRule *pRules, Lay
 int layout_run_rules(const LayoutWindowOps *ops, LayoutRule *rules, LayoutChild *list,
                      const DlgSink *sink)
 {
-    LAYOUT_CHECK_TEXT(813, ops->is_window && ops->is_window(ops->context), "IsWindow(hwndParent)");
-    if (!LAYOUT_CHECK(814, rules) || !LAYOUT_CHECK(815, list))
+    LAYOUT_CHECK_TEXT(813, ops->is_window && ops->is_window(ops->context), IS_WINDOW);
+    if (!LAYOUT_CHECK_TEXT(814, rules, "pRules") || !LAYOUT_CHECK_TEXT(815, list, "pChildList"))
         return 0;
     if (!layout_prepare(rules, list, sink))
         return 0;
@@ -390,7 +399,8 @@ static int layout_move_children(const LayoutWindowOps *ops, LayoutChild *list,
         if (e->unchanged)
             continue;
         if (e->value[LP_WIDTH] < 0 || e->value[LP_HEIGHT] < 0) {
-            dlg_message(sink, "dlg layout: rule error: Child control-id %d: computed %s is negative!",
+            dlg_message(sink,
+                        "dlg layout: rule error: Child control-id %d: computed %s is negative!",
                         (int)e->id, e->value[LP_WIDTH] < 0 ? "width" : "height");
             continue;
         }
@@ -407,8 +417,8 @@ static int layout_move_children(const LayoutWindowOps *ops, LayoutChild *list,
 
 int layout_apply(const LayoutWindowOps *ops, LayoutRule *rules, const DlgSink *sink)
 {
-    LAYOUT_CHECK_TEXT(865, ops->is_window && ops->is_window(ops->context), "IsWindow(hwndParent)");
-    if (!LAYOUT_CHECK(866, rules))
+    LAYOUT_CHECK_TEXT(865, ops->is_window && ops->is_window(ops->context), IS_WINDOW);
+    if (!LAYOUT_CHECK_TEXT(866, rules, "pRules"))
         return 0;
     if (ops->is_minimised && ops->is_minimised(ops->context))
         return 1;

@@ -74,8 +74,8 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     LayoutRule *rules = n ? layout_parse_rules(operands, n, &sink) : nullptr;
     if (rules) {
-        LayoutWindowOps ops = {&d, yes, no, map, count, client, read_children, begin, move_child, end,
-                               nullptr};
+        LayoutWindowOps ops = {&d,    yes,           no,    map,        count, client,
+                               read_children, begin, move_child, end,   nullptr};
         int result = layout_apply(&ops, rules, &sink);
         FUZZ_CHECK(d.bad == 0, "no negative size is set");
         FUZZ_CHECK(result == 1 || d.moved == 0 || text.messages > 0, "a failure says why");

@@ -90,7 +90,8 @@ static void uu_line(char *out, const uint8_t *bytes, size_t n)
 {
     *out++ = (char)(32 + n);
     for (size_t i = 0; i < n; i += 3) {
-        unsigned b0 = bytes[i], b1 = i + 1 < n ? bytes[i + 1] : 0, b2 = i + 2 < n ? bytes[i + 2] : 0;
+        unsigned b0 = bytes[i], b1 = i + 1 < n ? bytes[i + 1] : 0;
+        unsigned b2 = i + 2 < n ? bytes[i + 2] : 0;
         unsigned v[4] = {b0 >> 2, ((b0 & 3) << 4) | (b1 >> 4), ((b1 & 15) << 2) | (b2 >> 6),
                          b2 & 63};
         for (unsigned x : v)
@@ -609,8 +610,10 @@ static void test_layout_rules()
         CHECK_EQ(child(d, 1001).value[LP_RIGHT], width - 16);
     }
     // Order independence: both orders give the same rectangles.
-    const char *order_a[] = {"move left(1002) right(1001) 4", "stretch right(1001) right(parent) -8"};
-    const char *order_b[] = {"stretch right(1001) right(parent) -8", "move left(1002) right(1001) 4"};
+    const char *order_a[] = {"move left(1002) right(1001) 4",
+                             "stretch right(1001) right(parent) -8"};
+    const char *order_b[] = {"stretch right(1001) right(parent) -8",
+                             "move left(1002) right(1001) 4"};
     FakeDialog e;
     fake_dialog(&d, 300, 200);
     fake_dialog(&e, 300, 200);
@@ -644,7 +647,8 @@ static void test_layout_rules()
         CHECK_EQ(right - left, 140);
     }
     // The members' own rules apply inside the block before it is centred.
-    const char *inner[] = {"vcenter group(1001,1002) child(parent)", "move top(1002) bottom(1001) 0"};
+    const char *inner[] = {"vcenter group(1001,1002) child(parent)",
+                           "move top(1002) bottom(1001) 0"};
     fake_dialog(&d, 300, 201);
     CHECK_EQ(run_layout(&d, inner, 2, &c), 1);
     CHECK_EQ(child(d, 1002).value[LP_TOP], child(d, 1001).value[LP_BOTTOM]);
