@@ -35,10 +35,12 @@ void heap_lock(void)
     lock_depth = 1;
 }
 
+// On x86 a plain store already has release order; a locked exchange here
+// costs as much as the whole of a small free.
 void heap_unlock(void)
 {
     if (--lock_depth == 0)
-        InterlockedExchange(&lock_owner, 0);
+        __atomic_store_n(&lock_owner, 0, __ATOMIC_RELEASE);
 }
 
 void heap_lock_reset(void)

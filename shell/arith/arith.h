@@ -39,13 +39,20 @@ static inline int arith_prec(const ArithNode *n)
     return (int)((n->kind & AK_PREC_MASK) >> AK_PREC_SHIFT);
 }
 
-// One evaluation: its text, its nodes, and where parsing stands.
+enum { ARITH_LOCAL_NODES = 16, ARITH_LOCAL_TEXT = 64 };
+
+// One evaluation: its text, its nodes, and where parsing stands.  A short
+// expression's text and nodes sit in the record itself, which lives on the
+// evaluating frame; only longer ones take memory from the heap.
 struct ArithState {
     char *text;
     const char *position;
     ArithNode *nodes;
     int parsing;
     ArithState *outer;
+    int local_used;
+    ArithNode local_nodes[ARITH_LOCAL_NODES];
+    char local_text[ARITH_LOCAL_TEXT];
 };
 
 extern ArithState *arith_current;

@@ -19,9 +19,11 @@ static void free_nodes(ArithState *s)
 {
     while (ArithNode *n = s->nodes) {
         s->nodes = n->alloc_next;
-        free(n);
+        if (n < s->local_nodes || n >= s->local_nodes + ARITH_LOCAL_NODES)
+            free(n);
     }
-    free(s->text);
+    if (s->text != s->local_text)
+        free(s->text);
     s->text = nullptr;
 }
 
@@ -200,8 +202,15 @@ int32_t arith_eval(ArithNode *n)
 
 int32_t arith_evaluate(const char *text)
 {
-    ArithState state = {};
-    state.text = save_string(text);
+    ArithState state;
+    state.position = nullptr;
+    state.nodes = nullptr;
+    state.local_used = 0;
+    size_t n = strlen(text);
+    if (n < sizeof state.local_text)
+        state.text = (char *)memcpy(state.local_text, text, n + 1);
+    else
+        state.text = save_string(text);
     state.outer = arith_current;
     state.parsing = 1;
     arith_current = &state;

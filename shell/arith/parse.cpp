@@ -52,7 +52,13 @@ struct Parser {
 
 static ArithNode *node_new(ArithState *s, uint32_t kind)
 {
-    ArithNode *n = (ArithNode *)check_alloc(calloc(1, sizeof *n));
+    ArithNode *n;
+    if (s->local_used < ARITH_LOCAL_NODES) {
+        n = &s->local_nodes[s->local_used++];
+        memset(n, 0, sizeof *n);
+    } else {
+        n = (ArithNode *)check_alloc(calloc(1, sizeof *n));
+    }
     n->kind = kind;
     n->alloc_next = s->nodes;
     s->nodes = n;
@@ -106,12 +112,14 @@ static ArithNode *read_name(Parser *ps)
     while (isalnum((unsigned char)*ps->p) || *ps->p == '_')
         ps->p++;
     size_t n = (size_t)(ps->p - start);
-    char *name = (char *)check_alloc(malloc(n + 1));
+    char local[32];
+    char *name = n < sizeof local ? local : (char *)check_alloc(malloc(n + 1));
     memcpy(name, start, n);
     name[n] = 0;
     ArithNode *node = node_new(ps->state, AO_NAME);
     node->a.variable = var_lookup(name, 0);
-    free(name);
+    if (name != local)
+        free(name);
     return node;
 }
 

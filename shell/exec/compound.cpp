@@ -18,8 +18,26 @@ static bool is_identifier(const char *s)
     return true;
 }
 
+// Patterns written as plain text, as most are, expand to themselves: they
+// are matched as they stand.  A tilde or a backslash needs the expansion.
+static bool plain_patterns(const char *words, const char *subject, bool *matched)
+{
+    for (const char *w = words; w && *w; w = word_next(w)) {
+        const char *text = word_plain_text(w);
+        if (!text || *text == '~' || strchr(text, '\\'))
+            return false;
+    }
+    *matched = false;
+    for (const char *w = words; w && *w && !*matched; w = word_next(w))
+        *matched = pattern_match(word_plain_text(w), subject, 0, nullptr) == 0;
+    return true;
+}
+
 static bool item_matches(SyntaxNode *item, const char *subject)
 {
+    bool plain_matched;
+    if (plain_patterns(item->words.chars, subject, &plain_matched))
+        return plain_matched;
     ExpansionResult patterns;
     expand_words(&patterns, item->words.chars, item->words.trees, item->words.nodes,
                  CASE_PATTERN_FLAGS);

@@ -3,7 +3,6 @@
 #include "expand.h"
 #include <ctype.h>
 #include <errno.h>
-#include <fnmatch.h>
 #include <stdlib.h>
 #include <string.h>
 #include <rt/pattern.h>
@@ -77,29 +76,55 @@ int word_is_quoted(const char *word)
     return 0;
 }
 
+// The lengths of text a pattern can match, where a quick scan can tell:
+// each ordinary or escaped character and each "?" is one character, a "*"
+// any number.  Brackets and groups are left to the matcher (any length).
+struct MatchLengths {
+    size_t least;
+    bool fixed;   // exactly least characters
+};
+
+static MatchLengths match_lengths(const char *pattern)
+{
+    MatchLengths m = { 0, true };
+    for (const char *p = pattern; *p; p++) {
+        if (*p == '[' || *p == '(' || *p == ')')
+            return { 0, false };
+        if (*p == '*') {
+            m.fixed = false;
+            continue;
+        }
+        if (*p == '\\' && p[1])
+            p++;
+        m.least++;
+    }
+    return m;
+}
+
+static bool matches_range(const char *pattern, const char *from, const char *to)
+{
+    return pattern_match_range(pattern, from, to, 0, nullptr) == 0;
+}
+
+// Only lengths the pattern can match are tried: one for a pattern of fixed
+// length, none below its least length.
 void prefix_suffix_remove(char *value, const char *pattern, int modifier)
 {
     size_t n = strlen(value);
-    if (modifier == MOD_PREFIX || modifier == MOD_LONG_PREFIX) {
-        bool shortest = modifier == MOD_PREFIX;
-        for (size_t k = 0; k <= n; k++) {
-            size_t len = shortest ? k : n - k;
-            char saved = value[len];
-            value[len] = 0;
-            int miss = fnmatch(pattern, value, 0);
-            value[len] = saved;
-            if (miss == 0) {
-                memmove(value, value + len, n - len + 1);
-                return;
-            }
-        }
+    MatchLengths m = match_lengths(pattern);
+    if (m.least > n)
         return;
-    }
-    bool shortest = modifier == MOD_SUFFIX;
-    for (size_t k = 0; k <= n; k++) {
-        size_t start = shortest ? n - k : k;
-        if (fnmatch(pattern, value + start, 0) == 0) {
-            value[start] = 0;
+    size_t lo = m.least, hi = m.fixed ? m.least : n;
+    bool prefix = modifier == MOD_PREFIX || modifier == MOD_LONG_PREFIX;
+    bool shortest = modifier == MOD_PREFIX || modifier == MOD_SUFFIX;
+    for (size_t k = 0; k <= hi - lo; k++) {
+        size_t len = shortest ? lo + k : hi - k;
+        if (prefix && matches_range(pattern, value, value + len)) {
+            memmove(value, value + len, n - len + 1);
+            return;
+        }
+        if (!prefix && matches_range(pattern, value + n - len, value + n)) {
+            value[n - len] = 0;
             return;
         }
     }

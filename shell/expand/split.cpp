@@ -13,8 +13,9 @@ struct Splitter {
     ExpansionResult *r;
     SplitMode mode;
     State state;
-    char *word;
+    char *word;              // local until a word outgrows it
     size_t length, capacity;
+    char local[64];
     bool rest;               // read mode: this word takes the rest of the line
     size_t rest_keep;        // its length without trailing delimiters
     bool source_word_made;   // the current source word gave a word already
@@ -32,8 +33,13 @@ static SplitMode split_mode(const ExpansionResult *r)
 static void put(Splitter *s, char c)
 {
     if (s->length + 2 > s->capacity) {
-        s->capacity = s->capacity ? s->capacity * 2 : 32;
-        s->word = (char *)check_alloc(realloc_or_free(s->word, s->capacity));
+        size_t grown = s->capacity * 2;
+        char *word = (char *)check_alloc(malloc(grown));
+        memcpy(word, s->word, s->length);
+        if (s->word != s->local)
+            free(s->word);
+        s->word = word;
+        s->capacity = grown;
     }
     s->word[s->length++] = c;
 }
@@ -129,6 +135,8 @@ void field_split(ExpansionResult *r)
 {
     Splitter s = {};
     s.r = r;
+    s.word = s.local;
+    s.capacity = sizeof s.local;
     s.mode = split_mode(r);
     const unsigned char *p = r->data, *end = r->data + r->length;
     while (p && p < end && *p != XB_END) {
@@ -150,6 +158,7 @@ void field_split(ExpansionResult *r)
     }
     if (s.state == IN_WORD)
         end_word(&s);
-    free(s.word);
+    if (s.word != s.local)
+        free(s.word);
     expansion_end_words(r);
 }

@@ -18,11 +18,14 @@ void expansion_fail(int status, const char *format, const char *argument)
     shell_unwind();
 }
 
+// The text is made in place over the classed bytes, which are kept aside
+// and put back; a short segment keeps them on the stack.
 char *segment_text_copy(ExpansionResult *r, uint32_t start, int how)
 {
     uint32_t saved_length = r->length;
     size_t n = r->length - start;
-    unsigned char *copy = (unsigned char *)check_alloc(malloc(n + 1));
+    unsigned char local[256];
+    unsigned char *copy = n < sizeof local ? local : (unsigned char *)check_alloc(malloc(n + 1));
     memcpy(copy, r->data + start, n);
     copy[n] = 0;
     char *text = expansion_segment_text(r, start, how);
@@ -30,7 +33,8 @@ char *segment_text_copy(ExpansionResult *r, uint32_t start, int how)
     memcpy(r->data + start, copy, n);
     r->data[saved_length] = 0;
     r->length = saved_length;
-    free(copy);
+    if (copy != local)
+        free(copy);
     return expansion_hold(r, result);
 }
 

@@ -5,6 +5,9 @@
 #include <string.h>
 
 static char empty_word[1] = "";
+// The usual IFS is read from this constant: nothing the expansion does can
+// change it, so it needs no copy of its own.
+static const char default_ifs[] = " \t\n";
 
 char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, SyntaxNode *nodes,
                    int flags)
@@ -15,10 +18,11 @@ char *expand_words(ExpansionResult *r, const char *words, SyntaxNode **trees, Sy
     r->rest_index = rest_index;
     Variable *ifs = var_find("IFS");
     const char *ifs_text = ifs ? var_text(ifs, 0) : var_unset_text;
-    char *ifs_copy = text_is_unset(ifs_text) ? nullptr : save_string(ifs_text);
+    bool plain = !text_is_unset(ifs_text) && strcmp(ifs_text, default_ifs) == 0;
+    char *ifs_copy = text_is_unset(ifs_text) || plain ? nullptr : save_string(ifs_text);
     r->ifs_copy = ifs_copy;
-    r->ifs = ifs_copy ? ifs_copy : var_unset_text;
-    r->ifs_first = ifs_copy && *ifs_copy ? *ifs_copy : ' ';
+    r->ifs = plain ? default_ifs : ifs_copy ? ifs_copy : var_unset_text;
+    r->ifs_first = !text_is_unset(r->ifs) && *r->ifs ? *r->ifs : ' ';
     if (words)
         substitute(r, words, trees);
     field_split(r);

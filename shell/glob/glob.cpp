@@ -190,13 +190,28 @@ static char *without_backslashes(char *word)
     return word;
 }
 
+// Without a pattern among the words the vector stays as it is.
+static bool any_pattern(const ExpansionResult *r, bool globbing)
+{
+    for (uint32_t i = 0; globbing && i < r->word_count; i++)
+        if (has_glob_chars(r->words[i]))
+            return true;
+    return false;
+}
+
 void glob_words(ExpansionResult *r, int flags)
 {
+    bool globbing = (flags & XF_GLOB) && !option_on(OPT_NOGLOB);
+    if (!any_pattern(r, globbing)) {
+        for (uint32_t i = 0; i < r->word_count; i++)
+            without_backslashes(r->words[i]);
+        expansion_end_words(r);
+        return;
+    }
     char **old = r->words;
     uint32_t count = r->word_count;
     r->words = nullptr;
     r->word_count = r->word_capacity = 0;
-    bool globbing = (flags & XF_GLOB) && !option_on(OPT_NOGLOB);
     for (uint32_t i = 0; i < count; i++) {
         char *word = old[i];
         bool pattern = globbing && has_glob_chars(word);

@@ -164,6 +164,70 @@ static void test_modifiers(void)
     CHECK_STR(expanded("$e;<57O{again}}|", WORDS), "[filled]");
 }
 
+// Prefix and suffix removal over the pattern forms whose length the search
+// is bounded by (literal, "?", "*", escaped) and those it leaves to the
+// matcher (brackets, groups, a lone ")"), short and long, from both ends.
+// The results agree with mksh but for the lone ")", which the matcher
+// takes as an empty group end.
+static void test_removal(void)
+{
+    struct RemovalCase {
+        const char *value, *pattern;
+        int modifier;
+        const char *want;
+    };
+    static const RemovalCase cases[] = {
+        { "abc.def.ghi", "*.", MOD_PREFIX, "def.ghi" },
+        { "abc.def.ghi", "*.", MOD_LONG_PREFIX, "ghi" },
+        { "abc.def.ghi", ".*", MOD_SUFFIX, "abc.def" },
+        { "abc.def.ghi", ".*", MOD_LONG_SUFFIX, "abc" },
+        { ".x", "*.", MOD_PREFIX, "x" },
+        { "abc", "*", MOD_PREFIX, "abc" },
+        { "abc", "*", MOD_LONG_PREFIX, "" },
+        { "abc", "*", MOD_SUFFIX, "abc" },
+        { "abc", "*", MOD_LONG_SUFFIX, "" },
+        { "abcabc", "abc", MOD_PREFIX, "abc" },
+        { "abcabc", "abc", MOD_LONG_PREFIX, "abc" },
+        { "abcabc", "abc", MOD_SUFFIX, "abc" },
+        { "abcabc", "abc", MOD_LONG_SUFFIX, "abc" },
+        { "abcabc", "abcabcd", MOD_PREFIX, "abcabc" },
+        { "abcabc", "bca", MOD_PREFIX, "abcabc" },
+        { "abc", "?", MOD_PREFIX, "bc" },
+        { "abc", "??", MOD_SUFFIX, "a" },
+        { "abc", "????", MOD_PREFIX, "abc" },
+        { "abc", "???", MOD_LONG_PREFIX, "" },
+        { "xabcyabcz", "a?c*", MOD_SUFFIX, "xabcy" },
+        { "xabcyabcz", "a?c*", MOD_LONG_SUFFIX, "x" },
+        { "xabcyabcz", "*a?c", MOD_PREFIX, "yabcz" },
+        { "xabcyabcz", "*a?c", MOD_LONG_PREFIX, "z" },
+        { "a1b2", "[a-z]", MOD_PREFIX, "1b2" },
+        { "a1b2", "[0-9]*", MOD_LONG_SUFFIX, "a" },
+        { "a1b2", "*[a-z]", MOD_LONG_PREFIX, "2" },
+        { "a1b2", "[!0-9]", MOD_SUFFIX, "a1b2" },
+        { "*ab*", "\\*", MOD_PREFIX, "ab*" },
+        { "*ab*", "\\*", MOD_SUFFIX, "*ab" },
+        { "*ab*", "\\**", MOD_LONG_PREFIX, "" },
+        { "*ab*", "\\**", MOD_PREFIX, "ab*" },
+        { "xab", "\\*", MOD_PREFIX, "xab" },
+        { "[x", "\\[", MOD_PREFIX, "x" },
+        { "aaab", "+(a)", MOD_LONG_PREFIX, "b" },
+        { "aaab", "@(a|b)", MOD_PREFIX, "aab" },
+        { "aaab", "*(b)", MOD_LONG_SUFFIX, "aaa" },
+        { "ab", "a)", MOD_PREFIX, "b" },
+        { "", "*", MOD_PREFIX, "" },
+        { "", "?", MOD_LONG_SUFFIX, "" },
+        { "abc", "", MOD_PREFIX, "abc" },
+        { "abc", "", MOD_LONG_SUFFIX, "abc" },
+    };
+    for (const RemovalCase &c : cases) {
+        char value[32];
+        strcpy(value, c.value);
+        test_case(c.pattern);
+        prefix_suffix_remove(value, c.pattern, c.modifier);
+        CHECK_STR(value, c.want);
+    }
+}
+
 struct ErrorCase {
     const char *name;
     const char *notation;
@@ -585,6 +649,7 @@ int main(int argc, char **argv, char **envp)
     shell_name = (char *)"sh";
     variables_init(environment);
     test_modifiers();
+    test_removal();
     test_errors();
     test_positional();
     test_splitting();

@@ -570,6 +570,66 @@ static void test_arith_errors(void)
     }
 }
 
+// Expressions past the evaluator's local room for text and nodes: their
+// values and their error texts come out whole.
+static void test_arith_lengths(void)
+{
+    char sum[200] = "1";
+    for (int i = 1; i < 40; i++)
+        strcat(sum, "+1");
+    test_case("a sum of 40 terms");
+    CHECK_EQ(arith_evaluate(sum), 40);
+    strcat(sum, " +");
+    exit_status = 0;
+    Caught c = caught([&] { arith_evaluate(sum); });
+    CHECK(c.unwound);
+    char want[260];
+    snprintf(want, sizeof want, "syntax error in arithmetic expression \"%s\"", sum);
+    CHECK(strncmp(c.err, want, strlen(want)) == 0);
+    test_case("the evaluation after the error starts afresh");
+    CHECK_EQ(arith_evaluate("2*3"), 6);
+}
+
+// New values over old ones, shorter and longer, plain and with attributes
+// that must see every store.
+static void test_rewrites(void)
+{
+    test_case("a value over a longer one, then a longer one again");
+    Variable *v = fresh("rw");
+    var_set_text(v, 0, "a long first value");
+    var_set_text(v, 0, "short");
+    CHECK_STR(text_of("rw"), "short");
+    var_set_text(v, 0, "longer than the first value was");
+    CHECK_STR(text_of("rw"), "longer than the first value was");
+    var_set_text(v, 0, "");
+    CHECK_STR(text_of("rw"), "");
+    var_set_text(v, 3, "element three");
+    var_set_text(v, 3, "e3");
+    CHECK_STR(text_of("rw", 3), "e3");
+    CHECK_STR(text_of("rw", 0), "");
+
+    test_case("upper case and readonly still apply to a shorter value");
+    Variable *u = fresh("rwu", VF_UPPER);
+    var_set_text(u, 0, "first value");
+    var_set_text(u, 0, "next");
+    CHECK_STR(text_of("rwu"), "NEXT");
+    u->flags |= VF_READONLY;
+    Caught c = caught([&] { var_set_text(u, 0, "x"); });
+    CHECK(c.unwound);
+    CHECK_STR(text_of("rwu"), "NEXT");
+
+    test_case("an exported variable's new value reaches the child's environment");
+    Variable *e = fresh("rwe", VF_EXPORT);
+    var_set_text(e, 0, "before");
+    var_set_text(e, 0, "now");
+    ExpansionResult r = {};
+    bool found = false;
+    for (char **p = child_environment(&r); *p; p++)
+        found |= strcmp(*p, "rwe=now") == 0;
+    CHECK(found);
+    expansion_free(&r);
+}
+
 static void test_let(void)
 {
     test_case("let: status from the last value");
@@ -611,6 +671,8 @@ int main(int argc, char **argv, char **envp)
     test_arith_values();
     test_arith_variables();
     test_arith_errors();
+    test_arith_lengths();
+    test_rewrites();
     test_let();
     return check_summary();
 }

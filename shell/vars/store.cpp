@@ -186,6 +186,27 @@ static void remove_element(Variable *v, int32_t index)
     }
 }
 
+// A plain variable's new value that fits in the block of its old one is
+// copied over it: the shell sets $_ and loop counters on every command.
+enum { PLAIN_REWRITE_EXCLUDED = VF_INTEGER | VF_READONLY | VF_EXPORT | VF_NOCASE | VF_MIRROR |
+                                VF_PROTECTED | VF_FORMAT | VF_SET_HOOK | VF_SPECIAL };
+
+static bool rewrite_in_place(Variable *v, int32_t index, const char *text)
+{
+    if (v->flags & PLAIN_REWRITE_EXCLUDED)
+        return false;
+    VariableElement *e = var_element(v, index);
+    if (!e)
+        return false;
+    size_t n = strlen(text);
+    if (n > strlen(e->value.text))
+        return false;
+    memmove(e->value.text, text, n + 1);
+    if (index == 0 && v->width == 0)
+        v->width = (uint16_t)(n > 0xFFFF ? 0xFFFF : n);
+    return true;
+}
+
 void var_set_text(Variable *v, int32_t index, const char *text)
 {
     if (!text) {
@@ -198,6 +219,8 @@ void var_set_text(Variable *v, int32_t index, const char *text)
         var_set_number(v, index, arith_evaluate(text));
         return;
     }
+    if (rewrite_in_place(v, index, text))
+        return;
     var_store(v, index, element_new_text(index, text));
 }
 
@@ -205,7 +228,7 @@ void var_set_number(Variable *v, int32_t index, int32_t number)
 {
     if (v->flags & VF_INTEGER)
         var_store(v, index, element_new_number(index, number));
-    else
+    else if (!rewrite_in_place(v, index, int_to_text(number, 10)))
         var_store(v, index, element_new_text(index, int_to_text(number, 10)));
 }
 
