@@ -658,7 +658,8 @@ bool has_glob_chars(const char *word);
 
 // execute flags.
 enum { EX_BACKGROUND = 0x01, EX_LAST = 0x02, EX_FORK = 0x08, EX_TESTED = 0x10,
-       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40 };
+       EX_COPROCESS = 0x20, EX_PIPE_STAGE = 0x40,
+       EX_REPLACE = 0x10000 };     // login, newgrp: the program replaces the shell
 
 // command_lookup flags beyond the kind mask.
 enum { CL_PATH = 0x200, CL_FPATH = 0x400, CL_DEFAULT_DIRS = 0x800, CL_SCRIPT = 0x2000,
@@ -707,6 +708,8 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// The prompt of a further line of an interactive command (PS2), or null.
+const char *continuation_prompt(ExecContext *context);
 void mail_check(void);
 void mail_check_file(const char *entry);
 void input_choose_buffering(FILE *stream);

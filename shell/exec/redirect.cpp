@@ -177,6 +177,8 @@ static int apply_one(Redirection *r, DescriptorView *d)
 
 int apply_redirections(Redirection *list)
 {
+    if (!list)
+        return 0;
     ExecContext *c = current_context;
     DescriptorView *d = &c->view.descriptors;
     if (!(c->flags & CTX_FDS_SAVED)) {

@@ -13,6 +13,16 @@ jmp_buf builtin_jump;
 enum { LOOKUP_KINDS = NAME_SPECIAL | NAME_REGULAR | NAME_UTILITY | NAME_FUNCTION | NAME_TRACKED,
        COMMAND_KINDS = NAME_SPECIAL | NAME_REGULAR | NAME_UTILITY | NAME_TRACKED };
 
+// Variable records live as long as the shell: every command sets $_ and
+// needs no search for it.
+static Variable *underscore(void)
+{
+    static Variable *v;
+    if (!v)
+        v = var_lookup("_", 0);
+    return v;
+}
+
 static const char *trace_prefix(ExpansionResult *x)
 {
     Variable *v = var_find("PS4");
@@ -109,14 +119,18 @@ static bool is_directory(const char *path)
 static int run_program(NameEntry *entry, const char *name, char **argv, int flags)
 {
     const char *path = (const char *)entry->value;
-    var_set_text(var_lookup("_", 0), 0, path);
+    var_set_text(underscore(), 0, path);
     refuse_restricted_name(name);
     ExpansionResult env{};
     char **envp = child_environment(&env);
     fflush(stdout);
     fflush(stderr);
     input_offset_sync();
-    long pid = is_directory(path) ? (errno = EACCES, -1) : start_program(path, argv, envp, 0);
+    // With EX_REPLACE the host runs the program, waits and exits with its
+    // status; it returns only when the program cannot start.
+    int start_flags = (flags & EX_REPLACE) ? START_EXEC : 0;
+    long pid = is_directory(path) ? (errno = EACCES, -1)
+                                  : start_program(path, argv, envp, start_flags);
     if (pid < 0 && errno == ERRNO_BAD_FORMAT)
         pid = start_as_script(path, argv, envp);
     expansion_free(&env);
@@ -176,6 +190,11 @@ static int dispatch(Command *c, bool *special_ran)
             c->flags |= EX_LAST;
         } else if (strcmp(name, "command") == 0) {
             lookup = CL_PATH | COMMAND_KINDS | (exit_status ? CL_DEFAULT_DIRS : 0);
+        } else if (strcmp(name, "login") == 0 || strcmp(name, "newgrp") == 0) {
+            // The program of the built-in's own name replaces the shell.
+            lookup = NAME_TRACKED | CL_DEFAULT_DIRS;
+            c->flags |= EX_LAST | EX_REPLACE;
+            k = 0;
         } else {
             fatal_error(MSG_NEGATIVE_RESULT);
         }
@@ -217,7 +236,7 @@ int e_cmd(SyntaxNode *node, int flags)
         flags = c.flags;
     }
     if (words.word_count)
-        var_set_text(var_lookup("_", 0), 0, words.words[words.word_count - 1]);
+        var_set_text(underscore(), 0, words.words[words.word_count - 1]);
     expansion_free(&words);
     expansion_free(&prefix_x);
     free((void *)prefix);

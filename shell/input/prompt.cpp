@@ -58,8 +58,26 @@ static void put_history_marks(const char *text)
     }
 }
 
+// PS1 went out before the command's first line; its further lines get PS2.
+static bool first_line_prompted;
+
+const char *continuation_prompt(ExecContext *context)
+{
+    InputView &in = context->view.input;
+    if (!interactive_top || (in.kind & IN_SOURCE) != IN_STREAM || in.source.stream != shell_input)
+        return nullptr;
+    if (first_line_prompted) {
+        first_line_prompted = false;
+        return nullptr;
+    }
+    Variable *v = var_find("PS2");
+    const char *text = v ? var_text(v, 0) : var_unset_text;
+    return text_is_unset(text) ? "> " : text;
+}
+
 void show_prompt(void)
 {
+    first_line_prompted = true;
     mail_check();
     char *text = expanded_ps1();
     put_history_marks(text);

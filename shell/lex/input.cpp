@@ -33,8 +33,7 @@ char *next_input_line(void)
         line = next_string_line(in);
         break;
     case IN_STREAM:
-        // Prompts belong to the interactive shell, which does not exist yet.
-        if (read_input_line(in.source.stream, nullptr) == 0)
+        if (read_input_line(in.source.stream, continuation_prompt(c)) == 0)
             line = work_buffer.data;
         else
             in.kind |= IN_EOF;

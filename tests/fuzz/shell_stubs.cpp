@@ -20,8 +20,8 @@ void host_print_unlock(void) {}
 void host_set_error_mode(int critical_boxes) {}
 void refuse_top_exit(void) {}
 void host_hangup_self(void) {}
-// The parser never opens a local scope; the expansion target links the
-// variable store's own.
+// The parser never opens a local scope; targets with the variable store
+// link its own.
 __attribute__((weak)) void locals_restore(ExecContext *context) {}
 
 char *temp_file_name(void)
@@ -40,6 +40,11 @@ int temp_file_create(char **name)
 void temp_file_remove(char *name)
 {
     free(name);
+}
+
+const char *continuation_prompt(ExecContext *context)
+{
+    return nullptr;
 }
 
 // The fuzzed inputs are strings: no stream is ever read.
