@@ -66,3 +66,8 @@ extern "C" int fputs(const char *s, FILE *f) { return 0; }
 extern "C" int fputc(int c, FILE *f) { return c; }
 extern "C" int vfprintf(FILE *f, const char *format, va_list args) { return 0; }
 extern "C" int fprintf(FILE *f, const char *format, ...) { return 0; }
+// No history file under the fuzzer: definitions keep no text.
+long function_text_start(void) { return -1; }
+long function_text_end(void) { return -1; }
+char *function_text_load(long start, long end) { return nullptr; }
+void history_keep_line(const char *line) {}
