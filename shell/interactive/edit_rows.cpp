@@ -3,7 +3,6 @@
 // console that the shell's input reads.
 #include "../shell.h"
 #include "../edit/edit.h"
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -72,9 +71,18 @@ static int pending_traps(void)
     return pending_trap_count != 0;
 }
 
+// The interrupt key abandons the line (the editor does that); a trap set
+// for the signal runs as for a signal from outside.  Raising the signal
+// itself would end a shell whose handlers are not in place yet.
 static void raise_signal(int signal)
 {
-    raise(signal);
+    if (signal <= 0 || signal >= TRAP_SIGNALS)
+        return;
+    TrapEntry &t = trap_table[signal];
+    if (t.action && *t.action && !t.pending) {
+        t.pending = TRAP_PENDING;
+        pending_trap_count++;
+    }
 }
 
 static void report(const char *format, va_list args)
