@@ -399,8 +399,9 @@ void history_start_interactive(void);
 // A line the lexer read, written when its input keeps history.
 void history_keep_line(const char *line);
 // Ends the record of a history-keeping input and reloads the index, so
-// that records of other shells sharing the file are seen.
-void history_command_done(ExecContext *context);
+// that records of other shells sharing the file are seen; before a
+// command is read HISTCMD becomes the number it will get.
+void history_command_done(ExecContext *context, bool before_read);
 void edit_rows_install(FILE *input);
 // Lines of this stream are read by the line editor: it is the interactive
 // shell's console input and an editing mode is on.

@@ -111,7 +111,7 @@ void history_keep_line(const char *line)
     }
 }
 
-void history_command_done(ExecContext *context)
+void history_command_done(ExecContext *context, bool before_read)
 {
     // A definition that a syntax error cut short never reached its end.
     definition_depth = 0;
@@ -122,6 +122,9 @@ void history_command_done(ExecContext *context)
         history_end_record();
     record_open = false;
     history_load_index();
+    Variable *v = before_read ? var_find("HISTCMD") : nullptr;
+    if (v)
+        var_set_number(v, 0, (int32_t)history.number + 1);
 }
 
 long function_text_start(void)

@@ -26,6 +26,11 @@ sh_input 'echo a' 'f() {' 'echo in f' '}' 'f'
 check "bytes: output" "$out" $'a\nin f'
 check "bytes: file" "$(bytes hist)" "$(records 'echo a' $'f() {\necho in f\n}' f > want; bytes want)"
 
+# HISTCMD is the number the command being run got.
+rm -f hist
+sh_input 'echo $HISTCMD' 'echo $HISTCMD'
+check "HISTCMD" "$out" $'1\n2'
+
 # fc -l over a fixture of ten records: the defaults, relative numbers,
 # reversal, numbers without their numbers, the clamps and a failed lookup.
 fixture() { records c1 c2 c3 c4 c5 c6 c7 c8 c9 c10 > hist; }
