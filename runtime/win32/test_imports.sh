@@ -60,6 +60,7 @@ allowed=(
     "frameprobe: kernel32.dll user32.dll"   # a window program
     "msgboxread: kernel32.dll user32.dll"   # reads and closes message boxes
     "keyecho: kernel32.dll"
+    "conkeys: kernel32.dll user32.dll"     # scan codes of the keys it writes
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
     "crypt: kernel32.dll"

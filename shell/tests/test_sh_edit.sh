@@ -98,4 +98,34 @@ keys 6 'echo five >> logX' Escape 0 9 9 9 9 9 9 9 9 9 9 9 '|' x Enter
 stop_shell vi
 check "vi: lines" "$(logged)" "$(printf '%s\n' one two three four cd five)"
 
+# Key records as Windows writes them, put into the console input by a
+# program the shell runs: virtual keys without characters per mode, the
+# console modes while a command runs (the previous line in the history is
+# the conkeys command itself), the real width, the row read back.
+conkeys="Z:${ZQV_TOOLS//\//\\}\\conkeys.exe"
+drive() { keys "$1" "'$conkeys' '$2'" Enter; }
+start_shell -o emacs
+drive 1 'cho one{Home}e{End} >> log{Enter}'
+drive 2 '{Up}{Up}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{BS}{BS}{BS}two{Enter}'
+drive 3 'echo three >> logxy{Left}{Left}{Del}{Del}{Enter}'
+keys 4 "'$conkeys' -m >> log" Enter
+keys 5 "'$conkeys' -w >> log" Enter
+drive 6 "echo $(printf 'w%.0s' $(seq 1 120)) >> log{Enter}"
+keys 7 "'$conkeys' -s screen; echo dumped >> log" Enter
+stop_shell "console emacs"
+check "console emacs: lines" "$(logged)" \
+      "$(printf '%s\n' one two three cooked 100 "$(printf 'w%.0s' $(seq 1 120))" dumped)"
+long_row=$(tr -d '\r' < screen 2>/dev/null | grep 'wwww' | head -1)
+check "console emacs: the long line scrolled within the width" \
+      "$([ "${#long_row}" -le 100 ] && [ "${#long_row}" -ge 90 ] && echo yes)" yes
+
+start_shell -o vi
+drive 1 'cho one >> log{Esc}{Home}ie{Enter}'
+drive 2 'echo up{Up}{Down} >> log{Enter}'
+drive 3 'echo threeX >> log{Esc}{Home}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Del}{Enter}'
+drive 4 '{Esc}{Up}{Up}{End}'"$(printf '{Left}%.0s' $(seq 1 11))"'ra{Enter}'
+keys 5 "'$conkeys' -m >> log" Enter
+stop_shell "console vi"
+check "console vi: lines" "$(logged)" "$(printf '%s\n' one up three ahree cooked)"
+
 check_summary
