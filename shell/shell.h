@@ -707,6 +707,8 @@ int run_select(SyntaxNode *node);
 // Break and continue after a loop's body: true when the loop ends.
 bool loop_should_end(void);
 int e_cmd(SyntaxNode *node, int flags);
+// Runs a tree that an exit or a fatal error ends without ending the shell.
+int run_as_subshell(SyntaxNode *tree, int flags);
 NameEntry *command_lookup(const char *name, int flags);
 // A restricted shell's refusal of a command name holding "/", "\" or ":".
 void refuse_restricted_name(const char *name);

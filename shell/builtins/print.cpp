@@ -45,8 +45,8 @@ static int scan_options(char **argv, PrintOptions *o)
             case 'R': o->raw = true; raw_upper = true; break;
             case 'p': shell_error(MSG_NO_COPROCESS); return -1;
             case 's': shell_error(MSG_NO_HISTORY); return -1;
-            case 'u':
-                o->fd = 0;
+            case 'u':   // without a digit, standard output
+                o->fd = 1;
                 if (p[1] >= '0' && p[1] <= '9')
                     o->fd = *++p - '0';
                 break;

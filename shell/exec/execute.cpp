@@ -5,13 +5,17 @@
 #include <string.h>
 #include <unistd.h>
 
+// A list is a chain of N_LIST nodes down the right; the chain ends at a
+// node of another type, or at a list with redirections of its own.
 static int run_list(SyntaxNode *node, int tested)
 {
-    while (node && node->type == N_LIST && !node->redirections) {
-        exit_status = execute(node->left, tested);
-        node = node->right;
+    exit_status = execute(node->left, tested);
+    SyntaxNode *rest = node->right;
+    while (rest && rest->type == N_LIST && !rest->redirections) {
+        exit_status = execute(rest->left, tested);
+        rest = rest->right;
     }
-    return execute(node, tested);
+    return execute(rest, tested);
 }
 
 static int run_if(SyntaxNode *node, int tested)
@@ -132,8 +136,10 @@ static int run_node(SyntaxNode *node, int flags)
     case N_COPY_INPUT:
         return copy_input();
     case N_SUBSHELL:
+        // Until jobs exist a subshell runs in the shell's own process; an
+        // exit ends only the subshell.
+        return run_as_subshell(node->left, tested);
     case N_TIME:
-        // Until jobs exist these run in the shell's own process.
         return execute(node->left, tested);
     case N_PIPE:
     case N_BACKGROUND:

@@ -5,12 +5,36 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int run_tree(SyntaxNode *tree, int from_backquotes)
+// An exit or a fatal error inside ends only the tree: its unwind stops at
+// the jump context, with the tree's descriptors put back on the way.  Its
+// errors are its own: they do not count against the command around it.
+int run_as_subshell(SyntaxNode *tree, int flags)
 {
     int saved_state = control_state;
-    int status = execute(tree, 0);
+    int saved_interactive = interactive_top;
+    int saved_errors = error_count;
+    unsigned saved_depth = workbuf_save_depth();
+    volatile int status = 0;
+    ExecContext catcher;
+    context_push(&catcher, CTX_JUMP);
+    if (setjmp(catcher.view.jump) == 0) {
+        status = execute(tree, flags);
+        catcher.flags = 0;
+        context_pop(&catcher);
+    } else {
+        status = exit_status;
+        workbuf_restore_to(saved_depth);
+    }
     control_state = saved_state;
+    interactive_top = saved_interactive;
+    error_count = saved_errors;
+    exit_status = status;
     return status;
+}
+
+static int run_tree(SyntaxNode *tree, int from_backquotes)
+{
+    return run_as_subshell(tree, 0);
 }
 
 // The text as the parser's substitution form: inside double quotes \" is
