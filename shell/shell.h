@@ -391,6 +391,27 @@ long function_text_start(void);
 long function_text_end(void);
 char *function_text_load(long start, long end);
 
+// ================================================================ the interactive shell
+// The history store and the line editor joined to the shell (interactive/).
+
+void history_rows_install(void);
+// fc's editor and edited commands (sh only: it holds the read-eval loop).
+void history_run_install(void);
+// An interactive shell's history opened; the top level then keeps it.
+void history_start_interactive(void);
+// A line the lexer read, written when its input keeps history.
+void history_keep_line(const char *line);
+// Ends the record of a history-keeping input and reloads the index, so
+// that records of other shells sharing the file are seen; before a
+// command is read HISTCMD becomes the number it will get.
+void history_command_done(ExecContext *context, bool before_read);
+void edit_rows_install(FILE *input);
+// Lines of this stream are read by the line editor: it is the interactive
+// shell's console input and an editing mode is on.
+bool editor_wanted(FILE *stream);
+
+// ================================================================ end of the interactive shell
+
 // ---------------------------------------------------------------- word scanner
 
 extern int scanner_rescan_quoted;   // a backquoted text re-scanned from inside double quotes

@@ -62,6 +62,7 @@ allowed=(
     "guidrive: gdi32.dll kernel32.dll user32.dll"   # the GUI tests' driver
     "guitarget: comctl32.dll kernel32.dll user32.dll"   # the window the driver's test drives
     "keyecho: kernel32.dll"
+    "conkeys: kernel32.dll user32.dll"     # scan codes of the keys it writes
     "mathprobe: kernel32.dll"
     "minish: kernel32.dll"
     "crypt: kernel32.dll"

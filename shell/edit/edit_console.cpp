@@ -32,12 +32,18 @@ static int set_mode(const struct termios *t)
     return tcsetattr(fileno(input), TCSANOW, t);
 }
 
+// Wine's console on a terminal gives a lone Escape as the virtual key
+// without its character (docs/platform.md); Windows gives the character.
+enum : int { WINE_BARE_ESCAPE = 0x10001B };
+
 static int read_key(const struct termios *t, int *error)
 {
     errno = 0;
     int c = terminal_getc(input, t);
     if (c == EOF)
         *error = errno;
+    if (c == WINE_BARE_ESCAPE)
+        return CH_ESC;
     return c == EOF ? -1 : c;
 }
 

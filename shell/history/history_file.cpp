@@ -55,6 +55,32 @@ static char *join(const char *dir, const char *name)
 
 // HISTFILE, else sh_histo in HOME, else a file that lives only as long as
 // the shell.  The name opened is returned in *name (heap).
+// Windows keeps an open file: the temporary history goes when it is
+// closed, or when the shell ends with it still open.
+static char *temporary_file;
+
+static void remove_temporary(void)
+{
+    if (!temporary_file)
+        return;
+    if (history.file) {
+        fclose(history.file);
+        history.file = nullptr;
+    }
+    unlink(temporary_file);
+    free(temporary_file);
+    temporary_file = nullptr;
+}
+
+static void remove_at_close(const char *name)
+{
+    static bool registered;
+    free(temporary_file);
+    temporary_file = strdup(name);
+    if (!registered)
+        registered = atexit(remove_temporary) == 0;
+}
+
 static FILE *open_with_fallbacks(int report, char **name, bool *refused)
 {
     const char *histfile = variable("HISTFILE");
@@ -85,8 +111,8 @@ static FILE *open_with_fallbacks(int report, char **name, bool *refused)
     if (!temp)
         return nullptr;
     FILE *f = open_named(temp);
-    if (f)
-        unlink(temp);
+    if (f && unlink(temp) != 0)
+        remove_at_close(temp);
     *name = temp;
     return f;
 }
@@ -119,6 +145,7 @@ void history_close(void)
     if (history.file)
         fclose(history.file);
     history.file = nullptr;
+    remove_temporary();
     free(history.file_name);
     history.file_name = nullptr;
     history_index_free();

@@ -59,7 +59,9 @@ static void put_history_marks(const char *text)
 }
 
 // PS1 went out before the command's first line; its further lines get PS2.
+// With the line editor PS1 is not written but handed to the editor.
 static bool first_line_prompted;
+static char *edit_prompt;
 
 const char *continuation_prompt(ExecContext *context)
 {
@@ -68,7 +70,7 @@ const char *continuation_prompt(ExecContext *context)
         return nullptr;
     if (first_line_prompted) {
         first_line_prompted = false;
-        return nullptr;
+        return editor_wanted(in.source.stream) ? edit_prompt : nullptr;
     }
     Variable *v = var_find("PS2");
     const char *text = v ? var_text(v, 0) : var_unset_text;
@@ -82,6 +84,12 @@ void show_prompt(void)
     char *text = expanded_ps1();
     put_history_marks(text);
     free(text);
+    free(edit_prompt);
+    edit_prompt = nullptr;
+    if (editor_wanted(shell_input)) {
+        edit_prompt = save_string(work_buffer.data);
+        return;
+    }
     fputs(work_buffer.data, stderr);
     fflush(stderr);
 }

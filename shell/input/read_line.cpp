@@ -4,7 +4,9 @@
 // pipe or console is read a byte at a time, so nothing is taken that a
 // command started from the line should have read.
 #include "../shell.h"
+#include "../edit/edit.h"
 #include <errno.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +39,24 @@ static int interrupted_line(void)
     return 0;
 }
 
+static int edited_line(const char *prompt)
+{
+    char *copy = save_string(prompt ? prompt : "");
+    int result = edit_read_line(copy);
+    free(copy);
+    if (result == EDIT_READ_FAILED) {
+        shell_error(MSG_READING);
+        return 1;
+    }
+    run_pending_traps();
+    return result == EDIT_LINE ? 0 : 1;
+}
+
 int read_input_line(FILE *stream, const char *prompt)
 {
     clearerr(stream);
+    if (editor_wanted(stream))
+        return edited_line(prompt);
     if (prompt) {
         fputs(prompt, stderr);
         fflush(stderr);

@@ -45,6 +45,7 @@ char *next_input_line(void)
     if (!line)
         return nullptr;
     c->line++;
+    history_keep_line(line);
     if (option_on(OPT_VERBOSE) && !(in.kind & IN_NO_ECHO))
         echo_input_line(line);
     in.kind |= IN_HAS_LINE;

@@ -25,11 +25,13 @@ int read_eval_loop(ExecContext *context)
         run_pending_traps();
         tree_free(in.tree);
         in.tree = nullptr;
+        history_command_done(context, true);
         if (reads_prompted_input(context))
             show_prompt();
         in.kind |= IN_PARSING;
         SyntaxNode *tree = parse_line(context);
         in.kind &= ~IN_PARSING;
+        history_command_done(context, false);
         if (tree) {
             ran = true;
             exit_status = execute(tree, 0);

@@ -171,6 +171,10 @@ int main(int argc, char **argv, char **envp)
     choose_input(line, script);
     interactive_startup();
     start_interactive_or_not();
+    history_rows_install();
+    history_run_install();
+    edit_rows_install(shell_input);
+    history_start_interactive();
     if (interactive_top && setjmp(main_jump)) {
         workbuf_restore_to(0);
         traps_running = 0;

@@ -14,14 +14,18 @@ source "$ZQV_SRC/tests/support/run.sh"
 # reaches the shell as an env line of every case (a copy of each file).
 mkdir tmp
 cp "$ZQV_BIN/sh.exe" rsh.exe
+# An interactive case keeps its history in a file of its own, outside the
+# case's directory and away from the user's HOME.
+history_fixture=$PWD.history
 no_temp_files() {
     check "$1: no temporary files left" "$(ls -A tmp)" ""
+    rm -f "$history_fixture"
 }
 RUN_CASE_AFTER=no_temp_files
 
 for cases in "$ZQV_SRC"/shell/tests/*.cases; do
     copy=$(basename "$cases")
-    sed -e 's/^case .*/&\nenv TMPDIR=tmp/' -e "s|@TOOLS@|Z:$ZQV_TOOLS|g" -e "s|@HERE@|$PWD|g" \
+    sed -e "s|^case .*|&\\nenv TMPDIR=tmp\\nenv HISTFILE=$history_fixture|" -e "s|@TOOLS@|Z:$ZQV_TOOLS|g" -e "s|@HERE@|$PWD|g" \
         "$cases" > "$copy"
     run_cases "$copy" sh
 done

@@ -78,6 +78,8 @@ static void append_bodies(char **out, SyntaxNode *list)
 static void set_options(int opts)
 {
     memset(option_flags, 0, OPTION_COUNT);
+    // As in a non-interactive sh: definitions open no history file.
+    option_flags[OPT_NOLOG] = 1;
     option_flags[OPT_KORN] = (opts & KORN) ? 1 : 0;
     option_flags[OPT_KEYWORD] = (opts & KEYWORD) ? 1 : 0;
 }

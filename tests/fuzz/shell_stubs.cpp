@@ -102,3 +102,9 @@ void run_trap(int n)
     if (n >= 0 && n < TRAP_COUNT)
         trap_table[n].pending = TRAP_NOT_PENDING;
 }
+
+// No history file under the fuzzer: definitions keep no text.
+long function_text_start(void) { return -1; }
+long function_text_end(void) { return -1; }
+char *function_text_load(long start, long end) { return nullptr; }
+void history_keep_line(const char *line) {}

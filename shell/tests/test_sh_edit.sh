@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The line editor of the real sh -i as a user types it: the shell runs in a
+# detached tmux pane (a server of its own, killed on every exit path) that
+# gives Wine a console; each typed command appends to a log, so that the
+# lines the editor delivered are read back from a file.  Every wait is
+# bounded.  A Wine server of its own (see private-prefix.sh).
+set -uo pipefail
+source "$ZQV_SRC/scripts/wine-env.sh"
+source "$ZQV_SRC/tests/support/private-prefix.sh"
+private_wine_prefix
+source "$ZQV_SRC/tests/support/script-check.sh"
+find . -mindepth 1 -delete
+sock=zqvshedit$$
+stop_all() {
+    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 || true
+}
+trap stop_all EXIT
+
+# The completion fixture.
+touch alpha1.txt beta1 beta2 'my file'
+mkdir subdir
+
+lines() { [ -f log ] && wc -l < log || echo 0; }
+logged() { tr -d '\r' < log; }
+# keys WANT_LINES KEY...: types the keys and waits for the log to grow.
+keys() {
+    local want=$1
+    shift
+    # A pause after Escape: Wine takes ESC and a key in one read for Alt
+    # with that key.
+    local k
+    for k in "$@"; do
+        tmux -L "$sock" send-keys -t sh "$k"
+        [ "$k" = Escape ] && sleep 0.4
+    done
+    for _ in $(seq 1 100); do
+        [ "$(lines)" -ge "$want" ] && return 0
+        sleep 0.1
+    done
+}
+start_shell() {
+    rm -f log hist done
+    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
+        "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
+    # The first prompt says the shell reads.
+    for _ in $(seq 1 100); do
+        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
+        sleep 0.1
+    done
+}
+stop_shell() {
+    tmux -L "$sock" send-keys -t sh 'exit' Enter
+    for _ in $(seq 1 100); do
+        [ -f done ] && break
+        sleep 0.1
+    done
+    check "$1: exit" "$(cat done 2>/dev/null)" 0
+    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+}
+
+# emacs: editing keys, history, the kill, completion (unique, ambiguous,
+# a quoted name, a directory with its marker).  Ctrl-C is not typed: an
+# interactive shell does not catch SIGINT yet, and the console raises it.
+start_shell -o emacs
+keys 1 'echo one >> log' Enter
+keys 2 'echo twX' BSpace 'o >> log' Enter
+keys 3 C-p C-p Enter
+keys 4 'echo junk' C-u 'echo three >> log' Enter
+keys 5 'echo alp' Escape Escape '>> log' Enter
+keys 6 'echo sub' Escape Escape '>> log' Enter
+keys 7 'echo my' Escape Escape '>> log' Enter
+keys 8 'echo be' Escape Escape '1 >> log' Enter
+keys 9 'echo ab' C-b C-t ' >> log' Enter
+screen=$(tmux -L "$sock" capture-pane -p -t sh)
+stop_shell emacs
+check "emacs: lines" "$(logged)" \
+      "$(printf '%s\n' one two one three alpha1.txt subdir/ 'my file' beta1 ba)"
+check "emacs: the history, exit included" "$(tr '\0' '\n' < hist | grep -c .)" 10
+check "emacs: completion shows the quoted name" \
+      "$([[ $screen == *'echo my\ file'* ]] && echo yes)" yes
+
+# gmacs: ^T swaps the two characters before the cursor.
+start_shell -o gmacs
+keys 1 'echo abc' C-t ' >> log' Enter
+stop_shell gmacs
+check "gmacs: lines" "$(logged)" acb
+
+# vi: input and command modes, motions and operators, history, the
+# repeat, huge counts that neither overflow nor hang, | at the line end.
+start_shell -o vi
+keys 1 'echo one >> log' Enter
+keys 2 'echo tow >> log' Escape 0 w l x p Enter
+keys 3 Escape k 0 w c w 'three' Escape Enter
+keys 4 'echo junk' Escape 0 9 9 9 9 9 9 9 9 9 9 9 x i 'echo four >> log' Enter
+keys 5 'echo abcd >> log' Escape 0 w x . Enter
+keys 6 'echo five >> logX' Escape 0 9 9 9 9 9 9 9 9 9 9 9 '|' x Enter
+stop_shell vi
+check "vi: lines" "$(logged)" "$(printf '%s\n' one two three four cd five)"
+
+# Key records as Windows writes them, put into the console input by a
+# program the shell runs: virtual keys without characters per mode, the
+# console modes while a command runs (the previous line in the history is
+# the conkeys command itself), the real width, the row read back.
+conkeys="Z:${ZQV_TOOLS//\//\\}\\conkeys.exe"
+drive() { keys "$1" "'$conkeys' '$2'" Enter; }
+start_shell -o emacs
+drive 1 'cho one{Home}e{End} >> log{Enter}'
+drive 2 '{Up}{Up}{Left}{Left}{Left}{Left}{Left}{Left}{Left}{BS}{BS}{BS}two{Enter}'
+drive 3 'echo three >> logxy{Left}{Left}{Del}{Del}{Enter}'
+keys 4 "'$conkeys' -m >> log" Enter
+keys 5 "'$conkeys' -w >> log" Enter
+drive 6 "echo $(printf 'w%.0s' $(seq 1 120)) >> log{Enter}"
+keys 7 "'$conkeys' -s screen; echo dumped >> log" Enter
+stop_shell "console emacs"
+check "console emacs: lines" "$(logged)" \
+      "$(printf '%s\n' one two three cooked 100 "$(printf 'w%.0s' $(seq 1 120))" dumped)"
+long_row=$(tr -d '\r' < screen 2>/dev/null | grep 'wwww' | head -1)
+check "console emacs: the long line scrolled within the width" \
+      "$([ "${#long_row}" -le 100 ] && [ "${#long_row}" -ge 90 ] && echo yes)" yes
+
+start_shell -o vi
+drive 1 'cho one >> log{Esc}{Home}ie{Enter}'
+drive 2 'echo up{Up}{Down} >> log{Enter}'
+drive 3 'echo threeX >> log{Esc}{Home}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Del}{Enter}'
+drive 4 '{Esc}{Up}{Up}{End}'"$(printf '{Left}%.0s' $(seq 1 11))"'ra{Enter}'
+keys 5 "'$conkeys' -m >> log" Enter
+stop_shell "console vi"
+check "console vi: lines" "$(logged)" "$(printf '%s\n' one up three ahree cooked)"
+
+check_summary
