@@ -1,8 +1,8 @@
 // fork: what a forked child sees (heap lists, initialised and zero-
 // initialised globals, a stack filled by recursion and room to recurse
-// deeper, inheritable and non-inheritable descriptors, library tables),
-// three chained forks, the parent after its children, the child's protocol
-// errors, region_extent, self_path and find_program.
+// deeper, inheritable and non-inheritable descriptors and a stream on one,
+// library tables), three chained forks, the parent after its children, the
+// child's protocol errors, region_extent, self_path and find_program.
 //
 // Run as "test_fork -~ HANDLE DATE" it is a fork child; "test_fork bench
 // fork|spawn N" is the benchmark's loop (bench/fork.sh).
@@ -618,6 +618,52 @@ static void test_parent_unchanged(void)
     test_case(nullptr);
 }
 
+// A stream over a descriptor the child did not inherit, with input read
+// ahead: once the child has put another file under the same number,
+// neither syncing every stream nor closing the stream may seek or close
+// that file, and the parent reads on where it was.
+enum : unsigned { BAD_STREAM_SEEK = 1, BAD_STREAM_CLOSE = 2 };
+static const char STREAM_FILE[] = "fork_stream.txt";
+static const char VICTIM_FILE[] = "fork_victim.txt";
+
+static void test_stream_on_dropped_descriptor(void)
+{
+    test_case("a stream on a descriptor the child lacks");
+    CHECK(test_write_file(STREAM_FILE, "first\nsecond\n", 13));
+    DeleteFileA(VICTIM_FILE);
+    FILE *f = fopen(STREAM_FILE, "r");
+    CHECK(f != nullptr);
+    char line[32];
+    CHECK(fgets(line, sizeof line, f) != nullptr);
+    int number = fileno(f);
+    int pid = fork();
+    if (pid == 0) {
+        int victim = open(VICTIM_FILE, O_WRONLY | O_CREAT, 0666);
+        unsigned bad = 0;
+        if (victim < 0 || dup2(victim, number) != number || write(number, "victim file", 11) != 11)
+            bad |= BAD_STREAM_SEEK;
+        fflush(nullptr);
+        if (lseek(number, 0, SEEK_CUR) != 11)
+            bad |= BAD_STREAM_SEEK;
+        fclose(f);
+        if (write(number, "!", 1) != 1)
+            bad |= BAD_STREAM_CLOSE;
+        child_exit(bad);
+    }
+    unsigned long code = 0;
+    CHECK(pid > 0);
+    CHECK_EQ(wait_child(pid, &code), 0);
+    CHECK_EQ(code, CHILD_VERDICT);
+    CHECK(fgets(line, sizeof line, f) != nullptr);
+    CHECK_STR(line, "second\n");
+    fclose(f);
+    size_t len;
+    char *got = test_read_file(VICTIM_FILE, &len);
+    CHECK_STR(got, "victim file!");
+    free(got);
+    test_case(nullptr);
+}
+
 // ---- protocol errors, through the launcher's view of the exit code -------------
 
 static HANDLE crafted_image(const ForkImage &h, size_t extra)
@@ -919,6 +965,7 @@ int main(int argc, char **argv, char **)
     test_std_append();
     test_std_handle_not_kept();
     test_strerror_text();
+    test_stream_on_dropped_descriptor();
     test_pending_signal();
     test_parent_unchanged();
     test_protocol_errors();

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <rt/fd.h>
+#include <rt/fork.h>
 #include <rt/stdio.h>
 #include <rt/startup.h>
 
@@ -39,8 +41,33 @@ static void stream_clear(FILE *f, int fd, unsigned flags)
     f->pushed = f->held = -1;
 }
 
+// In a forked child a stream over a descriptor the child did not inherit
+// (the descriptor table has already dropped it) is the parent's: its unread
+// input and unwritten output are the parent's to deal with, and its number
+// may name another file here once the child opens or duplicates one, which
+// a flush at exit would seek or write and the close would close.  The
+// record stays taken, over no descriptor and with nothing buffered, until
+// its owner closes it.
+static void stream_detach(FILE *f)
+{
+    f->ptr = f->boundary = f->window = f->base;
+    f->count = 0;
+    f->fd = -1;
+    f->pushed = f->held = -1;
+    stream_pending_lines &= ~stream_bit(f);
+}
+
+static void stream_fork_reset(void)
+{
+    for (FILE *f = stream_table; f < stream_table + STREAM_MAX; f++)
+        if ((f->flags & (F_INUSE | F_STRING)) == F_INUSE && f->fd >= 0 &&
+            fd_handle(f->fd) == FD_FREE)
+            stream_detach(f);
+}
+
 FILE *stream_setup(const char *path, const char *mode, FILE *f, int fd)
 {
+    fork_child_reset_add(stream_fork_reset);
     if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) {
         errno = EINVAL;
         return nullptr;
@@ -98,7 +125,7 @@ extern "C" int fclose(FILE *f)
         return EOF;
     }
     int result = stream_sync(f);
-    if (!(f->flags & F_STRING) && close(f->fd) != 0)
+    if (!(f->flags & F_STRING) && f->fd >= 0 && close(f->fd) != 0)
         result = EOF;
     if (f->flags & F_OWNBUF)
         free(f->base);

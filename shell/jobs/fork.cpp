@@ -31,11 +31,16 @@ void subshell_reset(int)
     option_flags[OPT_MONITOR] = 0;
 }
 
-// The child starts with nothing buffered that the parent writes out too.
+// The child starts with nothing buffered that the parent writes out too,
+// and with the shell input's offset at the end of the line being run: the
+// child shares that offset with the parent when the input is an inherited
+// descriptor, and the child's exit would otherwise put it back over the
+// text the parent has read ahead, which the parent would then read again.
 static void flush_before_fork(void)
 {
     fflush(stdout);
     fflush(stderr);
+    input_offset_sync();
 }
 
 static long fork_with_retries(void)
