@@ -19,12 +19,13 @@ fi
 # unixODBC and the 32-bit SQLite ODBC driver (which reads its data sources
 # through libodbcinst): Wine's odbc32 hands its calls to the host's driver
 # manager, which sqlrun's tests run against.  gawk and original-awk are the
-# oracles of the awk tests, and mawk a peer of its benchmark.  clang with
+# oracles of the awk tests, and mawk a peer of its benchmark; mksh and dash
+# those of the shell tests and the shell benchmarks' peers.  clang with
 # libFuzzer and the sanitizers, and zlib, for the native fuzz build of the
 # pure modules (scripts/fuzz.sh; the suite replays its inputs).
 for p in g++-mingw-w64-i686 wine wine32:i386 cmake tmux xvfb xauth ed gzip ncompress coreutils diffutils hyperfine \
          clang libclang-rt-dev zlib1g-dev unixodbc libodbc2:i386 libodbcinst2:i386 libsqliteodbc:i386 \
-         gawk mawk original-awk; do
+         gawk mawk original-awk mksh dash; do
     have "$p" || need+=("$p")
 done
 

@@ -108,8 +108,12 @@ int change_directory(const char *operand)
 
 int cd_builtin(int argc, char **argv)
 {
-    if (restricted_mode)
+    if (restricted_mode) {
+        // The message names the command itself; without its context's
+        // name it is not named twice.
+        current_context->name = nullptr;
         fatal_error("1315##%s: restricted", argv[0]);
+    }
     int first = 1;
     if (first < argc && argv[first][0] == '-' && argv[first][1]) {
         const char *word = argv[first];
