@@ -888,6 +888,14 @@ char *hashbang_line(const char *head, int length, char *line);
 // minus) and the usage text; returns the usage status, 2.
 int builtin_usage(const char *usage_text, int letter);
 int builtin_usage_signed(const char *usage_text, int letter, int minus);
+// Flushes stdout; a failed write is reported and makes the status 1.
+int builtin_output_status(int status);
+// True when a name operand can name a variable at all: special parameters
+// ("?", "#", digits) and empty or malformed names cannot.
+inline bool builtin_identifier_start(const char *name)
+{
+    return *name == '_' || (*name >= 'A' && *name <= 'Z') || (*name >= 'a' && *name <= 'z');
+}
 
 // Lists, in name order, the variables whose flags hold all of filter: mode
 // 1 their values, 2 their attribute letters, 4 as commands (unset ones too).

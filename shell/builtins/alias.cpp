@@ -95,12 +95,12 @@ int alias_builtin(int argc, char **argv)
         if (!drop_tracked)
             name_walk(tracked ? NAME_TRACKED : NAME_ALIAS, exported ? NAMEF_EXPORTED : 0,
                       list_entry);
-        return 0;
+        return builtin_output_status(0);
     }
     int failures = 0;
     for (; i < argc; i++)
         failures += tracked ? retrack(argv[i]) : define_or_show(argv[i], exported);
-    return failures;
+    return builtin_output_status(failures);
 }
 
 int unalias_builtin(int argc, char **argv)

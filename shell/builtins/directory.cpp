@@ -135,5 +135,5 @@ int cd_builtin(int argc, char **argv)
 int pwd_builtin(int argc, char **argv)
 {
     printf("%s\n", variable_text("PWD"));
-    return 0;
+    return builtin_output_status(0);
 }

@@ -26,13 +26,31 @@ void set_optind(int value)
     setting_optind = false;
 }
 
-// name := text; false when the assignment is refused.
-bool assign(Variable *v, const char *text)
+struct Target {
+    Variable *variable;
+    int32_t index;
+};
+
+// The name operand as a variable, or none when it is no identifier: a
+// special parameter or a malformed name is never created as a variable.
+bool resolve_target(const char *name, Target *t)
 {
-    return var_store(v, 0, element_new_text(0, text)) == 0;
+    int kind = PK_PLAIN;
+    t->index = 0;
+    t->variable = nullptr;
+    if (!environment_name_ok(name, strlen(name)))
+        return false;
+    t->variable = resolve_parameter(name, RP_IDENTIFIER, 0, &t->index, &kind);
+    return t->variable && kind != PK_STAR && kind != PK_AT && t->variable != positional_var;
 }
 
-int next_option(Variable *name, const char *opts, int argc, char **argv)
+// name := text; false when the assignment is refused.
+bool assign(const Target *t, const char *text)
+{
+    return var_store(t->variable, t->index, element_new_text(t->index, text)) == 0;
+}
+
+int next_option(const Target *name, const char *opts, int argc, char **argv)
 {
     Variable *optarg = var_lookup("OPTARG", 0);
     var_unset(optarg);
@@ -83,14 +101,18 @@ int getopts_builtin(int argc, char **argv)
     if (argc - first < 2)
         return builtin_usage(usage_text, 0);
     const char *opts = argv[first];
-    Variable *name = var_lookup(argv[first + 1], 0);
+    Target name;
+    if (!resolve_target(argv[first + 1], &name)) {
+        shell_error("1354##\"%s\" is not an identifier", argv[first + 1]);
+        return 1;
+    }
     if (argc - first > 2) {
         // The word before the arguments stands where $0 stands.
-        return next_option(name, opts, argc - first - 1, argv + first + 1);
+        return next_option(&name, opts, argc - first - 1, argv + first + 1);
     }
     char **positional = var_element_vector(positional_var);
     int count = 0;
     while (positional[count])
         count++;
-    return next_option(name, opts, count, positional);
+    return next_option(&name, opts, count, positional);
 }

@@ -440,11 +440,5 @@ int printf_builtin(int argc, char **argv)
 {
     if (setjmp(abandon))
         return 2;
-    int status = run_printf(argc, argv);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        shell_error("1362##!writing");
-        clearerr(stdout);
-        return status ? status : 1;
-    }
-    return status;
+    return builtin_output_status(run_printf(argc, argv));
 }

@@ -72,6 +72,8 @@ int remove_variable(const char *name)
 {
     int32_t index = 0;
     int kind = PK_PLAIN;
+    if (!builtin_identifier_start(name))
+        return 1;
     Variable *v = resolve_parameter(name, RP_IDENTIFIER, 0, &index, &kind);
     if (!v || v == positional_var || (v->flags & VF_SPECIAL && !v->elements) || !v->elements)
         return 1;

@@ -67,5 +67,5 @@ int times_builtin(int argc, char **argv)
     printf("%s\t%s\n%s\t%s\n", format_seconds((long)t.tms_utime, a, plain),
            format_seconds((long)t.tms_stime, b, plain), format_seconds((long)t.tms_cutime, c, plain),
            format_seconds((long)t.tms_cstime, d, plain));
-    return 0;
+    return builtin_output_status(0);
 }

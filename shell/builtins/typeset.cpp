@@ -131,7 +131,8 @@ int declare(const Declaration &d, char *operand)
     int flags = RP_IDENTIFIER | (d.which == 't' ? RP_SCOPED : 0);
     Variable *v = resolve_parameter(operand, flags, (d.set & VF_NOCASE) ? VL_NOCASE : 0, &index,
                                     &kind);
-    if (!v || kind == PK_STAR || kind == PK_AT || v == positional_var) {
+    if (!v || kind == PK_STAR || kind == PK_AT || v == positional_var
+        || !builtin_identifier_start(operand)) {
         shell_error("1354##\"%s\" is not an identifier", operand);
         return 1;
     }

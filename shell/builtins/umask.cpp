@@ -85,7 +85,7 @@ int umask_builtin(int argc, char **argv)
             print_symbolic(allowed);
         else
             printf("%.4o\n", mask);
-        return 0;
+        return builtin_output_status(0);
     }
     return set_mask(argv[i], allowed);
 }

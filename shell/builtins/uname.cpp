@@ -56,5 +56,5 @@ int uname_builtin(int argc, char **argv)
         }
     }
     putchar('\n');
-    return 0;
+    return builtin_output_status(0);
 }
