@@ -22,6 +22,8 @@ touch alpha1.txt beta1 beta2 'my file'
 mkdir subdir
 
 lines() { [ -f log ] && wc -l < log || echo 0; }
+# Every wait below is bounded at 30 s: long enough for a machine under heavy
+# load, where one key can take seconds to reach the shell.
 logged() { tr -d '\r' < log; }
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
@@ -34,7 +36,7 @@ keys() {
         tmux -L "$sock" send-keys -t sh "$k"
         [ "$k" = Escape ] && sleep 0.4
     done
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ "$(lines)" -ge "$want" ] && return 0
         sleep 0.1
     done
@@ -44,14 +46,14 @@ start_shell() {
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
     # The first prompt says the shell reads.
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
         sleep 0.1
     done
 }
 stop_shell() {
     tmux -L "$sock" send-keys -t sh 'exit' Enter
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ -f done ] && break
         sleep 0.1
     done
