@@ -6,7 +6,9 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <rt/stdio.h>
 
 namespace {
 
@@ -65,20 +67,44 @@ void put_byte(ExpansionResult *r, unsigned char cls, unsigned char c)
     expansion_put_byte(r, c);
 }
 
-// Reads one line byte by byte, so that no more than the line is taken from a
-// pipe or a console and a file's offset stays just past it.  CR LF is a line
-// end; unless raw, a backslash quotes the next byte and one before the line
-// end joins the next line.
-int read_line(int fd, bool raw, ExpansionResult *r)
+// The line's source: a stream over the descriptor that is never closed
+// (that would close the descriptor).  A regular file is read a block at a
+// time and what the line did not use is handed back to the descriptor
+// (stream_drop_input), so its offset ends just past the line for the next
+// reader; the stream is binary, so the offset counts raw bytes and CR LF is
+// handled here.  A pipe, console or device is read a byte at a time, since
+// bytes taken from those cannot be put back.
+struct LineSource {
+    FILE stream;
+    char block[512];
+};
+
+void source_open(LineSource *s, int fd)
+{
+    struct stat st;
+    stream_setup(nullptr, "rb", &s->stream, fd);
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        setvbuf(&s->stream, s->block, _IOFBF, sizeof s->block);
+    else
+        setvbuf(&s->stream, nullptr, _IONBF, 0);
+}
+
+void source_close(LineSource *s)
+{
+    int saved = errno;
+    stream_drop_input(&s->stream);
+    errno = saved;
+}
+
+// Reads one line.  CR LF is a line end; unless raw, a backslash quotes the
+// next byte and one before the line end joins the next line.
+int read_line(FILE *in, bool raw, ExpansionResult *r)
 {
     bool any = false, escaped = false, pending_cr = false;
     for (;;) {
-        unsigned char c;
-        long n = read(fd, &c, 1);
-        if (n < 0)
-            return READ_ERROR;
-        if (n == 0)
-            return any ? READ_OK : READ_END;
+        int c = getc(in);
+        if (c == EOF)
+            return ferror(in) ? READ_ERROR : any ? READ_OK : READ_END;
         any = true;
         if (pending_cr && c != '\n')
             put_byte(r, escaped ? XB_QUOTED : XB_LITERAL, '\r'), escaped = false;
@@ -90,7 +116,7 @@ int read_line(int fd, bool raw, ExpansionResult *r)
         if (escaped) {
             escaped = false;
             if (c != '\n')
-                put_byte(r, XB_QUOTED, c);
+                put_byte(r, XB_QUOTED, (unsigned char)c);
             continue;
         }
         if (c == '\n')
@@ -98,7 +124,7 @@ int read_line(int fd, bool raw, ExpansionResult *r)
         if (c == '\\' && !raw)
             escaped = true;
         else
-            put_byte(r, XB_LITERAL, c);
+            put_byte(r, XB_LITERAL, (unsigned char)c);
     }
 }
 
@@ -180,7 +206,14 @@ int read_builtin(int argc, char **argv)
     memset(&r, 0, sizeof r);
     r.flags = XF_SPLIT | XF_READ;
     r.rest_index = count - 1;
-    int got = read_line(o.fd, o.raw, &r);
+    // A script read from the same descriptor holds the lines after this
+    // one in its buffer; they are the data this read must see.
+    if (shell_input && fileno(shell_input) == o.fd)
+        input_offset_sync();
+    LineSource source;
+    source_open(&source, o.fd);
+    int got = read_line(&source.stream, o.raw, &r);
+    source_close(&source);
     if (got == READ_ERROR) {
         if (errno == EBADF) {
             shell_error("1355##bad file descriptor \"%d\"", o.fd);
