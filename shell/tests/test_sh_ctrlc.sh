@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl-C typed to the real sh -i: at the prompt, while a foreground program
-# runs, with INT trapped, and with each line editor.  The shell runs in a
+# runs, with INT trapped, after an error, and with each line editor.  The
+# shell runs in a
 # detached tmux pane (a server of its own) that gives Wine a console; it is
 # started without wl.exe, which the console's Ctrl-C would end.  Commands
 # append to a log, read back from a file; every wait is bounded.
@@ -78,21 +79,24 @@ run_cases() {
     interrupt
     type_keys Enter
     keys 2 'echo alive >> log' Enter
+    # An error unwinds to the prompt the same way.
+    type_keys 'echo ${nosuch?unset}' Enter
+    keys 3 'echo still >> log' Enter
     # A foreground program ends; the shell takes its status.
     rm -f running
     type_keys "$busy" Enter
     wait_for running
     interrupt
-    keys 3 'echo status $? >> log' Enter
+    keys 4 'echo status $? >> log' Enter
     # A trapped INT runs its trap and the shell goes on.
-    keys 4 "trap 'echo caught >> log' INT; echo set >> log" Enter
+    keys 5 "trap 'echo caught >> log' INT; echo set >> log" Enter
     type_keys 'echo dropped >> log'
     interrupt
     type_keys Enter
-    keys 6 'echo after >> log' Enter
+    keys 7 'echo after >> log' Enter
     stop_shell "$name"
     check "$name: lines" "$(logged)" \
-          "$(printf '%s\n' one alive 'status 130' set caught after)"
+          "$(printf '%s\n' one alive still 'status 130' set caught after)"
 }
 
 run_cases plain
