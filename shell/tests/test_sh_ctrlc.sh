@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Ctrl-C typed to the real sh -i: at the prompt, while a foreground program
 # runs, with INT trapped, after an error, and with each line editor.  The
-# shell runs in a
-# detached tmux pane (a server of its own) that gives Wine a console; it is
-# started without wl.exe, which the console's Ctrl-C would end.  Commands
-# append to a log, read back from a file; every wait is bounded.
+# shell runs in a detached tmux pane (a server of its own) that gives Wine a
+# console; it is started without wl.exe, which the console's Ctrl-C would
+# end.  Commands append to a log, read back from a file; every wait is
+# bounded.
 #
 # Under Wine a Ctrl-C does not end a plain console read: the shell acts on
 # it when the read returns, so each Ctrl-C at the prompt is followed by
