@@ -170,8 +170,10 @@ void shell_unwind(void)
     if (!interactive_top && !option_on(OPT_KORN) && exit_trap->state == TRAP_ACTION
         && exit_trap->pending)
         run_trap(TRAP_EXIT);
+    // An interactive top level that is not leaving goes back to its
+    // prompt; an exit clears interactive_top before it unwinds.
     if (control_state == CONTROL_NONE) {
-        control_state = CONTROL_EXIT;
+        control_state = interactive_top ? CONTROL_ABORT : CONTROL_EXIT;
         control_value = exit_status;
     }
     while (current_context)

@@ -6,6 +6,7 @@
 #include "../shell.h"
 #include "../edit/edit.h"
 #include <errno.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,9 +74,11 @@ int read_input_line(FILE *stream, const char *prompt)
             break;
     }
     work_buffer.data[work_buffer.length] = 0;
+    // Under Wine a Ctrl-C does not end the console read: the line typed
+    // after it comes back whole, and is the interrupted line all the same.
+    if ((c == EOF && ferror(stream) && errno == EINTR) || trap_table[SIGINT].pending == TRAP_PENDING)
+        return interrupted_line();
     if (c == EOF && ferror(stream)) {
-        if (errno == EINTR)
-            return interrupted_line();
         shell_error(MSG_READING);
         return 1;
     }

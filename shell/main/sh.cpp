@@ -180,6 +180,8 @@ int main(int argc, char **argv, char **envp)
         traps_running = 0;
         current_context = &top_context;
         if (control_state == CONTROL_EXIT || !interactive_top) {
+            // Popping the top level with interactive_top set jumps back here.
+            interactive_top = 0;
             context_pop(&top_context);
             shell_exit(exit_status);
         }

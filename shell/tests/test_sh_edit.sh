@@ -62,8 +62,8 @@ stop_shell() {
 }
 
 # emacs: editing keys, history, the kill, completion (unique, ambiguous,
-# a quoted name, a directory with its marker).  Ctrl-C is not typed: an
-# interactive shell does not catch SIGINT yet, and the console raises it.
+# a quoted name, a directory with its marker).  Ctrl-C has a script of its
+# own, test_sh_ctrlc.sh.
 start_shell -o emacs
 keys 1 'echo one >> log' Enter
 keys 2 'echo twX' BSpace 'o >> log' Enter
