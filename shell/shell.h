@@ -740,6 +740,17 @@ void mail_check_file(const char *entry);
 void input_choose_buffering(FILE *stream);
 void input_offset_sync(void);
 extern long (*next_history_number)(void);
+// TMOUT: armed by the prompt, cancelled once a terminal line is read; the
+// warning mark holds between the first time-out and the next line.
+extern int (*read_timeout_seam)(int seconds);
+extern int tmout_warned;
+extern int tmout_seconds;
+void tmout_arm(void);
+void tmout_cancel(void);
+void tmout_line_read(void);
+// After an exit reached the top level: true when the status was the first
+// time-out (warned, the shell goes on); a second time-out ends the shell.
+bool tmout_rule(int status);
 
 // The wait for a program started, until jobs exist.
 int wait_program(long pid);

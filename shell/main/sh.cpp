@@ -122,6 +122,7 @@ static void start_interactive_or_not(void)
             break;
         default:
             exit_status = control_value;
+            tmout_rule(exit_status);
             control_state = CONTROL_NONE;
             if (!interactive_top) {
                 context_pop(&top_context);
@@ -179,6 +180,8 @@ int main(int argc, char **argv, char **envp)
         workbuf_restore_to(0);
         traps_running = 0;
         current_context = &top_context;
+        if (control_state == CONTROL_EXIT && tmout_rule(control_value))
+            control_state = CONTROL_NONE;
         if (control_state == CONTROL_EXIT || !interactive_top) {
             context_pop(&top_context);
             shell_exit(exit_status);
