@@ -733,6 +733,12 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// Starts this shell over in place with path as its script, keeping argv
+// ($0 and the arguments); jumps to main_jump with 2.
+[[noreturn]] void restart_as_script(const char *path, char **argv);
+extern char *restart_path;
+extern char **restart_argv;
+extern int restart_count;
 // The prompt of a further line of an interactive command (PS2), or null.
 const char *continuation_prompt(ExecContext *context);
 void mail_check(void);
