@@ -733,6 +733,12 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// Starts this shell over in place with path as its script, keeping argv
+// ($0 and the arguments); jumps to main_jump with 2.
+[[noreturn]] void restart_as_script(const char *path, char **argv);
+extern char *restart_path;
+extern char **restart_argv;
+extern int restart_count;
 // The prompt of a further line of an interactive command (PS2), or null.
 const char *continuation_prompt(ExecContext *context);
 void mail_check(void);
@@ -740,6 +746,17 @@ void mail_check_file(const char *entry);
 void input_choose_buffering(FILE *stream);
 void input_offset_sync(void);
 extern long (*next_history_number)(void);
+// TMOUT: armed by the prompt, cancelled once a terminal line is read; the
+// warning mark holds between the first time-out and the next line.
+extern int (*read_timeout_seam)(int seconds);
+extern int tmout_warned;
+extern int tmout_seconds;
+void tmout_arm(void);
+void tmout_cancel(void);
+void tmout_line_read(void);
+// After an exit reached the top level: true when the status was the first
+// time-out (warned, the shell goes on); a second time-out ends the shell.
+bool tmout_rule(int status);
 
 // The wait for a program started, until jobs exist.
 int wait_program(long pid);

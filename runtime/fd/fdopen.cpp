@@ -98,6 +98,15 @@ extern "C" int open(const char *path, int flags, ...)
     }
     if (device)
         disposition = OPEN_EXISTING;
+    // A file opened for appending gets the right to append but not to write
+    // in place: then NT puts every write at the end of the file atomically,
+    // so writers in several processes never overwrite each other's data
+    // (seeking to the end before each write, below, leaves a window between
+    // the seek and the write).  Truncating needs the full right, and
+    // Windows 95 knows only the generic rights.
+    if ((flags & O_APPEND) && !(flags & O_TRUNC) && !device && system_is_nt() &&
+        (access & GENERIC_WRITE))
+        access = (access & ~(DWORD)GENERIC_WRITE) | (FILE_GENERIC_WRITE & ~(DWORD)FILE_WRITE_DATA);
 
     char *full = nullptr;
     if (strchr(name, '/') || strchr(name, '\\')) {

@@ -91,22 +91,13 @@ static int run_builtin(NameEntry *entry, int argc, char **argv)
     return status;
 }
 
-extern char *shell_own_path(void);
-
-// A file that no program format fits runs as a script of this shell.
-static long start_as_script(const char *path, char **argv, char **envp)
+// A file that no program format fits runs as a script of this shell, in a
+// forked copy that restarts in place (or in place for exec).
+static int run_as_script(const char *path, char **argv, int flags)
 {
-    int argc = 0;
-    while (argv[argc])
-        argc++;
-    char **vector = (char **)check_alloc(calloc((size_t)argc + 3, sizeof *vector));
-    vector[0] = shell_own_path();
-    vector[1] = (char *)path;
-    for (int i = 1; i < argc; i++)
-        vector[i + 1] = argv[i];
-    long pid = start_program(vector[0], vector, envp, 0);
-    free(vector);
-    return pid;
+    if (!(flags & EX_REPLACE) && fork_for_job(flags, path) != 0)
+        return (flags & EX_BACKGROUND) ? 0 : exit_status;
+    restart_as_script(path, argv);
 }
 
 static bool is_directory(const char *path)
@@ -130,9 +121,10 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
     int start_flags = (flags & EX_REPLACE) ? START_EXEC : 0;
     long pid = is_directory(path) ? (errno = EACCES, -1)
                                   : start_program(path, argv, envp, start_flags);
-    if (pid < 0 && errno == ERRNO_BAD_FORMAT)
-        pid = start_as_script(path, argv, envp);
+    bool text_file = pid < 0 && errno == ERRNO_BAD_FORMAT;
     expansion_free(&env);
+    if (text_file)
+        return run_as_script(path, argv, flags);
     if (pid < 0) {
         shell_error(MSG_CANNOT_EXECUTE);
         return 126;

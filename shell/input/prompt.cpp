@@ -84,6 +84,7 @@ void show_prompt(void)
     char *text = expanded_ps1();
     put_history_marks(text);
     free(text);
+    tmout_arm();
     free(edit_prompt);
     edit_prompt = nullptr;
     if (editor_wanted(shell_input)) {

@@ -37,6 +37,8 @@ char *next_input_line(void)
             line = work_buffer.data;
         else
             in.kind |= IN_EOF;
+        if (in.kind & IN_TERMINAL)
+            tmout_cancel();
         break;
     default:
         in.kind |= IN_EOF;

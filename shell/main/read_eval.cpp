@@ -31,6 +31,7 @@ int read_eval_loop(ExecContext *context)
         in.kind |= IN_PARSING;
         SyntaxNode *tree = parse_line(context);
         in.kind &= ~IN_PARSING;
+        tmout_line_read();
         history_command_done(context, false);
         if (tree) {
             ran = true;

@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <rt/path.h>
+#include <rt/message.h>
+#include "../history/history.h"
 
 static char stderr_buffer[256];
 
@@ -122,6 +124,7 @@ static void start_interactive_or_not(void)
             break;
         default:
             exit_status = control_value;
+            tmout_rule(exit_status);
             control_state = CONTROL_NONE;
             if (!interactive_top) {
                 context_pop(&top_context);
@@ -129,6 +132,82 @@ static void start_interactive_or_not(void)
             }
         }
     }
+}
+
+// What a restart in place resets before the new script runs: the shell
+// keeps only what a new shell would inherit through its environment.
+static void reset_for_restart(CommandLine *line)
+{
+    restart_count++;
+    history_close();
+    catalog_set_name(nullptr);
+    for (int fd = 0; fd < 20; fd++)
+        if (cloexec_marked(fd)) {
+            cloexec_mark(fd, 0);
+            close(fd);
+        }
+    exit_status = 0;
+    traps_init(1);
+    restricted_mode = 0;
+    memset(option_flags, 0, sizeof option_flags);
+    drop_unexported_names();
+    variables_init(nullptr);
+    current_context = nullptr;
+    top_context = ExecContext{};
+    control_state = CONTROL_NONE;
+    interactive_top = 0;
+    *line = CommandLine{};
+    line->script = restart_path;
+    int count = 0;
+    while (restart_argv[count])
+        count++;
+    line->operands = restart_argv + (count ? 1 : 0);
+    line->operand_count = count ? count - 1 : 0;
+}
+
+// From the script, -c string or standard input chosen on: run again from
+// here by a restart in place.
+[[noreturn]] static void run_shell(CommandLine &line)
+{
+    FILE *script = nullptr;
+    if (line.script) {
+        int status;
+        script = open_script(line.script, &status);
+        if (!script)
+            shell_exit(status);
+    }
+    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
+    choose_input(line, script);
+    if (restart_count && restart_argv[0])
+        shell_name = restart_argv[0];
+    interactive_startup();
+    start_interactive_or_not();
+    history_rows_install();
+    history_run_install();
+    edit_rows_install(shell_input);
+    history_start_interactive();
+    int jumped = setjmp(main_jump);
+    if (jumped == 2) {
+        reset_for_restart(&line);
+        run_shell(line);
+    }
+    if (jumped) {
+        workbuf_restore_to(0);
+        traps_running = 0;
+        current_context = &top_context;
+        if (control_state == CONTROL_EXIT && tmout_rule(control_value))
+            control_state = CONTROL_NONE;
+        if (control_state == CONTROL_EXIT || !interactive_top) {
+            // Popping the top level with interactive_top set jumps back here.
+            interactive_top = 0;
+            context_pop(&top_context);
+            shell_exit(exit_status);
+        }
+        control_state = CONTROL_NONE;
+    } else if (!restart_count) {
+        run_profiles(&line);
+    }
+    top_loop();
 }
 
 int main(int argc, char **argv, char **envp)
@@ -160,34 +239,5 @@ int main(int argc, char **argv, char **envp)
         shell_name = login_name;
     }
     control_state = CONTROL_NONE;
-    FILE *script = nullptr;
-    if (line.script) {
-        int status;
-        script = open_script(line.script, &status);
-        if (!script)
-            return status;
-    }
-    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
-    choose_input(line, script);
-    interactive_startup();
-    start_interactive_or_not();
-    history_rows_install();
-    history_run_install();
-    edit_rows_install(shell_input);
-    history_start_interactive();
-    if (interactive_top && setjmp(main_jump)) {
-        workbuf_restore_to(0);
-        traps_running = 0;
-        current_context = &top_context;
-        if (control_state == CONTROL_EXIT || !interactive_top) {
-            // Popping the top level with interactive_top set jumps back here.
-            interactive_top = 0;
-            context_pop(&top_context);
-            shell_exit(exit_status);
-        }
-        control_state = CONTROL_NONE;
-    } else {
-        run_profiles(&line);
-    }
-    top_loop();
+    run_shell(line);
 }

@@ -130,4 +130,22 @@ keys 5 "'$conkeys' -m >> log" Enter
 stop_shell "console vi"
 check "console vi: lines" "$(logged)" "$(printf '%s\n' one up three ahree cooked)"
 
+# TMOUT: an idle prompt is warned once; a line typed then keeps the shell.
+# -G keeps the warning out of a message box, on the console.
+waits_warned() {
+    for _ in $(seq 1 80); do
+        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q 'Timeout in 60 seconds' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+for mode in emacs vi; do
+    start_shell -G -o $mode
+    keys 1 'TMOUT=1; echo armed >> log' Enter
+    check "TMOUT $mode: warned" "$(waits_warned && echo yes)" yes
+    keys 2 'echo after >> log' Enter
+    stop_shell "TMOUT $mode"
+    check "TMOUT $mode: lines" "$(logged)" "$(printf '%s\n' armed after)"
+done
+
 check_summary

@@ -387,6 +387,91 @@ static int child_list_options(void)
     return 0;
 }
 
+// ------------------------------------------------------------ TMOUT
+
+static int timeouts_set[8];
+static int timeout_calls;
+
+static int record_timeout(int seconds)
+{
+    if (timeout_calls < 8)
+        timeouts_set[timeout_calls] = seconds;
+    timeout_calls++;
+    return 0;
+}
+
+static void set_tmout(const char *text)
+{
+    Variable *v = var_lookup("TMOUT", 0);
+    if (text)
+        var_set_text(v, 0, text);
+    else
+        var_unset(v);
+}
+
+// The first time-out warns and leaves 60 seconds; the second, with no line
+// read between, ends the shell with the alarm's status.
+static int child_second_timeout(void)
+{
+    variables_init(nullptr);
+    read_timeout_seam = record_timeout;
+    interactive_top = 1;
+    set_tmout("5");
+    tmout_arm();
+    if (!tmout_rule(142))
+        return 97;
+    tmout_arm();
+    tmout_rule(142);
+    return 96;
+}
+
+static void test_tmout(void)
+{
+    variables_init(nullptr);
+    read_timeout_seam = record_timeout;
+
+    test_case("TMOUT unset or 0 arms nothing and a 142 is an ordinary exit");
+    set_tmout(nullptr);
+    tmout_arm();
+    set_tmout("0");
+    tmout_arm();
+    CHECK_EQ(timeout_calls, 0);
+    CHECK(!tmout_rule(142));
+    tmout_cancel();
+    CHECK_EQ(timeout_calls, 0);
+
+    test_case("TMOUT arms the read and a read line cancels it");
+    set_tmout("5");
+    tmout_arm();
+    tmout_cancel();
+    tmout_cancel();
+    CHECK_EQ(timeout_calls, 2);
+    CHECK_EQ(timeouts_set[0], 5);
+    CHECK_EQ(timeouts_set[1], 0);
+
+    test_case("only the alarm's status counts as a time-out");
+    CHECK(!tmout_rule(1));
+    CHECK(!tmout_rule(130));
+    CHECK_EQ(tmout_warned, 0);
+
+    test_case("the first time-out warns and the next wait is 60 seconds");
+    CHECK(tmout_rule(142));
+    CHECK_EQ(tmout_warned, 1);
+    set_tmout("7");
+    tmout_arm();
+    CHECK_EQ(timeouts_set[2], 60);
+
+    test_case("a line read ends the warning: TMOUT counts again");
+    tmout_line_read();
+    tmout_arm();
+    CHECK_EQ(timeouts_set[3], 7);
+    CHECK(tmout_rule(142));
+    tmout_line_read();
+    set_tmout(nullptr);
+    tmout_arm();
+    CHECK_EQ(tmout_seconds, 0);
+}
+
 static int run_child_scenario(const char *name)
 {
     workbuf_reset();
@@ -402,6 +487,8 @@ static int run_child_scenario(const char *name)
         return child_threads();
     if (strcmp(name, "options") == 0)
         return child_list_options();
+    if (strcmp(name, "second-timeout") == 0)
+        return child_second_timeout();
     return 98;
 }
 
@@ -474,6 +561,13 @@ static void test_children(void)
         count++;
     CHECK_EQ(count, 29);
     child_result_free(&r);
+
+    test_case("a second time-out ends the shell with 142");
+    r = child("second-timeout");
+    CHECK_EQ(r.exit_code, 142);
+    CHECK(test_contains(r.err, "Timeout in 60 seconds\r\n"));
+    CHECK(test_contains(r.err, "Timeout\r\n"));
+    child_result_free(&r);
 }
 
 int main(int argc, char **argv)
@@ -489,6 +583,7 @@ int main(int argc, char **argv)
     test_jump_contexts();
     test_option_contexts();
     test_options();
+    test_tmout();
     test_children();
     return check_summary();
 }

@@ -53,6 +53,10 @@ int read_input_line(FILE *stream, const char *prompt)
     return 1;
 }
 
+void tmout_cancel(void)
+{
+}
+
 extern "C" const char *message_text(const char *tagged)
 {
     const char *hash = strstr(tagged, "##");
