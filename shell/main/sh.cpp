@@ -195,7 +195,10 @@ static void reset_for_restart(CommandLine *line)
         workbuf_restore_to(0);
         traps_running = 0;
         current_context = &top_context;
-        if (control_state == CONTROL_EXIT && tmout_rule(control_value))
+        // The time-out's signal unwinds an interactive shell as an abort
+        // back to the prompt, with its status in exit_status.
+        if ((control_state == CONTROL_EXIT || control_state == CONTROL_ABORT) &&
+            tmout_rule(exit_status))
             control_state = CONTROL_NONE;
         if (control_state == CONTROL_EXIT || !interactive_top) {
             // Popping the top level with interactive_top set jumps back here.
