@@ -209,16 +209,43 @@ extern "C" ssize_t read(int fd, void *buf, size_t n)
     return (ssize_t)got;
 }
 
+// Appending writers of one file, in any of our processes, take turns: a
+// lock on a byte far beyond any real end of file is held from the seek to
+// the end until the write is done, so no two writes land at the same end.
+// LockFile exists on every Windows (LockFileEx does not on 95), so a busy
+// lock is waited for by trying again.  Handles that cannot be locked
+// (pipes, devices) append without it.
+enum : DWORD { APPEND_LOCK_LOW = 0xFFFFFFFEu, APPEND_LOCK_HIGH = 0x7FFFFFFFu };
+
+static bool append_lock(HANDLE h)
+{
+    for (int tries = 0; tries < 20000; tries++) {
+        if (LockFile(h, APPEND_LOCK_LOW, APPEND_LOCK_HIGH, 1, 0))
+            return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION)
+            return false;
+        Sleep(tries < 16 ? 0 : 1);
+    }
+    return false;
+}
+
 extern "C" ssize_t write(int fd, const void *buf, size_t n)
 {
     HANDLE h = checked_handle(fd);
     if (h == FD_FREE || h == FD_ABSENT)
         return -1;
-    if (fd_table.flags[fd] & FDF_APPEND)
+    bool locked = false;
+    if (fd_table.flags[fd] & FDF_APPEND) {
+        locked = append_lock(h);
         SetFilePointer(h, 0, nullptr, FILE_END);
+    }
     DWORD put = 0;
-    if (!WriteFile(h, buf, (DWORD)n, &put, nullptr)) {
-        DWORD err = GetLastError();
+    BOOL ok = WriteFile(h, buf, (DWORD)n, &put, nullptr);
+    DWORD write_error = ok ? 0 : GetLastError();
+    if (locked)
+        UnlockFile(h, APPEND_LOCK_LOW, APPEND_LOCK_HIGH, 1, 0);
+    if (!ok) {
+        DWORD err = write_error;
         // 109 and 233, and 232 which is what Windows reports for a pipe
         // whose reader has gone.
         if (err == ERROR_BROKEN_PIPE || err == ERROR_NO_DATA || err == ERROR_PIPE_NOT_CONNECTED)
