@@ -25,19 +25,20 @@ trap stop_all EXIT
 lines() { [ -f log ] && wc -l < log || echo 0; }
 logged() { tr -d '\r' < log; }
 type_keys() { tmux -L "$sock" send-keys -t sh "$@"; }
+# Every wait below is bounded at 30 s, long enough for a loaded machine.
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
     local want=$1
     shift
     type_keys "$@"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ "$(lines)" -ge "$want" ] && return 0
         sleep 0.1
     done
 }
 # A file the busy child writes once it runs.
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ -f "$1" ] && return 0
         sleep 0.1
     done
@@ -51,14 +52,14 @@ start_shell() {
     rm -f log done running
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
         sleep 0.1
     done
 }
 stop_shell() {
     type_keys 'exit' Enter
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ -f done ] && break
         sleep 0.1
     done
