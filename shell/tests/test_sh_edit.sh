@@ -22,8 +22,9 @@ touch alpha1.txt beta1 beta2 'my file'
 mkdir subdir
 
 lines() { [ -f log ] && wc -l < log || echo 0; }
-# Every wait below is bounded at 30 s: long enough for a machine under heavy
-# load, where one key can take seconds to reach the shell.
+# The shell's start and end are waited for up to 30 s, long enough for a
+# machine under heavy load; a typed line up to 10 s (some cases wait for a
+# line that must not come).
 logged() { tr -d '\r' < log; }
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
@@ -36,7 +37,7 @@ keys() {
         tmux -L "$sock" send-keys -t sh "$k"
         [ "$k" = Escape ] && sleep 0.4
     done
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 100); do
         [ "$(lines)" -ge "$want" ] && return 0
         sleep 0.1
     done
