@@ -99,13 +99,7 @@ Value bi_asort(TreeNode *a, ValueNode *self)
     for (i = 0; i < count; i++) {
         ValueNode *e = element(array, subs[i], strlen(subs[i]), 0);
         if (e) {
-            // unlink e from the current chain
-            if (e->link_prev)
-                e->link_prev->link = e->link;
-            else
-                array->link = e->link;
-            if (e->link)
-                e->link->link_prev = e->link_prev;
+            element_unlink(array, e);
             append(e);
         }
         free(subs[i]);

@@ -143,6 +143,7 @@ ValueNode *new_constant_string(const char *text, size_t len, int classify);
 bool is_fresh(const ValueNode *n);
 ValueNode *as_array(ValueNode *n);          // follows parameters, converts fresh variables
 ValueNode *element(ValueNode *array, const char *sub, size_t len, int create);
+void element_unlink(ValueNode *array, ValueNode *e);
 void delete_element(ValueNode *e);
 void delete_array(ValueNode *array);
 void delete_depth_arrays(int depth);

@@ -297,18 +297,23 @@ ValueNode *element(ValueNode *array, const char *sub, size_t len, int create)
     return e;
 }
 
-void delete_element(ValueNode *e)
+// Takes e out of its array's element chain; the node itself stays.
+void element_unlink(ValueNode *array, ValueNode *e)
 {
-    for (int i = 0; i < for_in_depth; i++)
-        if (for_in_cursors[i].bucket < 0 && for_in_cursors[i].node == e)
-            for_in_cursors[i].node = e->link;
-    ValueNode *array = e->ref;
     if (e->link_prev)
         e->link_prev->link = e->link;
     else
         array->link = e->link;
     if (e->link)
         e->link->link_prev = e->link_prev;
+}
+
+void delete_element(ValueNode *e)
+{
+    for (int i = 0; i < for_in_depth; i++)
+        if (for_in_cursors[i].bucket < 0 && for_in_cursors[i].node == e)
+            for_in_cursors[i].node = e->link;
+    element_unlink(e->ref, e);
     remove_symbol(e);
     free_node(e);
 }
