@@ -336,6 +336,14 @@ extern char *shell_name;        // $0
 
 // ---------------------------------------------------------------- diagnostics
 
+// The printer may be called from any thread (dialog, toolbar and property
+// sheet threads): calls are serialised.  Only the main thread (recorded at
+// start-up by host_record_main_thread) gets the context chain's prefix and
+// the message box's chain; another thread's message is prefixed "sh: ",
+// is not counted in error_count (so it never ends a script through the
+// special built-in rule), and leaves errno alone.  fatal_error, and any
+// unwind, on another thread end that thread only; error_unwind there
+// prints and returns.
 int shell_error(const char *format, ...);
 int print_and_count(const char *format, va_list args);
 int shell_print(const char *format, va_list args);

@@ -163,6 +163,8 @@ void context_pop(ExecContext *c)
 
 void shell_unwind(void)
 {
+    if (!host_on_main_thread())
+        host_end_thread();
     if (shell_input)
         clearerr(shell_input);
     clearerr(stdout);

@@ -1,6 +1,8 @@
 // The single error printer: the catalogue text, the prefix of the running
 // scripts and functions, and the system error text when the text asks for
-// it; or the GUI's message box once one is installed.
+// it; or the GUI's message box once one is installed.  Dialog and toolbar
+// threads print too: the printer is serialised, and only the main thread
+// reads its context chain, which it changes without any lock.
 #include "../shell.h"
 #include "../host/host.h"
 #include <errno.h>
@@ -23,9 +25,15 @@ void print_context_prefix(ExecContext *context)
     }
 }
 
-static int print_to_stderr(const char *text, int with_error_text, int saved_errno, va_list args)
+static const char other_thread_prefix[] = "sh: ";
+
+static int print_to_stderr(ExecContext *context, const char *text, int with_error_text,
+                           int saved_errno, va_list args)
 {
-    print_context_prefix(current_context);
+    if (context)
+        print_context_prefix(context);
+    else if (!host_on_main_thread())
+        fputs(other_thread_prefix, stderr);
     int r = vfprintf(stderr, text, args);
     if (r >= 0 && with_error_text) {
         const char *error_text = strerror(saved_errno);
@@ -38,9 +46,14 @@ static int print_to_stderr(const char *text, int with_error_text, int saved_errn
     return r < 0 ? -1 : r;
 }
 
+// errno is one word for the whole process: another thread reads it for the
+// error text but never puts back a value over what the main thread may
+// have set since.
 int shell_print(const char *format, va_list args)
 {
     int saved_errno = errno;
+    bool main_thread = host_on_main_thread();
+    ExecContext *context = main_thread ? current_context : nullptr;
     host_print_lock();
     const char *text = message_text(format);
     int with_error_text = text[0] == '!';
@@ -50,13 +63,14 @@ int shell_print(const char *format, va_list args)
     if (gui_error_hook && gui_error_off == 0 && isatty(2)) {
         va_list copy;
         va_copy(copy, args);
-        r = gui_error_hook(current_context, with_error_text, saved_errno, text, copy);
+        r = gui_error_hook(context, with_error_text, saved_errno, text, copy);
         va_end(copy);
     }
     if (r == GUI_BOX_DECLINED)
-        r = print_to_stderr(text, with_error_text, saved_errno, args);
+        r = print_to_stderr(context, text, with_error_text, saved_errno, args);
     host_print_unlock();
-    errno = saved_errno;
+    if (main_thread)
+        errno = saved_errno;
     return r;
 }
 

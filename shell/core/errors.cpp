@@ -1,6 +1,7 @@
 // Reporting errors: counted messages, the fatal error that unwinds, the
 // error that ends only an ordinary command, and the allocation check.
 #include "../shell.h"
+#include "../host/host.h"
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,10 +15,14 @@ int wordexp_status;
 // Runtime reports come out with the shell's prefix, and are counted.
 ErrorHook error_hook = print_and_count;
 
+// The count belongs to the main thread's commands (a special built-in
+// that reported an error ends the script): another thread's message is
+// printed but not counted.
 int print_and_count(const char *format, va_list args)
 {
     int r = shell_print(format, args);
-    error_count++;
+    if (host_on_main_thread())
+        error_count++;
     return r;
 }
 
@@ -50,6 +55,8 @@ void fatal_error(const char *format, ...)
     va_start(args, format);
     int r = print_and_count(format, args);
     va_end(args);
+    if (!host_on_main_thread())
+        host_end_thread();
     set_fatal_status(r);
     shell_unwind();
 }
@@ -60,6 +67,8 @@ int error_unwind(const char *format, ...)
     va_start(args, format);
     int r = shell_print(format, args);
     va_end(args);
+    if (!host_on_main_thread())
+        return r;
     error_count++;
     if (current_context && (current_context->flags & CTX_LOCALS))
         return r;

@@ -2,6 +2,7 @@
 // host.h.
 #include "host.h"
 #include <signal.h>
+#include <rt/fork.h>
 #include <windows.h>
 
 // A lock its holder may take again: a message printed while printing (a
@@ -25,6 +26,37 @@ void host_print_unlock(void)
 {
     if (--print_depth == 0)
         InterlockedExchange(&print_owner, 0);
+}
+
+static DWORD main_thread;
+
+// A forked child starts with its parent's record, but its own main thread
+// and no other thread: none of them can still hold the printer.
+static void record_in_child(void)
+{
+    print_owner = 0;
+    print_depth = 0;
+    main_thread = GetCurrentThreadId();
+}
+
+void host_record_main_thread(void)
+{
+    main_thread = GetCurrentThreadId();
+    fork_child_reset_add(record_in_child);
+}
+
+int host_on_main_thread(void)
+{
+    return main_thread == 0 || GetCurrentThreadId() == main_thread;
+}
+
+void host_end_thread(void)
+{
+    if (print_owner == (LONG)GetCurrentThreadId()) {
+        print_depth = 0;
+        InterlockedExchange(&print_owner, 0);
+    }
+    ExitThread(1);
 }
 
 void host_set_error_mode(int critical_boxes)

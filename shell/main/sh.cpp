@@ -1,6 +1,7 @@
 // sh: sets the shell up, reads the command line, runs the profiles and
 // then the read-eval loop over a -c string, a script or standard input.
 #include "../shell.h"
+#include "../host/host.h"
 #include "../gui/gui.h"
 #include <rt/fork.h>
 #include "command_line.h"
@@ -217,6 +218,7 @@ int main(int argc, char **argv, char **envp)
 {
     if (argc >= 3 && argc <= 4 && strcmp(argv[1], FORK_CHILD_FLAG) == 0)
         fork_child_resume(argv[2], argc == 4 ? argv[3] : nullptr);
+    host_record_main_thread();
     open_shell_input();
     input_choose_buffering(shell_input);
     setvbuf(stderr, stderr_buffer, _IOLBF, sizeof stderr_buffer);

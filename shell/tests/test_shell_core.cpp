@@ -4,6 +4,7 @@
 // error run in a child: this program started again with "child NAME".
 #include "check.h"
 #include "shell.h"
+#include "host/host.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -364,19 +365,62 @@ static DWORD WINAPI print_b(void *)
     return 0;
 }
 
+// The main thread changes its chain between its messages, as a running
+// script does, while the other thread prints.
 static int child_threads(void)
 {
+    host_record_main_thread();
     ExecContext named;
     context_push(&named, CTX_INPUT);
     named.name = "s";
     named.line = 7;
     HANDLE t = CreateThread(nullptr, 0, print_b, nullptr, 0, nullptr);
     for (int i = 0; i < THREAD_MESSAGES; i++) {
+        ExecContext inner;
+        context_push(&inner, CTX_INPUT);
+        inner.name = "f";
+        inner.line = (uint32_t)i;
+        context_pop(&inner);
         errno = ENOENT;
         shell_error("1005##!%s", "aaaaaaaaaaaaaaaaaaaa");
     }
     WaitForSingleObject(t, INFINITE);
     return 0;
+}
+
+// A special built-in that waits while another thread reports: a plain
+// message, one that would unwind a command, and a fatal one.
+static DWORD WINAPI report_from_thread(void *)
+{
+    shell_error("1006##plain from the other thread");
+    error_unwind("1007##unwinding from the other thread");
+    fatal_error("1008##fatal on the other thread");
+}
+
+static int other_thread_builtin(int, char **)
+{
+    HANDLE t = CreateThread(nullptr, 0, report_from_thread, nullptr, 0, nullptr);
+    WaitForSingleObject(t, INFINITE);
+    DWORD code = 99;
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    printf("the thread ended with %lu\n", (unsigned long)code);
+    return 0;
+}
+
+static int child_other_thread(void)
+{
+    host_record_main_thread();
+    traps_init(1);
+    jobs_init();
+    register_builtins();
+    executor_init();
+    variables_init(nullptr);
+    name_insert("otherthread", NAME_SPECIAL)->value = (void *)other_thread_builtin;
+    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
+    int status = run_string("f() {\n otherthread\n echo \"f goes on $?\"\n}\nf\n"
+                            "echo script goes on\nexit 5\n", "s");
+    return 90 + status;
 }
 
 static int child_list_options(void)
@@ -485,6 +529,8 @@ static int run_child_scenario(const char *name)
         return child_no_memory();
     if (strcmp(name, "threads") == 0)
         return child_threads();
+    if (strcmp(name, "other-thread") == 0)
+        return child_other_thread();
     if (strcmp(name, "options") == 0)
         return child_list_options();
     if (strcmp(name, "second-timeout") == 0)
@@ -537,7 +583,7 @@ static void test_children(void)
     CHECK_EQ(r.exit_code, 0);
     char line_a[200], line_b[200];
     sprintf(line_a, "s 7: aaaaaaaaaaaaaaaaaaaa: %s\r", strerror(ENOENT));
-    sprintf(line_b, "s 7: bbbbbbbbbbbbbbbbbbbb: %s\r", strerror(ENOENT));
+    sprintf(line_b, "sh: bbbbbbbbbbbbbbbbbbbb: %s\r", strerror(ENOENT));
     int lines = 0, mixed = 0;
     for (char *line = r.err; *line;) {
         char *end = strchr(line, '\n');
@@ -550,6 +596,15 @@ static void test_children(void)
     }
     CHECK_EQ(lines, 2 * THREAD_MESSAGES);
     CHECK_EQ(mixed, 0);
+    child_result_free(&r);
+
+    test_case("another thread's messages: a plain prefix, no count, no unwind");
+    r = child("other-thread");
+    CHECK_EQ(r.exit_code, 5);
+    CHECK_STR(r.err, "sh: plain from the other thread\r\n"
+                     "sh: unwinding from the other thread\r\n"
+                     "sh: fatal on the other thread\r\n");
+    CHECK_STR(r.out, "the thread ended with 1\r\nf goes on 0\r\nscript goes on\r\n");
     child_result_free(&r);
 
     test_case("the set -o listing");

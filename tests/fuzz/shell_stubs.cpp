@@ -18,6 +18,9 @@ int errno;
 void host_print_lock(void) {}
 void host_print_unlock(void) {}
 void host_set_error_mode(int critical_boxes) {}
+void host_record_main_thread(void) {}
+int host_on_main_thread(void) { return 1; }
+void host_end_thread(void) { abort(); }
 void refuse_top_exit(void) {}
 void host_hangup_self(void) {}
 // The parser never opens a local scope; targets with the variable store
