@@ -97,15 +97,16 @@ void source_close(LineSource *s)
 }
 
 // Reads one line.  CR LF is a line end; unless raw, a backslash quotes the
-// next byte and one before the line end joins the next line.
+// next byte and one before the line end joins the next line.  The end of
+// input ends the read even after some text: a last line without a newline
+// is assigned, and the status says the input ended.
 int read_line(FILE *in, bool raw, ExpansionResult *r)
 {
-    bool any = false, escaped = false, pending_cr = false;
+    bool escaped = false, pending_cr = false;
     for (;;) {
         int c = getc(in);
         if (c == EOF)
-            return ferror(in) ? READ_ERROR : any ? READ_OK : READ_END;
-        any = true;
+            return ferror(in) ? READ_ERROR : READ_END;
         if (pending_cr && c != '\n')
             put_byte(r, escaped ? XB_QUOTED : XB_LITERAL, '\r'), escaped = false;
         pending_cr = false;
