@@ -112,9 +112,28 @@ char *unquote(char *word)
     return word;
 }
 
+// An error in an operand (a bad number, or an expression error, which
+// unwinds) ends the test with status 2 as the test's own errors do.  The
+// guard stops the unwind here; control_state held at "abort" meanwhile keeps
+// the unwind from being taken for the end of the script.
 int32_t arithmetic_value(const char *word)
 {
-    return *word ? arith_evaluate(word) : 0;
+    if (!*word)
+        return 0;
+    int errors_before = error_count;
+    int saved_control = control_state;
+    control_state = CONTROL_ABORT;
+    ExecContext guard;
+    context_push(&guard, CTX_JUMP);
+    volatile int32_t value = 0;
+    if (setjmp(guard.view.jump) == 0) {
+        value = arith_evaluate(word);
+        current_context = guard.previous;   // popping a jump context would jump
+    }
+    control_state = saved_control;
+    if (error_count != errors_before)
+        longjmp(abandon, 1);
+    return value;
 }
 
 bool descriptor_is_terminal(const char *word)

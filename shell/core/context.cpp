@@ -168,9 +168,11 @@ void shell_unwind(void)
     if (shell_input)
         clearerr(shell_input);
     clearerr(stdout);
+    // An abort is caught by a guard below and the shell goes on: the EXIT
+    // trap is not due yet.
     TrapEntry *exit_trap = &trap_table[TRAP_EXIT];
-    if (!interactive_top && !option_on(OPT_KORN) && exit_trap->state == TRAP_ACTION
-        && exit_trap->pending)
+    if (!interactive_top && !option_on(OPT_KORN) && control_state != CONTROL_ABORT
+        && exit_trap->state == TRAP_ACTION && exit_trap->pending)
         run_trap(TRAP_EXIT);
     // An interactive top level that is not leaving goes back to its
     // prompt; an exit clears interactive_top before it unwinds.
