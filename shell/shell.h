@@ -343,7 +343,8 @@ extern char *shell_name;        // $0
 // is not counted in error_count (so it never ends a script through the
 // special built-in rule), and leaves errno alone.  fatal_error, and any
 // unwind, on another thread end that thread only; error_unwind there
-// prints and returns.
+// prints and returns.  Only the printer is for other threads: contexts,
+// guarded_evaluation and the rest of the shell stay on the main thread.
 int shell_error(const char *format, ...);
 int print_and_count(const char *format, va_list args);
 int shell_print(const char *format, va_list args);

@@ -30,8 +30,8 @@ void host_print_unlock(void)
 
 static DWORD main_thread;
 
-// A forked child starts with its parent's record, but its own main thread
-// and no other thread: none of them can still hold the printer.
+// A forked child starts with its parent's records, but it has a main
+// thread of its own and no other thread, so the printer is free.
 static void record_in_child(void)
 {
     print_owner = 0;
