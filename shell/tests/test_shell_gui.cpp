@@ -2,7 +2,8 @@
 // error line, and its bound for any message length and context depth.
 // With an argument it shows a window for test_sh_gui.sh to drive instead:
 // "about" the About box, "sheet" a property sheet of two pages (printing
-// run_property_sheet's result).
+// run_property_sheet's result); "seed-bare" stores the About box's texts
+// as REG_SZ values without their NUL, which `reg add` cannot make.
 #include "check.h"
 #include "gui/gui.h"
 #include "gui/dialog_text.h"
@@ -10,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 static size_t box_text(char *out, ExecContext *context, int with_error_text, int saved_errno,
                        const char *format, ...)
@@ -218,8 +220,26 @@ static int show_sheet(void)
     return 0;
 }
 
+// RegSetValueExA keeps exactly the bytes it is given.
+static int seed_bare_texts(void)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Dalvane\\Tamblet\\CurrentVersion", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    static char description[256];
+    memset(description, 'D', sizeof description);
+    bool ok = RegSetValueExA(key, "CSDVersion", 0, REG_SZ, (const BYTE *)"xy", 2) == ERROR_SUCCESS &&
+              RegSetValueExA(key, "Description", 0, REG_SZ, (const BYTE *)description, sizeof description) ==
+                  ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "seed-bare") == 0)
+        return seed_bare_texts();
     if (argc == 2 && strcmp(argv[1], "about") == 0)
         return show_about(nullptr), 0;
     if (argc == 2 && strcmp(argv[1], "sheet") == 0)
