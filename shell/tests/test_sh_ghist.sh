@@ -25,16 +25,19 @@ wait_output() {
 }
 row_of() { awk -v n="$1" '$0 == n { print NR - 1; exit }' <<<"$rows"; }
 
-cat >in.ksh <<'IN'
-st() { return $1; }
+long=$(printf 'x%.0s' $(seq 1 3000))
+cat >in.ksh <<IN
+st() { return \$1; }
+echo $long >/dev/null
 echo one
 echo 'two
 three'
 echo four
-ghist; echo "=== picked $?"
-ghist; echo "=== cancelled $?"
-ghist; echo "=== closed $?"
-ghist; echo "=== unchanged $?"
+ghist; echo "=== picked \$?"
+ghist; echo "=== cancelled \$?"
+ghist; echo "=== closed \$?"
+ghist; echo "=== long \$?"
+ghist; echo "=== unchanged \$?"
 fc -l -3
 IN
 HISTFILE=$(windows_path histfile) timeout 300 wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/sh.exe" -i \
@@ -44,7 +47,8 @@ shell=$!
 drive -t 120 -T "$list" rows 1048
 rows=$drove
 check "list: commands oldest first, by their first lines" \
-    "$(grep -v '^ghist' <<<"$rows" | tr '\n' '|')" "st() { return \$1; }|echo one|echo 'two|echo four|"
+    "$(grep -v -e '^ghist' -e '^echo xxx' <<<"$rows" | tr '\n' '|')" "st() { return \$1; }|echo one|echo 'two|echo four|"
+check "list: a row longer than the line" "$(grep -c -x "echo $long >/dev/null" <<<"$rows")" 1
 check "list: the rest of a record of several lines left out" "$(grep -c "three'" <<<"$rows")" 0
 drive -T "$list" text 1049
 check "ghist: the line starts empty" "$drove" ""
@@ -66,6 +70,16 @@ drive -t 60 -T "$list" click 2
 wait_output "=== cancelled"
 drive -t 60 -T "$list" close
 wait_output "=== closed"
+# A row longer than the line the caller takes: read at its own length,
+# cut to the line's 2048 characters.
+drive -t 60 -T "$list" rows 1048
+rows=$drove
+drive -T "$list" select 1048 "$(row_of "echo $long >/dev/null")"
+sleep 0.5
+drive -T "$list" text 1049
+check "a long row: cut to the line's room" "${#drove}|${drove:0:8}" "2048|echo xxx"
+drive -T "$list" click 1
+wait_output "=== long"
 drive -t 60 -T "$list" rows 1048
 rows=$drove
 drive -T "$list" select 1048 "$(row_of 'echo one')"
@@ -76,6 +90,7 @@ out=$(tr -d '\r' <sh.out)
 check "Run: the edited line ran, with its status" "$(grep -A1 -x edited <<<"$out")" $'edited\n=== picked 7'
 check "Cancel: status 1" "$(grep -c -x '=== cancelled 1' <<<"$out")" 1
 check "closing: status 1" "$(grep -c -x '=== closed 1' <<<"$out")" 1
+check "a long row: the cut line ran" "$(grep -B1 '^=== long' <<<"$out" | head -n 1 | wc -c)" 2044
 check "a picked row unchanged runs as it was" "$(grep -B1 '^=== unchanged' <<<"$out")" $'one\n=== unchanged 0'
 check "the line run is kept in the history" "$(tail -n 2 <<<"$out" | head -n 1 | cut -f2)" "echo one"
 check "the shell's status" "$(tr -d '\r' <status)" 0x00000000
