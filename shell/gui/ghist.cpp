@@ -83,6 +83,8 @@ INT_PTR CALLBACK history_procedure(HWND dialog, UINT message, WPARAM wp, LPARAM 
         init(dialog, (Request *)lp);
         return FALSE;   // the focus is set
     case WM_COMMAND:
+        if (!request)
+            return FALSE;
         switch (LOWORD(wp)) {
         case IDC_HISTORY_LIST:
             if (HIWORD(wp) == LBN_SELCHANGE || HIWORD(wp) == LBN_DBLCLK)

@@ -21,6 +21,7 @@ export EXPV=exported
 readonly ROV=fixed
 plain=value
 keep=kept
+expr='2 +'
 integer num=7
 arr[3]=three
 arr2[0]=zero; arr2[1]=one
@@ -98,6 +99,21 @@ drive -t 30 -T "$edit" settext 1009 "$long2"
 drive -T "$edit" click 1
 drive -t 30 -T "$edit" gone
 check "edit: the new value listed" "$(has_row 1000 "keep	$long2")" yes
+# Integer on for a value that is no arithmetic expression: the error, and
+# the sheet stays.
+drive -T "$sheet" select 1000 "$(row_of 1000 expr)"
+drive -T "$sheet" click 1003
+drive -t 30 -T "$edit" page 1
+sleep 0.5
+drive -T "$edit" click 1015
+drive -T "$edit" click 1
+sleep 1
+drive -t 2 -T "$edit" wait
+check "attributes: integer on a value that is no expression keeps the sheet" "$drove_st" 0
+drive -T "$edit" click 2
+drive -t 30 -T "$edit" gone
+drive -T "$sheet" colclick 1000 0
+check "variables: sorted by name" "$(rows 1000 | cut -f1 | tr a-z A-Z | LC_ALL=C sort -c 2>&1 && echo sorted)" sorted
 drive -T "$sheet" click 1
 wait_output "=== variables"
 check "variables: Close ends the sheet" "$waited" yes
@@ -237,10 +253,12 @@ check "variables: gvar's status" "$(section variables | head -n 1)" "=== variabl
 check "variables: removed" "$(section variables | grep -c '^plain=unset ')" 1
 check "variables: PATH kept whole by Edit and OK" "$(section variables | grep -c -x 'PATH kept')" 1
 check "variables: the read-only variable stays" "$(section variables | grep -c -x -- '-r ROV')" 1
+check "variables: a refused integer leaves the variable as it was" "$(section variables | grep -c ' expr$')" 0
 check "add: typeset shows the attributes" "$(section add | grep -E ' (NEWV|FW)$')" $'-uL FW\n-ix NEWV'
 check "add: the values" "$(section add | grep '^NEWV=')" "NEWV=16#2a FW=[ABC]"
 check "pages: the function removed, the other kept" "$(section pages | grep -c -E '^(f|g)\(\)')" 1
 check "pages: the aliases" "$(section pages | grep -E '^(ll|nw|stop)=' | sort)" "ll=\"ls -al\"
 nw=\"echo $long2\""
 check "errors: the read-only removal reported" "$(tr -d '\r' <err.raw | grep -c 'gvar: ROV: readonly variable')" 1
+check "errors: the expression reported" "$(tr -d '\r' <err.raw | grep -c '^gvar: .*"2 +"')" 1
 check_summary
