@@ -33,7 +33,7 @@ g() { :; }
 set +o nolog
 alias ll='ls -l'
 gvar; echo "=== variables \$?"; typeset; echo "plain=\${plain-unset} \${#PATH} \${#before}"; [ "\$PATH" = "\$before" ] && echo "PATH kept"
-gvar; echo "=== add"; typeset; echo "NEWV=\$NEWV FW=[\$FW]"
+gvar; echo "=== add"; typeset; echo "NEWV=\$NEWV FW=[\$FW] EXPV=\$EXPV"
 gvar; echo "=== pages"; typeset -f; alias
 IN
 HISTFILE=$(windows_path histfile) timeout 600 wine "$ZQV_TOOLS/wl.exe" -s status "$ZQV_BIN/sh.exe" -i \
@@ -66,6 +66,13 @@ check "variables: an array by its element 0" "$(has_row 1000 $'arr2\tzero')" yes
 check "variables: an array without element 0 left out" "$(row_of 1000 arr)" -1
 check "variables: a long value whole" "$(rows 1000 | grep "^PATH	" | grep -c -F "$shown")" 1
 keep_shot gvar-variables
+# The list inside the page, the three buttons below it in a row.
+drive -T "$sheet" rect 1000; read -r vl vt vr vb <<<"$drove"
+drive -T "$sheet" rect 1001; read -r al at ar ab <<<"$drove"
+drive -T "$sheet" rect 1002; read -r rl rt rr rb <<<"$drove"
+drive -T "$sheet" rect 1003; read -r el et er eb <<<"$drove"
+check "variables: the buttons below the list, in a row, inside its width" \
+    "$((at > vb && rt == at && et == at && al > vl && ar < rl && rr < el && er < vr))" 1
 drive -T "$sheet" click 1004; sleep 0.5
 check "filter exported: exported shown" "$(present 1000 EXPV)" yes
 check "filter exported: plain left out" "$(row_of 1000 plain)" -1
@@ -178,6 +185,13 @@ check "attributes: width 256 refused" "$drove" \
 drive -T "$add" settext 1012 ''
 drive -T "$add" click 1
 drive -t 30 -T "$add" gone
+# A taken name, Yes: the value goes to that variable.
+drive -T "$sheet" click 1001
+drive -t 30 -T "$add" settext 1009 overwritten
+check "add: a taken name, Yes" "$(name_refused EXPV -b 6)" \
+    $'caption: Variable Name\ntext: Variable already exists.  Do you want to overwrite?'
+drive -t 30 -T "$add" gone
+check "add: the taken variable overwritten" "$(has_row 1000 $'EXPV\toverwritten')" yes
 drive -T "$sheet" click 1
 wait_output "=== add"
 
@@ -190,6 +204,7 @@ keep_shot gvar-positional
 drive -T "$sheet" page 2
 sleep 0.5
 check "functions: listed" "$(rows 1032 | sort | tr '\n' ' ')" "f g "
+keep_shot gvar-functions
 drive -T "$sheet" select 1032 "$(rows 1032 | grep -n -x f | cut -d: -f1 | awk '{ print $1 - 1 }')"
 drive -T "$sheet" click 1035
 drive -t 30 -T 'View Function' text 1036
@@ -255,7 +270,7 @@ check "variables: PATH kept whole by Edit and OK" "$(section variables | grep -c
 check "variables: the read-only variable stays" "$(section variables | grep -c -x -- '-r ROV')" 1
 check "variables: a refused integer leaves the variable as it was" "$(section variables | grep -c ' expr$')" 0
 check "add: typeset shows the attributes" "$(section add | grep -E ' (NEWV|FW)$')" $'-uL FW\n-ix NEWV'
-check "add: the values" "$(section add | grep '^NEWV=')" "NEWV=16#2a FW=[ABC]"
+check "add: the values" "$(section add | grep '^NEWV=')" "NEWV=16#2a FW=[ABC] EXPV=overwritten"
 check "pages: the function removed, the other kept" "$(section pages | grep -c -E '^(f|g)\(\)')" 1
 check "pages: the aliases" "$(section pages | grep -E '^(ll|nw|stop)=' | sort)" "ll=\"ls -al\"
 nw=\"echo $long2\""
