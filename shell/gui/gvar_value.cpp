@@ -10,18 +10,6 @@ namespace {
 const HelpMapEntry help_map[] = {{IDC_VALUE_NAME, 55}, {IDC_VALUE_TEXT, 28}, {0, 0}};
 const char name_caption[] = "Variable Name";
 
-// Only a plain identifier goes on to the variable store: anything else
-// would be expanded or looked up as a special parameter there.
-bool identifier(const char *name)
-{
-    if (!builtin_identifier_start(name))
-        return false;
-    for (const char *p = name; *p; p++)
-        if (!(*p == '_' || (*p >= '0' && *p <= '9') || (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')))
-            return false;
-    return true;
-}
-
 // The variable a new name makes, or null with the page kept (the user was
 // told why).
 Variable *take_name(HWND page, const char *name)
@@ -41,7 +29,11 @@ Variable *take_name(HWND page, const char *name)
         return nullptr;
     int32_t index;
     int kind;
-    Variable *v = identifier(name) ? resolve_parameter(name, RP_IDENTIFIER, 0, &index, &kind) : nullptr;
+    // Only an identifier (no "[" is left by now) goes on to the store,
+    // which would expand "$" in a name and take "?" or "1" for special
+    // parameters.
+    Variable *v = environment_name_ok(name, strlen(name)) ? resolve_parameter(name, RP_IDENTIFIER, 0, &index, &kind)
+                                                          : nullptr;
     if (!v)
         show_message(page, "Invalid variable name", name_caption, MB_ICONEXCLAMATION);
     return v;
