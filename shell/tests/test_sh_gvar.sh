@@ -192,6 +192,21 @@ check "add: a taken name, Yes" "$(name_refused EXPV -b 6)" \
     $'caption: Variable Name\ntext: Variable already exists.  Do you want to overwrite?'
 drive -t 30 -T "$add" gone
 check "add: the taken variable overwritten" "$(has_row 1000 $'EXPV\toverwritten')" yes
+# A read-only one, its value left as it is: its attributes ask first, and
+# No changes nothing.
+drive -T "$sheet" click 1001
+drive -t 30 -T "$add" settext 1008 ROV
+drive -T "$add" settext 1009 fixed
+drive -T "$add" page 1
+drive -t 30 boxes -b 6
+sleep 0.5
+drive -T "$add" click 1013     # Export
+drive -T "$add" click 1
+drive -t 30 boxes -b 7
+check "attributes: a read-only variable asks" "$drove" \
+    $'caption: Readonly Environment Variable\ntext: Variable is readonly. Are you sure you want to modify it\'s attributes?'
+drive -t 30 -T "$add" gone
+check "attributes: No accepts" "$drove_st" 0
 drive -T "$sheet" click 1
 wait_output "=== add"
 
@@ -270,6 +285,7 @@ check "variables: PATH kept whole by Edit and OK" "$(section variables | grep -c
 check "variables: the read-only variable stays" "$(section variables | grep -c -x -- '-r ROV')" 1
 check "variables: a refused integer leaves the variable as it was" "$(section variables | grep -c ' expr$')" 0
 check "add: typeset shows the attributes" "$(section add | grep -E ' (NEWV|FW)$')" $'-uL FW\n-ix NEWV'
+check "add: No left the read-only variable unexported" "$(section add | grep -E ' ROV$')" "-r ROV"
 check "add: the values" "$(section add | grep '^NEWV=')" "NEWV=16#2a FW=[ABC] EXPV=overwritten"
 check "pages: the function removed, the other kept" "$(section pages | grep -c -E '^(f|g)\(\)')" 1
 check "pages: the aliases" "$(section pages | grep -E '^(ll|nw|stop)=' | sort)" "ll=\"ls -al\"
