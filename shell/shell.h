@@ -421,6 +421,12 @@ bool editor_wanted(FILE *stream);
 
 // ================================================================ end of the interactive shell
 
+// ================================================================ gvar and ghist
+// The history list (gui/ghist.cpp): true when a line was chosen; buffer
+// (size characters, a newline and a NUL) then holds it followed by "\n".
+bool history_dialog(char *buffer, int size);
+// ================================================================ end of gvar and ghist
+
 // ---------------------------------------------------------------- word scanner
 
 extern int scanner_rescan_quoted;   // a backquoted text re-scanned from inside double quotes
@@ -801,6 +807,9 @@ void drop_unexported_names(void);
 // Defines an alias (the alias built-in's worker): replaces an alias of
 // that name; flags are NAMEF_ bits.
 void alias_define(const char *name, const char *text, int flags);
+// True for a name that alias_define may be given: one the lexer can meet
+// as a plain command word.
+bool alias_name_ok(const char *name);
 
 // The handlers of the built-in rows; one handler serves several names.
 // The executor's own built-ins are declared with it: colon, true and

@@ -4,6 +4,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+// An alias is expanded only where its name is a whole plain word, so a
+// name holding a blank, an operator, a quote, an expansion or a pattern
+// character could never be used; "/" would make it a path.
+bool alias_name_ok(const char *name)
+{
+    return *name && !name[strcspn(name, " \t\n;&|<>()$`\\\"'*?{}~#^/=")];
+}
+
 void alias_define(const char *name, const char *text, int flags)
 {
     NameEntry *e = name_lookup(name, NAME_ALIAS);
@@ -20,6 +28,7 @@ namespace {
 const char alias_usage[] = "4154##alias [-rtx] [name[=value] ...]";
 const char unalias_usage[] = "1403##unalias [-a] [name ...]";
 const char not_defined[] = "4961##%s not defined";
+const char invalid_name[] = "%s: invalid alias name";
 
 void list_entry(NameEntry *e)
 {
@@ -51,9 +60,13 @@ int define_or_show(char *operand, bool exported)
     char *equals = strchr(operand, '=');
     if (equals) {
         *equals = '\0';
-        alias_define(operand, equals + 1, flags);
+        bool ok = alias_name_ok(operand);
+        if (ok)
+            alias_define(operand, equals + 1, flags);
         *equals = '=';
-        return 0;
+        if (!ok)
+            shell_error(invalid_name, operand);
+        return ok ? 0 : 1;
     }
     NameEntry *e = name_lookup(operand, NAME_ALIAS);
     if (!e) {

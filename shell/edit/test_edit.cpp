@@ -110,6 +110,22 @@ void model_expansion_free(char **matches, int count)
     free(matches);
 }
 
+// The history list: hands back dialog_answer (chosen) or nothing
+// (cancelled), keeping what it was given.
+const char *dialog_answer;
+char dialog_seen[EDIT_BUFFER_SIZE];
+int dialog_size;
+
+int model_history_dialog(char *buffer, int size)
+{
+    snprintf(dialog_seen, sizeof dialog_seen, "%s", buffer);
+    dialog_size = size;
+    if (!dialog_answer)
+        return 0;
+    snprintf(buffer, (size_t)size + 2, "%s", dialog_answer);
+    return 1;
+}
+
 int eof_key = 26;
 int traps_pending, traps_run_cooked, traps_run_raw;
 
@@ -383,6 +399,19 @@ void test_vi(void)
     };
     run_table(VI, cases, sizeof cases / sizeof *cases);
 
+    test_case("vi g: the history list's line is accepted, its newline once");
+    edit_host.history_dialog = model_history_dialog;
+    dialog_answer = "echo picked\n";
+    read_line(VI, "abc\x1bg");
+    CHECK_STR(delivered, "echo picked\n");
+    CHECK_STR(dialog_seen, "abc");
+    CHECK_EQ(dialog_size, EDIT_LINE_MAX);
+    dialog_answer = nullptr;
+    read_line(VI, "abc\x1bg\r");
+    CHECK_STR(delivered, "abc\n");
+    CHECK_EQ(row.bells, 1);
+    edit_host.history_dialog = nullptr;
+
     test_case("@ runs the alias _x as keys");
     alias_name = "_q";
     alias_value = "0x";
@@ -555,6 +584,18 @@ void test_emacs(void)
         { "ESC and a letter without an alias rings", "a\x1bq\r", "a\n", 1 },
     };
     run_table(EMACS, cases, sizeof cases / sizeof *cases);
+
+    test_case("emacs ESC g: the history list's line is accepted, its newline once");
+    edit_host.history_dialog = model_history_dialog;
+    dialog_answer = "echo picked\n";
+    read_line(EMACS, "xyz\x1bg");
+    CHECK_STR(delivered, "echo picked\n");
+    CHECK_STR(dialog_seen, "xyz");
+    dialog_answer = nullptr;
+    read_line(EMACS, "xyz\x1bg\r");
+    CHECK_STR(delivered, "xyz\n");
+    CHECK_EQ(row.bells, 1);
+    edit_host.history_dialog = nullptr;
 
     test_case("ESC x runs the alias x as keys");
     alias_name = "x";

@@ -10,13 +10,24 @@ enum { DESCRIPTION_MAX = 256, CSD_VERSION_MAX = 2 };
 
 static HBITMAP about_picture;
 
-// A value into a buffer of `size` bytes that always ends in a NUL, even
-// when the registry holds the text without one or fills the whole room.
+// A value of at most `size` - 1 bytes into a buffer of `size` that always
+// ends in a NUL, whether the registry holds the text with one or without.
+// The whole buffer is offered: a string stored without its NUL may still
+// be handed back with one (Wine adds it, and refuses a buffer without room
+// for it), so the room is judged on the data before that NUL.
 static bool read_value(HKEY key, const char *name, void *out, DWORD size)
 {
-    DWORD got = size - 1;
+    DWORD got = size;
+    char *bytes = (char *)out;
     memset(out, 0, size);
-    return advapi32.RegQueryValueExA(key, name, nullptr, nullptr, (BYTE *)out, &got) == ERROR_SUCCESS;
+    if (advapi32.RegQueryValueExA(key, name, nullptr, nullptr, (BYTE *)out, &got) != ERROR_SUCCESS)
+        return false;
+    if (got > 0 && bytes[got - 1] == 0)
+        got--;
+    if (got > size - 1)
+        return false;
+    bytes[got] = 0;
+    return true;
 }
 
 static void fill_from_registry(HWND dialog)

@@ -8,6 +8,7 @@ User32Calls user32;
 Gdi32Calls gdi32;
 Advapi32Calls advapi32;
 WinmmCalls winmm;
+DialogCalls dialog_calls;
 
 static DllEntry user32_entries[] = {
     {"MessageBoxA", nullptr},      {"IsWindowVisible", nullptr},
@@ -38,6 +39,13 @@ static DllEntry winmm_entries[] = {
     {nullptr, nullptr},
 };
 
+static DllEntry dialog_entries[] = {
+    {"SendMessageA", nullptr},       {"SendDlgItemMessageA", nullptr}, {"GetWindowTextLengthA", nullptr},
+    {"GetWindowTextA", nullptr},     {"SetWindowTextA", nullptr},      {"CheckDlgButton", nullptr},
+    {"IsDlgButtonChecked", nullptr}, {"SetFocus", nullptr},            {"SetForegroundWindow", nullptr},
+    {nullptr, nullptr},
+};
+
 static_assert(sizeof user32 == (sizeof user32_entries / sizeof user32_entries[0] - 1) * sizeof(void *),
               "a member per user32 name");
 static_assert(sizeof gdi32 == (sizeof gdi32_entries / sizeof gdi32_entries[0] - 1) * sizeof(void *),
@@ -45,6 +53,10 @@ static_assert(sizeof gdi32 == (sizeof gdi32_entries / sizeof gdi32_entries[0] - 
 static_assert(sizeof advapi32 ==
                   (sizeof advapi32_entries / sizeof advapi32_entries[0] - 1) * sizeof(void *),
               "a member per advapi32 name");
+
+static_assert(sizeof dialog_calls ==
+                  (sizeof dialog_entries / sizeof dialog_entries[0] - 1) * sizeof(void *),
+              "a member per dialog call name");
 
 static bool bind(const char *library, DllEntry *entries, void *calls)
 {
@@ -74,4 +86,9 @@ bool bind_advapi32(void)
 bool bind_winmm(void)
 {
     return bind("winmm.dll", winmm_entries, &winmm);
+}
+
+bool bind_dialog_calls(void)
+{
+    return bind_user32() && bind("user32.dll", dialog_entries, &dialog_calls);
 }

@@ -52,16 +52,20 @@ static void fill_page(PROPSHEETPAGEA &p, const PropertyPageRow &row, LPARAM page
 
 // The sheet steps through the page records by their size, so the records
 // lie PAGE_RECORD_SIZE bytes apart: the first layout is the head of today's.
+// A page may run a sheet of its own (gvar's edit sheet), which replaces
+// sheet_request: this sheet works from its own copy.
 static void run_sheet(HWND host, LPARAM page_parameter)
 {
-    char *records = (char *)calloc((size_t)sheet_request.count, PAGE_RECORD_SIZE);
+    int count = sheet_request.count;
+    PropertyPageRow *pages = sheet_request.pages;
+    char *records = (char *)calloc((size_t)count, PAGE_RECORD_SIZE);
     if (!records)
         return;
-    for (int i = 0; i < sheet_request.count; i++) {
+    for (int i = 0; i < count; i++) {
         PROPSHEETPAGEA page;
-        fill_page(page, sheet_request.pages[i], page_parameter);
+        fill_page(page, pages[i], page_parameter);
         memcpy(records + i * PAGE_RECORD_SIZE, &page, PAGE_RECORD_SIZE);
-        sheet_request.pages[i].page = records + i * PAGE_RECORD_SIZE;
+        pages[i].page = records + i * PAGE_RECORD_SIZE;
     }
     PROPSHEETHEADERA header;
     memset(&header, 0, sizeof header);
@@ -69,11 +73,11 @@ static void run_sheet(HWND host, LPARAM page_parameter)
     header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
     header.hwndParent = host;
     header.pszCaption = sheet_request.caption;
-    header.nPages = (UINT)sheet_request.count;
+    header.nPages = (UINT)count;
     header.ppsp = (LPCPROPSHEETPAGEA)records;
     ((PropertySheetFn)comctl32_entries[CC_PROPERTY_SHEET].address)(&header);
-    for (int i = 0; i < sheet_request.count; i++)
-        sheet_request.pages[i].page = nullptr;
+    for (int i = 0; i < count; i++)
+        pages[i].page = nullptr;
     free(records);
 }
 

@@ -95,10 +95,9 @@ static void deliver(const char *line)
     workbuf_set(line);
 }
 
-// The history list opens in the GUI; until it exists the key only rings.
-static int history_dialog(char *buffer, int size)
+static int history_list(char *buffer, int size)
 {
-    return 0;
+    return history_dialog(buffer, size);
 }
 
 static void no_memory(const char *what)
@@ -119,7 +118,7 @@ void edit_rows_install(FILE *input)
     edit_host.raise_signal = raise_signal;
     edit_host.report = report;
     edit_host.deliver = deliver;
-    edit_host.history_dialog = history_dialog;
+    edit_host.history_dialog = history_list;
     edit_host.no_memory = no_memory;
     edit_console_rows(&edit_host, input);
 }

@@ -15,7 +15,5 @@ static int missing(void)
     int handler(int argc, char **argv) { return missing(); }
 
 STAND_IN(gset_builtin)
-STAND_IN(gvar_builtin)
-STAND_IN(ghist_builtin)
 STAND_IN(dlg_builtin)
 STAND_IN(tb_builtin)

@@ -135,4 +135,21 @@ rm -f data.bin three.bin ten.bin
 run sh /dev/null -c "./no-such-program | $T/blockcat.exe; echo st=\$?"
 check "a stage that cannot start" "$out:$err" "st=0:./no-such-program: not found"
 
+# Which characters an alias name may hold, against mksh.  Deliberate
+# difference: mksh takes an empty name ("alias =x"), which no command word
+# can ever match; this shell refuses it (not in the table).
+if command -v mksh >/dev/null; then
+    names=(' ' $'\t' ';' '&' '|' '<' '>' '(' ')' '$' '`' '\\' '"' "'" '*' '?' '[' ']' '{' '}' '~' '#'
+           '!' '%' '^' '+' ',' '.' ':' '@' '-' '/' '_' '1')
+    for c in "${names[@]}"; do
+        if [ "$c" = "'" ]; then
+            echo "alias \"a'b=x\" 2>/dev/null; echo \$?"
+        else
+            echo "alias 'a${c}b=x' 2>/dev/null; echo \$?"
+        fi
+    done >names.ksh
+    run sh /dev/null names.ksh
+    check "alias names: the same characters refused as by mksh" "$out" "$(mksh names.ksh)"
+fi
+
 check_summary

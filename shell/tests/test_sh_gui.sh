@@ -141,6 +141,14 @@ about_texts
 check "about: values too long for their room" "$about_product|$about_version" \
     "ZQV Korn Shell|Version 1.0"
 about_close
+# String values (REG_SZ) stored without their NUL, filling their room.
+wine "$gui_test" seed-bare </dev/null >/dev/null 2>&1
+check "about: seeding strings without a NUL" "$?|$(wine reg query "$version_key" /v CSDVersion 2>/dev/null | tr -d '\r' | grep -o 'REG_SZ.*')" \
+    "0|REG_SZ    xy"
+about_texts
+check "about: strings without a NUL end where their data ends" "$about_product|$about_version" \
+    "$(printf 'D%.0s' $(seq 1 256))|Version 5.1xy"
+about_close
 
 timeout 60 wine "$gui_test" sheet </dev/null >sheet.out 2>&1 &
 sheet=$!

@@ -2,13 +2,16 @@
 // error line, and its bound for any message length and context depth.
 // With an argument it shows a window for test_sh_gui.sh to drive instead:
 // "about" the About box, "sheet" a property sheet of two pages (printing
-// run_property_sheet's result).
+// run_property_sheet's result); "seed-bare" stores the About box's texts
+// as REG_SZ values without their NUL, which `reg add` cannot make.
 #include "check.h"
 #include "gui/gui.h"
+#include "gui/dialog_text.h"
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 static size_t box_text(char *out, ExecContext *context, int with_error_text, int saved_errno,
                        const char *format, ...)
@@ -152,6 +155,53 @@ static void test_guarded_evaluation(void)
     CHECK_EQ(error_count, errors + 1);
 }
 
+// The numbers of gvar's Attributes page: base 2 to 36 (empty is 10),
+// width 0 to 255 (empty is 0).
+static void test_field_numbers(void)
+{
+    static const struct {
+        const char *text;
+        unsigned low, high, empty;
+        bool ok;
+        unsigned value;
+    } cases[] = {
+        {"", 2, 36, 10, true, 10},       {"2", 2, 36, 10, true, 2},       {"36", 2, 36, 10, true, 36},
+        {"1", 2, 36, 10, false, 0},      {"37", 2, 36, 10, false, 0},     {"016", 2, 36, 10, true, 16},
+        {"", 0, 255, 0, true, 0},        {"0", 0, 255, 0, true, 0},       {"255", 0, 255, 0, true, 255},
+        {"256", 0, 255, 0, false, 0},    {"-1", 0, 255, 0, false, 0},     {"+5", 0, 255, 0, false, 0},
+        {" 5", 0, 255, 0, false, 0},     {"5 ", 0, 255, 0, false, 0},     {"1x", 0, 255, 0, false, 0},
+        {"99999999999999999999", 0, 255, 0, false, 0},
+        {"4294967306", 0, 4294967295u, 0, false, 0},   // wraps to 10 in 32 bits
+    };
+    for (const auto &c : cases) {
+        test_case(c.text);
+        unsigned value = 12345;
+        CHECK_EQ(field_number(c.text, c.low, c.high, c.empty, &value), c.ok);
+        if (c.ok)
+            CHECK_EQ(value, c.value);
+    }
+}
+
+static void test_texts(void)
+{
+    static const struct {
+        const char *text, *shown;
+    } crlf[] = {
+        {"", ""}, {"f() { :; }\n", "f() { :; }\r\n"}, {"a\nb\n\n", "a\r\nb\r\n\r\n"},
+        {"a\r\nb", "a\r\nb"}, {"\r\r", ""}, {"no end", "no end"},
+    };
+    for (const auto &c : crlf) {
+        test_case("a function's text for the edit control");
+        char *shown = text_with_crlf(c.text);
+        CHECK_STR(shown, c.shown);
+        free(shown);
+    }
+    test_case("a record's first line");
+    CHECK_EQ(first_line_length("echo 'two\nthree'\n"), 9);
+    CHECK_EQ(first_line_length("one line"), 8);
+    CHECK_EQ(first_line_length("\nafter"), 0);
+}
+
 enum { ABOUT_TEMPLATE = 144 };
 
 static intptr_t __stdcall quiet_page(GuiWindow, unsigned, uintptr_t, intptr_t)
@@ -170,8 +220,26 @@ static int show_sheet(void)
     return 0;
 }
 
+// RegSetValueExA keeps exactly the bytes it is given.
+static int seed_bare_texts(void)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Dalvane\\Tamblet\\CurrentVersion", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return 1;
+    static char description[256];
+    memset(description, 'D', sizeof description);
+    bool ok = RegSetValueExA(key, "CSDVersion", 0, REG_SZ, (const BYTE *)"xy", 2) == ERROR_SUCCESS &&
+              RegSetValueExA(key, "Description", 0, REG_SZ, (const BYTE *)description, sizeof description) ==
+                  ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "seed-bare") == 0)
+        return seed_bare_texts();
     if (argc == 2 && strcmp(argv[1], "about") == 0)
         return show_about(nullptr), 0;
     if (argc == 2 && strcmp(argv[1], "sheet") == 0)
@@ -180,5 +248,7 @@ int main(int argc, char **argv)
     test_guarded_evaluation();
     test_long_messages();
     test_deep_chains();
+    test_field_numbers();
+    test_texts();
     return check_summary();
 }

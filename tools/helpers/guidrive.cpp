@@ -23,8 +23,13 @@
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
 //   shot FILE             the whole desktop as a 24-bit .bmp file
-//   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
-//                         boxes as they come ("caption: ..." and "text: ...")
+//   select ID ROW         selects a row (from 0) of a list view or list box,
+//                         telling the dialog as a click would
+//   colclick ID COLUMN    clicks a list view's column header with the mouse
+//   boxes [-c COUNT] [-b BUTTON]
+//                         reads, prints and presses OK (or BUTTON, an id:
+//                         6 Yes, 7 No) on COUNT (1) message boxes as they
+//                         come ("caption: ..." and "text: ...")
 //
 // Texts are printed with line ends as \n.  Exit status 0 on success, 1 when
 // the window or control was not found or the operation failed, 2 for a
@@ -249,6 +254,68 @@ static int string_rows(HWND list, UINT count_message, UINT length_message, UINT 
     return rows < 0;
 }
 
+// A list view's item state is set from a record in its own process.
+static int select_list_view_row(HWND view, int row)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(view, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return 1;
+    char *remote = (char *)VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    bool ok = remote && WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
+              send(view, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)remote) > 0;
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok ? 0 : 1;
+}
+
+// LB_SETCURSEL tells no one: the dialog hears of it as of a click.
+static int select_row(HWND control, int row)
+{
+    char cls[64];
+    GetClassNameA(control, cls, sizeof cls);
+    if (strcmp(cls, WC_LISTVIEWA) == 0)
+        return select_list_view_row(control, row);
+    if (send(control, LB_SETCURSEL, (WPARAM)row, 0) != row)
+        return 1;
+    int id = GetDlgCtrlID(control);
+    return PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)control) ? 0 : 1;
+}
+
+static void mouse_click(int x, int y)
+{
+    SetCursorPos(x, y);
+    INPUT in[2];
+    memset(in, 0, sizeof in);
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof in[0]);
+}
+
+// The middle of the column's header item, from the column widths.
+static int click_column(HWND window, HWND view, int column)
+{
+    HWND header = (HWND)send(view, LVM_GETHEADER, 0, 0);
+    RECT bar;
+    if (!header || !GetWindowRect(header, &bar))
+        return 1;
+    int x = bar.left;
+    for (int i = 0; i < column; i++)
+        x += (int)send(view, LVM_GETCOLUMNWIDTH, (WPARAM)i, 0);
+    x += (int)send(view, LVM_GETCOLUMNWIDTH, (WPARAM)column, 0) / 2;
+    SetForegroundWindow(window);
+    Sleep(100);
+    mouse_click(x, (bar.top + bar.bottom) / 2);
+    Sleep(200);
+    return 0;
+}
+
 static int print_rows(HWND control)
 {
     char cls[64];
@@ -366,13 +433,17 @@ static int save_screenshot(const char *path)
 static BOOL CALLBACK find_box(HWND window, LPARAM)
 {
     char cls[32];
+    // A dialog of the program's own may hold an unnumbered static too, but
+    // a message box has no edit field.
     if (IsWindowVisible(window) && GetClassNameA(window, cls, sizeof cls) && strcmp(cls, "#32770") == 0 &&
-        GetDlgItem(window, MESSAGE_BOX_TEXT_ID)) {
+        GetDlgItem(window, MESSAGE_BOX_TEXT_ID) && !FindWindowExA(window, nullptr, "Edit", nullptr)) {
         found = window;
         return FALSE;
     }
     return TRUE;
 }
+
+static int box_button = IDOK;
 
 static void read_and_close_box(HWND box)
 {
@@ -386,8 +457,8 @@ static void read_and_close_box(HWND box)
     free(text);
     putchar('\n');
     fflush(stdout);
-    HWND ok = GetDlgItem(box, IDOK);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
+    HWND button = GetDlgItem(box, box_button);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(box_button, BN_CLICKED), (LPARAM)button);
     // Wait for it to go, so that the next look does not find it again.
     for (int i = 0; i < 100 && IsWindow(box); i++)
         Sleep(50);
@@ -396,10 +467,16 @@ static void read_and_close_box(HWND box)
 static int read_boxes(int argc, char **argv)
 {
     int count = 1;
-    if (argc == 3 && strcmp(argv[1], "-c") == 0)
-        count = atoi(argv[2]);
-    else if (argc != 1)
-        return 2;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return 2;
+        if (strcmp(argv[i], "-c") == 0)
+            count = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "-b") == 0)
+            box_button = atoi(argv[i + 1]);
+        else
+            return 2;
+    }
     while (count > 0 && time_left()) {
         found = nullptr;
         EnumWindows(find_box, 0);
@@ -469,6 +546,10 @@ static int run_command(HWND window, int argc, char **argv)
     }
     if (strcmp(command, "rows") == 0 && argc == 2)
         return print_rows(control);
+    if (strcmp(command, "select") == 0 && argc == 3)
+        return select_row(control, atoi(argv[2]));
+    if (strcmp(command, "colclick") == 0 && argc == 3)
+        return click_column(window, control, atoi(argv[2]));
     return 2;
 }
 
