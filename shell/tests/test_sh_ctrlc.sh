@@ -48,6 +48,20 @@ interrupt() {
     type_keys C-c
     sleep 0.5
 }
+# Empty prompts on the pane, its history included.
+prompts() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null | grep -c '^\$ *$'; }
+# interrupt_child: a Ctrl-C for the foreground program, then a wait for
+# the prompt after it; the shell drops typed-ahead input when it takes
+# the interrupt, so a line typed before that prompt could be lost.
+interrupt_child() {
+    local before
+    before=$(prompts)
+    interrupt
+    for _ in $(seq 1 300); do
+        [ "$(prompts)" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+}
 start_shell() {
     rm -f log done running
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
@@ -87,7 +101,7 @@ run_cases() {
     rm -f running
     type_keys "$busy" Enter
     wait_for running
-    interrupt
+    interrupt_child
     keys 4 'echo status $? >> log' Enter
     # A trapped INT runs its trap and the shell goes on.
     keys 5 "trap 'echo caught >> log' INT; echo set >> log" Enter
