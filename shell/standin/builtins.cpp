@@ -14,7 +14,6 @@ static int missing(void)
 #define STAND_IN(handler) \
     int handler(int argc, char **argv) { return missing(); }
 
-STAND_IN(gset_builtin)
 STAND_IN(gvar_builtin)
 STAND_IN(ghist_builtin)
 STAND_IN(dlg_builtin)
