@@ -39,11 +39,16 @@ void page_answer(GuiWindow page, intptr_t answer);
 char *dialog_item_text(GuiWindow dialog, int control);
 int item_checked(GuiWindow dialog, int control);
 void check_item(GuiWindow dialog, int control, int on);
+// Shell code run from a page, under the guarded evaluation.  Its errors
+// are the page's to handle (shown, or dropped for the preview) and do not
+// count as gset's own, which would end a script under the special-built-in
+// rule.  1 when an error ended it.
+int page_evaluation(void (*operation)(void *), void *data, int quiet);
 // A variable's text, "" when it is unset.
 const char *variable_text(const char *name);
-// Assigns text to the variable unless it holds that text already; under
-// the guarded evaluation, so that a refusal (a read-only variable) is
-// reported and lands back here.  0 when done, 1 when refused.
+// Assigns text to the variable unless it holds that text already, as a
+// page evaluation: a refusal (a read-only variable) is reported and lands
+// back here.  0 when done, 1 when refused.
 int assign_if_changed(const char *name, const char *text);
 
 #endif

@@ -93,9 +93,9 @@ static intptr_t apply_history(HWND page)
     }
     char *file = dialog_item_text(page, IDC_GSET_HISTORY_FILE);
     change.file = file;
-    int refused = guarded_evaluation(set_lines, &change, 0);
+    int refused = page_evaluation(set_lines, &change, 0);
     Variable *histfile = var_lookup("HISTFILE", 0);
-    refused |= guarded_evaluation(set_file, &change, 0);
+    refused |= page_evaluation(set_file, &change, 0);
     histfile->flags |= VF_SET_HOOK;
     free(file);
     if (refused)
@@ -103,7 +103,7 @@ static intptr_t apply_history(HWND page)
     history_close();
     errno = 0;
     int opened = 0;
-    if (guarded_evaluation(reopen, &opened, 1) || !opened) {
+    if (page_evaluation(reopen, &opened, 1) || !opened) {
         int error = errno;
         char status[STATUS_MAX];
         snprintf(status, sizeof status, MSG_HISTORY_OPEN_FAILED, strerror(error));

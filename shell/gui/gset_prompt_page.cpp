@@ -80,7 +80,7 @@ static char *previewed_prompt(const char *ps1)
 {
     int saved_status = exit_status;
     PreviewExpansion e = {ps1, nullptr};
-    if (guarded_evaluation(expand_preview, &e, 1) || !e.result) {
+    if (page_evaluation(expand_preview, &e, 1) || !e.result) {
         free(e.result);
         e.result = save_string("Error ");
     }

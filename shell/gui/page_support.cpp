@@ -40,6 +40,14 @@ const char *variable_text(const char *name)
     return text_is_unset(text) ? "" : text;
 }
 
+int page_evaluation(void (*operation)(void *), void *data, int quiet)
+{
+    int errors = error_count;
+    int failed = guarded_evaluation(operation, data, quiet);
+    error_count = errors;
+    return failed;
+}
+
 struct Assignment {
     const char *name;
     const char *text;
@@ -56,5 +64,5 @@ int assign_if_changed(const char *name, const char *text)
     if (strcmp(variable_text(name), text) == 0)
         return 0;
     Assignment a = {name, text};
-    return guarded_evaluation(assign, &a, 0);
+    return page_evaluation(assign, &a, 0);
 }
