@@ -193,6 +193,23 @@ check "Prompt: the preview's error printed" "$(grep -o 'gset: unset here' <<<"$e
 check "Prompt: the next prompt is the new PS1" "$(sed 's/gset: unset here//' <<<"$err" | tr -d '\n')" \
     '$ x> x> P1> P1> '
 
+# A prompt the shell refuses to change keeps the sheet open with the
+# shell's message; the others are set.
+open_sheet readonly <<'EOF'
+typeset -r PS2
+gset
+echo "$PS1|$PS2|$PS3"
+EOF
+to_page 4
+on_sheet settext 1040 'new> '
+on_sheet settext 1042 'P3> '
+on_sheet click 1
+drive -t 3 -T "$sheet" gone
+check "Prompt: a read-only PS2 keeps the sheet open" "$drove_st" 1
+close_sheet 2
+check "Prompt: the read-only PS2's message" "$(grep -c 'PS2: readonly variable' <<<"$err")" 1
+check "Prompt: the other prompts set, PS2 kept" "$(tail -n 1 <<<"$out")" '$ |> |P3> '
+
 # On a console (a tmux pane, whose console window Wine never shows) the
 # shell's errors go into the message box; the preview's never do, and
 # they are not gset's errors: the script goes on after the sheet (a
