@@ -35,7 +35,9 @@ intptr_t __stdcall gset_persistence_page(GuiWindow, unsigned, uintptr_t, intptr_
 // 0 accepts, PAGE_KEEP_OPEN keeps the sheet open on that page.
 enum { PAGE_ACCEPT = 0, PAGE_KEEP_OPEN = 1 };
 void page_answer(GuiWindow page, intptr_t answer);
-// The control's whole text, however long (heap; the caller frees it).
+// The control's whole text, however long (heap; the caller frees it);
+// null when there is no memory for it.  (A failed allocation is no shell
+// error here: its unwind would cross the dialog's system frames.)
 char *dialog_item_text(GuiWindow dialog, int control);
 int item_checked(GuiWindow dialog, int control);
 void check_item(GuiWindow dialog, int control, int on);

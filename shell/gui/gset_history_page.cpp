@@ -85,18 +85,21 @@ static intptr_t apply_history(HWND page)
 {
     char *lines = dialog_item_text(page, IDC_GSET_HISTORY_LINES);
     HistoryChange change;
-    bool valid = lines_value(lines, &change.lines);
+    bool valid = lines && lines_value(lines, &change.lines);
     free(lines);
     if (!valid) {
         user32.SetDlgItemTextA(page, IDC_GSET_HISTORY_STATUS, MSG_HISTORY_LINES);
         return PAGE_KEEP_OPEN;
     }
     char *file = dialog_item_text(page, IDC_GSET_HISTORY_FILE);
+    if (!file)
+        return PAGE_KEEP_OPEN;
     change.file = file;
     int refused = page_evaluation(set_lines, &change, 0);
     Variable *histfile = var_lookup("HISTFILE", 0);
+    uint16_t hooked = histfile->flags & VF_SET_HOOK;
     refused |= page_evaluation(set_file, &change, 0);
-    histfile->flags |= VF_SET_HOOK;
+    histfile->flags |= hooked;
     free(file);
     if (refused)
         return PAGE_KEEP_OPEN;

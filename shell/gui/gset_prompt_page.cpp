@@ -61,58 +61,65 @@ static void lock_ps1(HWND page, int preset)
     user32.SendDlgItemMessageA(page, IDC_GSET_PS1, EM_SETREADONLY, preset != CUSTOM, 0);
 }
 
-struct PreviewExpansion {
-    const char *text;
-    char *result;
+struct Preview {
+    const char *ps1;
+    const char *ps2;
+    char *prompt;
+    char *text;
 };
 
-static void expand_preview(void *data)
+// The prompt as the shell would show it, with no abort pending: the
+// guard's abort state would keep a command substitution ($(date +%T))
+// from running.  An error sets its own state, which the guard puts back.
+static void expand_prompt(void *data)
 {
-    PreviewExpansion *e = (PreviewExpansion *)data;
+    Preview *p = (Preview *)data;
+    control_state = CONTROL_NONE;
     ExpansionResult x;
-    e->result = save_string(expand_string(&x, e->text, 0));
+    p->prompt = save_string(expand_string(&x, p->ps1, 0));
     expansion_free(&x);
 }
 
-// The prompt as the shell would show it; "Error " when it cannot be
-// expanded.  Errors of the expansion never pop up a message box here.
-static char *previewed_prompt(const char *ps1)
+// A here-document typed at the two prompts.
+static void compose(void *data)
 {
-    int saved_status = exit_status;
-    PreviewExpansion e = {ps1, nullptr};
-    if (page_evaluation(expand_preview, &e, 1) || !e.result) {
-        free(e.result);
-        e.result = save_string("Error ");
-    }
-    exit_status = saved_status;
-    char *marked = prompt_history_marks(e.result);
-    free(e.result);
-    return marked;
+    Preview *p = (Preview *)data;
+    char *marked = prompt_history_marks(p->prompt);
+    const char *texts[] = {"\r\n", marked, "cat <<eof\r\n", p->ps2, "input to cat\r\neof"};
+    size_t length = 1;
+    for (const char *t : texts)
+        length += strlen(t);
+    p->text = (char *)check_alloc(malloc(length));
+    p->text[0] = 0;
+    for (const char *t : texts)
+        strcat(p->text, t);
+    free(marked);
 }
 
+// Errors of the expansion never pop up a message box here; a prompt that
+// cannot be expanded previews as "Error ".
 static void show_preview(HWND page)
 {
     static bool running;
     if (running)
         return;
     running = true;
-    char *ps1 = dialog_item_text(page, IDC_GSET_PS1);
-    char *ps2 = dialog_item_text(page, IDC_GSET_PS2);
-    char *prompt = previewed_prompt(ps1);
-    static const char *const pieces[] = {"\r\n", nullptr, "cat <<eof\r\n", nullptr, "input to cat\r\neof"};
-    const char *texts[] = {pieces[0], prompt, pieces[2], ps2, pieces[4]};
-    size_t length = 1;
-    for (const char *t : texts)
-        length += strlen(t);
-    char *preview = (char *)check_alloc(malloc(length));
-    preview[0] = 0;
-    for (const char *t : texts)
-        strcat(preview, t);
-    user32.SetDlgItemTextA(page, IDC_GSET_PREVIEW, preview);
-    free(preview);
-    free(prompt);
-    free(ps2);
-    free(ps1);
+    int saved_status = exit_status;
+    Preview p = {dialog_item_text(page, IDC_GSET_PS1), dialog_item_text(page, IDC_GSET_PS2), nullptr,
+                 nullptr};
+    if (p.ps1 && p.ps2) {
+        if (page_evaluation(expand_prompt, &p, 1)) {
+            free(p.prompt);
+            p.prompt = strdup("Error ");
+        }
+        if (p.prompt && !page_evaluation(compose, &p, 0))
+            user32.SetDlgItemTextA(page, IDC_GSET_PREVIEW, p.text);
+    }
+    exit_status = saved_status;
+    free(p.text);
+    free(p.prompt);
+    free((char *)p.ps2);
+    free((char *)p.ps1);
     running = false;
 }
 
@@ -161,7 +168,7 @@ static intptr_t apply_prompts(HWND page)
     int refused = 0;
     for (const auto &field : fields) {
         char *text = dialog_item_text(page, field.control);
-        refused |= assign_if_changed(field.name, text);
+        refused |= !text || assign_if_changed(field.name, text);
         free(text);
     }
     return refused ? PAGE_KEEP_OPEN : PAGE_ACCEPT;

@@ -16,7 +16,9 @@ char *dialog_item_text(GuiWindow dialog, int control)
     int length = item ? user32.GetWindowTextLengthA(item) : 0;
     if (length < 0)
         length = 0;
-    char *text = (char *)check_alloc(malloc((size_t)length + 1));
+    char *text = (char *)malloc((size_t)length + 1);
+    if (!text)
+        return nullptr;
     text[0] = 0;
     if (length > 0)
         user32.GetDlgItemTextA(dialog, control, text, length + 1);

@@ -174,6 +174,7 @@ check "Prompt: Custom unlocks the text" "$(readonly_field 1039)" 0
 preview_cases=(
     'P$((6*7))!!> |> |\nP42!> cat <<eof\n> input to cat\neof'
     '${nosuch?unset here} |> |\nError cat <<eof\n> input to cat\neof'
+    '$(echo sub) $ |> |\nsub $ cat <<eof\n> input to cat\neof'
     'P1> |+> |\nP1> cat <<eof\n+> input to cat\neof'
 )
 for c in "${preview_cases[@]}"; do
