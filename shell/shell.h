@@ -748,6 +748,9 @@ extern int errexit_suppressed;       // raised while the profiles run
 // buffering chosen for the kind of input, and the offset of a block-read
 // input put back at the end of the consumed line.
 void show_prompt(void);
+// A prompt's text with each "!" as the next history number and "!!" as
+// "!" (heap; the caller frees it).
+char *prompt_history_marks(const char *text);
 // Starts this shell over in place with path as its script, keeping argv
 // ($0 and the arguments); jumps to main_jump with 2.
 [[noreturn]] void restart_as_script(const char *path, char **argv);

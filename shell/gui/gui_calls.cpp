@@ -20,7 +20,10 @@ static DllEntry user32_entries[] = {
     {"EndDialog", nullptr},        {"GetDlgItem", nullptr},
     {"SetDlgItemTextA", nullptr},  {"LoadBitmapA", nullptr},
     {"BeginPaint", nullptr},       {"EndPaint", nullptr},
-    {"MapWindowPoints", nullptr},  {nullptr, nullptr},
+    {"MapWindowPoints", nullptr},  {"SendDlgItemMessageA", nullptr},
+    {"CheckDlgButton", nullptr},   {"IsDlgButtonChecked", nullptr},
+    {"GetDlgItemTextA", nullptr},  {"GetWindowTextLengthA", nullptr},
+    {nullptr, nullptr},
 };
 
 static DllEntry gdi32_entries[] = {
@@ -31,7 +34,7 @@ static DllEntry gdi32_entries[] = {
 
 static DllEntry advapi32_entries[] = {
     {"RegOpenKeyExA", nullptr}, {"RegQueryValueExA", nullptr}, {"RegCloseKey", nullptr},
-    {nullptr, nullptr},
+    {"RegCreateKeyExA", nullptr}, {"RegSetValueExA", nullptr}, {nullptr, nullptr},
 };
 
 static DllEntry winmm_entries[] = {

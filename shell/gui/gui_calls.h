@@ -28,6 +28,11 @@ struct User32Calls {
     HDC(WINAPI *BeginPaint)(HWND, LPPAINTSTRUCT);
     BOOL(WINAPI *EndPaint)(HWND, const PAINTSTRUCT *);
     int(WINAPI *MapWindowPoints)(HWND, HWND, LPPOINT, UINT);
+    LRESULT(WINAPI *SendDlgItemMessageA)(HWND, int, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *CheckDlgButton)(HWND, int, UINT);
+    UINT(WINAPI *IsDlgButtonChecked)(HWND, int);
+    UINT(WINAPI *GetDlgItemTextA)(HWND, int, LPSTR, int);
+    int(WINAPI *GetWindowTextLengthA)(HWND);
 };
 
 struct Gdi32Calls {
@@ -43,6 +48,9 @@ struct Advapi32Calls {
     LONG(WINAPI *RegOpenKeyExA)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
     LONG(WINAPI *RegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
     LONG(WINAPI *RegCloseKey)(HKEY);
+    LONG(WINAPI *RegCreateKeyExA)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+                                  PHKEY, LPDWORD);
+    LONG(WINAPI *RegSetValueExA)(HKEY, LPCSTR, DWORD, DWORD, const BYTE *, DWORD);
 };
 
 struct WinmmCalls {

@@ -2,6 +2,7 @@
 // sh command line.
 #include "../shell.h"
 #include "host.h"
+#include "../gui/gset.h"
 #include <rt/console.h>
 #include <rt/message.h>
 #include <rt/users.h>
@@ -64,12 +65,13 @@ void ppid_login(void)
         option_set(&option_flags[OPT_LOGIN], 1);
 }
 
-// The saved settings and the console toolbar come with the GUI
-// extensions; until then only the title is set.
+// The console toolbar comes with the GUI extensions; until then the saved
+// settings and the title.
 void interactive_startup(void)
 {
     if (!option_on(OPT_INTERACTIVE))
         return;
+    restore_saved_options();
     set_console_title();
 }
 

@@ -39,23 +39,29 @@ static char *expanded_ps1(void)
 }
 
 // "!" is the next history number and "!!" a single "!".
-static void put_history_marks(const char *text)
+char *prompt_history_marks(const char *text)
 {
     long number = next_history_number ? next_history_number() : 1;
-    workbuf_set("");
+    char digits[24];
+    int digit_count = snprintf(digits, sizeof digits, "%ld", number);
+    size_t room = 1;
+    for (const char *p = text; *p; p++)
+        room += *p == '!' ? (size_t)digit_count : 1;
+    char *out = (char *)check_alloc(malloc(room));
+    char *q = out;
     for (const char *p = text; *p; p++) {
         if (*p != '!') {
-            char one[2] = { *p, 0 };
-            workbuf_append(one);
+            *q++ = *p;
         } else if (p[1] == '!') {
-            workbuf_append("!");
+            *q++ = '!';
             p++;
         } else {
-            char digits[24];
-            snprintf(digits, sizeof digits, "%ld", number);
-            workbuf_append(digits);
+            memcpy(q, digits, (size_t)digit_count);
+            q += digit_count;
         }
     }
+    *q = 0;
+    return out;
 }
 
 // PS1 went out before the command's first line; its further lines get PS2.
@@ -82,8 +88,10 @@ void show_prompt(void)
     first_line_prompted = true;
     mail_check();
     char *text = expanded_ps1();
-    put_history_marks(text);
+    char *prompt = prompt_history_marks(text);
     free(text);
+    workbuf_set(prompt);
+    free(prompt);
     tmout_arm();
     free(edit_prompt);
     edit_prompt = nullptr;

@@ -14,6 +14,5 @@ static int missing(void)
 #define STAND_IN(handler) \
     int handler(int argc, char **argv) { return missing(); }
 
-STAND_IN(gset_builtin)
 STAND_IN(dlg_builtin)
 STAND_IN(tb_builtin)

@@ -14,6 +14,10 @@
 //   settext ID TEXT       sets it
 //   focus ID              moves a dialog's focus to the control
 //   click ID              presses a button
+//   checked ID            a button's check state: 0, 1, or 2 (indeterminate)
+//   select ID TEXT        chooses the combo box row of exactly that text, as
+//                         a user's choice does (the parent hears CBN_SELCHANGE)
+//   style ID              the control's window style, in hexadecimal
 //   page INDEX            selects a property-sheet page
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
@@ -492,6 +496,17 @@ static int read_boxes(int argc, char **argv)
 
 // ---------------------------------------------------------------- commands
 
+// The row is found by its text (which the system carries across
+// processes) and chosen; the parent is told as it is for a user's choice.
+static int select_row(HWND combo, const char *text)
+{
+    LRESULT row = send(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+    if (row < 0 || send(combo, CB_SETCURSEL, (WPARAM)row, 0) != row)
+        return 1;
+    send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
+    return 0;
+}
+
 static int wait_gone(void)
 {
     while (find_window())
@@ -526,6 +541,14 @@ static int run_command(HWND window, int argc, char **argv)
                    : 1;
     if (strcmp(command, "click") == 0 && argc == 2)
         return PostMessageA(control, BM_CLICK, 0, 0) ? 0 : 1;
+    if (strcmp(command, "checked") == 0 && argc == 2) {
+        LRESULT state = send(control, BM_GETCHECK, 0, 0);
+        return state < 0 ? 1 : (printf("%ld\n", (long)state), 0);
+    }
+    if (strcmp(command, "select") == 0 && argc == 3)
+        return select_row(control, argv[2]);
+    if (strcmp(command, "style") == 0 && argc == 2)
+        return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)
         return PostMessageA(window, PSM_SETCURSEL, (WPARAM)atoi(argv[1]), 0) ? 0 : 1;
     if (strcmp(command, "keys") == 0 && argc == 2)
