@@ -278,11 +278,17 @@ static int select_list_view_row(HWND view, int row)
     return ok ? 0 : 1;
 }
 
-// LB_SETCURSEL tells no one: the dialog hears of it as of a click.
-static int select_row(HWND control, int row)
+static int select_combo_row(HWND combo, const char *text);
+
+// A combo box's row is named by its text; list views' and list boxes' by
+// number.  LB_SETCURSEL tells no one: the dialog hears of it as of a click.
+static int select_row(HWND control, const char *row_text)
 {
     char cls[64];
     GetClassNameA(control, cls, sizeof cls);
+    if (strcmp(cls, "ComboBox") == 0)
+        return select_combo_row(control, row_text);
+    int row = atoi(row_text);
     if (strcmp(cls, WC_LISTVIEWA) == 0)
         return select_list_view_row(control, row);
     if (send(control, LB_SETCURSEL, (WPARAM)row, 0) != row)
@@ -498,7 +504,7 @@ static int read_boxes(int argc, char **argv)
 
 // The row is found by its text (which the system carries across
 // processes) and chosen; the parent is told as it is for a user's choice.
-static int select_row(HWND combo, const char *text)
+static int select_combo_row(HWND combo, const char *text)
 {
     LRESULT row = send(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
     if (row < 0 || send(combo, CB_SETCURSEL, (WPARAM)row, 0) != row)
@@ -569,8 +575,6 @@ static int run_command(HWND window, int argc, char **argv)
     }
     if (strcmp(command, "rows") == 0 && argc == 2)
         return print_rows(control);
-    if (strcmp(command, "select") == 0 && argc == 3)
-        return select_row(control, atoi(argv[2]));
     if (strcmp(command, "colclick") == 0 && argc == 3)
         return click_column(window, control, atoi(argv[2]));
     return 2;
