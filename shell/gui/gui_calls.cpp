@@ -8,6 +8,7 @@ User32Calls user32;
 Gdi32Calls gdi32;
 Advapi32Calls advapi32;
 WinmmCalls winmm;
+Comdlg32Calls comdlg32;
 
 static DllEntry user32_entries[] = {
     {"MessageBoxA", nullptr},      {"IsWindowVisible", nullptr},
@@ -19,22 +20,46 @@ static DllEntry user32_entries[] = {
     {"EndDialog", nullptr},        {"GetDlgItem", nullptr},
     {"SetDlgItemTextA", nullptr},  {"LoadBitmapA", nullptr},
     {"BeginPaint", nullptr},       {"EndPaint", nullptr},
-    {"MapWindowPoints", nullptr},  {nullptr, nullptr},
+    {"MapWindowPoints", nullptr},
+    {"CreateWindowExA", nullptr},  {"DestroyWindow", nullptr},
+    {"RegisterClassA", nullptr},   {"UnregisterClassA", nullptr},
+    {"DefWindowProcA", nullptr},   {"GetMessageA", nullptr},
+    {"TranslateMessage", nullptr}, {"DispatchMessageA", nullptr},
+    {"PostQuitMessage", nullptr},  {"SendMessageA", nullptr},
+    {"PostMessageA", nullptr},     {"EnumChildWindows", nullptr},
+    {"EnumThreadWindows", nullptr}, {"GetClassNameA", nullptr},
+    {"IsIconic", nullptr},         {"SetForegroundWindow", nullptr},
+    {"SetFocus", nullptr},         {"UpdateWindow", nullptr},
+    {"FindWindowA", nullptr},      {"GetDlgItemTextA", nullptr},
+    {"SendDlgItemMessageA", nullptr}, {"CheckRadioButton", nullptr},
+    {"IsDlgButtonChecked", nullptr}, {"EnableWindow", nullptr},
+    {"GetSysColor", nullptr},      {"GetDialogBaseUnits", nullptr},
+    {"DrawFocusRect", nullptr},    {"GetDC", nullptr},
+    {"ReleaseDC", nullptr},        {"CopyImage", nullptr},
+    {nullptr, nullptr},
 };
 
 static DllEntry gdi32_entries[] = {
     {"CreateCompatibleDC", nullptr}, {"SelectObject", nullptr}, {"BitBlt", nullptr},
     {"DeleteDC", nullptr},           {"DeleteObject", nullptr}, {"GetObjectA", nullptr},
+    {"SetTextColor", nullptr},       {"SetBkColor", nullptr},   {"ExtTextOutA", nullptr},
+    {"GetTextMetricsA", nullptr},    {"CreateDIBitmap", nullptr},
     {nullptr, nullptr},
 };
 
 static DllEntry advapi32_entries[] = {
     {"RegOpenKeyExA", nullptr}, {"RegQueryValueExA", nullptr}, {"RegCloseKey", nullptr},
+    {"RegCreateKeyExA", nullptr}, {"RegSetValueExA", nullptr}, {"RegDeleteValueA", nullptr},
     {nullptr, nullptr},
 };
 
 static DllEntry winmm_entries[] = {
     {"sndPlaySoundA", nullptr},
+    {nullptr, nullptr},
+};
+
+static DllEntry comdlg32_entries[] = {
+    {"GetOpenFileNameA", nullptr},
     {nullptr, nullptr},
 };
 
@@ -74,4 +99,9 @@ bool bind_advapi32(void)
 bool bind_winmm(void)
 {
     return bind("winmm.dll", winmm_entries, &winmm);
+}
+
+bool bind_comdlg32(void)
+{
+    return bind("comdlg32.dll", comdlg32_entries, &comdlg32);
 }

@@ -64,13 +64,14 @@ void ppid_login(void)
         option_set(&option_flags[OPT_LOGIN], 1);
 }
 
-// The saved settings and the console toolbar come with the GUI
-// extensions; until then only the title is set.
+// The saved settings come with the GUI extensions; the console toolbar
+// starts here (on Windows 95 only).
 void interactive_startup(void)
 {
     if (!option_on(OPT_INTERACTIVE))
         return;
     set_console_title();
+    toolbar_start();
 }
 
 int platform_option(int letter, const char *argument)

@@ -22,6 +22,15 @@
 //   rect ID               the control's screen rectangle: left top right bottom
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
+//   select ID INDEX       selects a list box's or combo box's row (from 0),
+//                         telling the dialog as a user's choice does
+//   state ID              "enabled=N checked=N" of the control (a button's
+//                         check state, 0 for others)
+//   tbcount               the number of buttons of the first toolbar
+//                         (ToolbarWindow32) below the window
+//   tbrect                that toolbar's screen rectangle: left top right bottom
+//   tbpress INDEX         presses that toolbar's button INDEX (from 0)
+//                         with the mouse
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
 //                         boxes as they come ("caption: ..." and "text: ...")
@@ -425,12 +434,71 @@ static int wait_gone(void)
     return 0;
 }
 
+// ---------------------------------------------------------------- selection and toolbars
+
+static int select_row(HWND control, int index)
+{
+    char name[32] = "";
+    GetClassNameA(control, name, sizeof name);
+    bool combo = strcasecmp(name, "ComboBox") == 0;
+    if (!combo && strcasecmp(name, "ListBox") != 0)
+        return 1;
+    if (send(control, combo ? CB_SETCURSEL : LB_SETCURSEL, (WPARAM)index, 0) == (combo ? CB_ERR : LB_ERR))
+        return 1;
+    int id = GetDlgCtrlID(control);
+    WPARAM code = MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE);
+    return PostMessageA(GetParent(control), WM_COMMAND, code, (LPARAM)control) ? 0 : 1;
+}
+
+static HWND toolbar_found;
+
+static BOOL CALLBACK find_toolbar(HWND child, LPARAM)
+{
+    char name[32] = "";
+    GetClassNameA(child, name, sizeof name);
+    if (strcmp(name, TOOLBARCLASSNAMEA) != 0)
+        return TRUE;
+    toolbar_found = child;
+    return FALSE;
+}
+
+static HWND toolbar_below(HWND window)
+{
+    toolbar_found = nullptr;
+    EnumChildWindows(window, find_toolbar, 0);
+    return toolbar_found;
+}
+
+// The button's rectangle lives in the toolbar's process: it is asked for
+// there and read back, and the press goes in as the mouse's own messages.
+static int press_toolbar_button(HWND toolbar, int index)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(toolbar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return 1;
+    RECT *remote = (RECT *)VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    RECT r;
+    bool ok = remote && send(toolbar, TB_GETITEMRECT, (WPARAM)index, (LPARAM)remote) &&
+              ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    if (!ok)
+        return 1;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, at);
+    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    return PostMessageA(toolbar, WM_LBUTTONUP, 0, at) ? 0 : 1;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
     HWND control = argc >= 2 ? control_of(window, argv[1]) : nullptr;
     if (argc >= 2 && !control && strcmp(command, "keys") != 0 && strcmp(command, "page") != 0 &&
-        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0)
+        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0 && strcmp(command, "tbpress") != 0)
         return 1;
     if (strcmp(command, "wait") == 0 && argc == 1)
         return print_text_line(window), 0;
@@ -469,6 +537,32 @@ static int run_command(HWND window, int argc, char **argv)
     }
     if (strcmp(command, "rows") == 0 && argc == 2)
         return print_rows(control);
+    if (strcmp(command, "select") == 0 && argc == 3)
+        return select_row(control, atoi(argv[2]));
+    if (strcmp(command, "state") == 0 && argc == 2) {
+        printf("enabled=%d checked=%d\n", IsWindowEnabled(control) ? 1 : 0,
+               (int)send(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+        return 0;
+    }
+    if (strcmp(command, "tbcount") == 0 && argc == 1) {
+        HWND toolbar = toolbar_below(window);
+        if (!toolbar)
+            return 1;
+        printf("%d\n", (int)send(toolbar, TB_BUTTONCOUNT, 0, 0));
+        return 0;
+    }
+    if (strcmp(command, "tbrect") == 0 && argc == 1) {
+        HWND toolbar = toolbar_below(window);
+        RECT r;
+        if (!toolbar || !GetWindowRect(toolbar, &r))
+            return 1;
+        printf("%ld %ld %ld %ld\n", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+        return 0;
+    }
+    if (strcmp(command, "tbpress") == 0 && argc == 2) {
+        HWND toolbar = toolbar_below(window);
+        return toolbar ? press_toolbar_button(toolbar, atoi(argv[1])) : 1;
+    }
     return 2;
 }
 
