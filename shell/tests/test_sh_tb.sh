@@ -343,7 +343,54 @@ drive -t 10 -T 'Customize Toolbar' gone
 say 'tb list >long.txt'
 check "a long tooltip: kept whole" "$(tail -n 1 long.txt | tr -d '\r')" "insert 6 button 2 \"echo long >>log\" \"$long\""
 check "registry: the long tooltip" "$(reg_values "$key\\Button 5" | grep Tooltip)" "Tooltip=$long"
+# Remove All Bitmaps: No keeps the pairs, Yes forgets them (the images
+# stay until the next start).
+say 'tb config'
+drive -t 30 -T 'Customize Toolbar' select 201 1
+drive -T 'Customize Toolbar' click 1
+drive -t 30 -T 'Customize Button' click 1001
+drive -t 30 -T 'Add Bitmaps' click 1003
+drive -t 30 boxes -a 7
+check "Remove All Bitmaps asks first" "$drove" \
+    $'caption: Confirm Bitmap Delete\ntext: This will remove all user-defined bitmaps from the toolbar.\\nAre you sure?'
+check "Remove All Bitmaps answered No: the pairs stay" "$(reg_values "$key" | grep -c Bitmaps)" 1
+drive -T 'Add Bitmaps' click 1003
+drive -t 30 boxes -a 6
+drive -t 30 boxes
+check "Remove All Bitmaps answered Yes: the note" "$drove" \
+    $'caption: Bitmap Delete\ntext: Bitmaps will be removed when the shell is restarted.'
+check "Remove All Bitmaps answered Yes: the pairs forgotten" "$(reg_values "$key" | grep -c Bitmaps)" 0
+drive -T 'Add Bitmaps' click 2
+drive -t 10 -T 'Add Bitmaps' gone
+drive -T 'Customize Button' click 2
+drive -t 10 -T 'Customize Button' gone
+drive -T 'Customize Toolbar' click 2
+drive -t 10 -T 'Customize Toolbar' gone
+say 'tb bitmap s16.bmp s24.bmp 2>/dev/null; tb bitmap -d 2>forget.err; echo $? >forget.st'
+[[ $(text forget.st) == 0 && $(text forget.err) =~ "bitmaps will be removed when the shell is restarted" ]] &&
+    got=ok || got="$(text forget.st):$(text forget.err)"
+check "tb bitmap -d: the note" "$got" ok
+check "tb bitmap -d: the pairs forgotten" "$(reg_values "$key" | grep -c Bitmaps)" 0
+drive -T "$console" tbrect; read -r _ small_top _ small_bottom <<<"$drove"
 stop_shell "restarted shell"
+
+# At 120 logical dots an inch the toolbar takes the 24x24 images, and the
+# 24x24 file of each pair.
+wine reg add 'HKCC\Display\Settings' /v DPILogicalX /d 120 /f >/dev/null 2>&1
+start_shell "$console"
+wait_prompt
+wait_toolbar
+drive -T "$console" tbrect; read -r _ large_top _ large_bottom <<<"$drove"
+(( large_bottom - large_top > small_bottom - small_top )) && got=ok ||
+    got="$small_top-$small_bottom, $large_top-$large_bottom"
+check "large images: a taller toolbar" "$got" ok
+say 'tb bitmap bad16.bmp s24.bmp r 2>large.err; echo $? >large.st; tb bitmap s16.bmp bad24.bmp r 2>large-bad.err; echo $? $r >large-bad.txt'
+check "large images: the 24x24 file is added" "$(text large.st):$(text large.err)" "0:"
+[[ $(text large-bad.txt) == "1 -1" && $(text large-bad.err) =~ '"bad24.bmp": unable to add bitmap resource' ]] &&
+    got=ok || got="$(text large-bad.txt):$(text large-bad.err)"
+check "large images: a bad 24x24 file is refused by its name" "$got" ok
+stop_shell "shell with large images"
+wine reg delete 'HKCC\Display\Settings' /v DPILogicalX /f >/dev/null 2>&1
 drive -T "$console" close
 
 # ---------------------------------------------------------------- a console without a toolbar

@@ -32,8 +32,9 @@
 //   tbpress INDEX         presses that toolbar's button INDEX (from 0)
 //                         with the mouse
 //   shot FILE             the whole desktop as a 24-bit .bmp file
-//   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
-//                         boxes as they come ("caption: ..." and "text: ...")
+//   boxes [-c COUNT] [-a ID]  reads, prints and presses OK (or the button ID:
+//                         6 Yes, 7 No) on COUNT (1) message boxes as they
+//                         come ("caption: ..." and "text: ...")
 //
 // Texts are printed with line ends as \n.  Exit status 0 on success, 1 when
 // the window or control was not found or the operation failed, 2 for a
@@ -383,7 +384,7 @@ static BOOL CALLBACK find_box(HWND window, LPARAM)
     return TRUE;
 }
 
-static void read_and_close_box(HWND box)
+static void read_and_close_box(HWND box, int answer)
 {
     char caption[256];
     GetWindowTextA(box, caption, sizeof caption);
@@ -395,8 +396,8 @@ static void read_and_close_box(HWND box)
     free(text);
     putchar('\n');
     fflush(stdout);
-    HWND ok = GetDlgItem(box, IDOK);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)ok);
+    HWND button = GetDlgItem(box, answer);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)button);
     // Wait for it to go, so that the next look does not find it again.
     for (int i = 0; i < 100 && IsWindow(box); i++)
         Sleep(50);
@@ -404,16 +405,22 @@ static void read_and_close_box(HWND box)
 
 static int read_boxes(int argc, char **argv)
 {
-    int count = 1;
-    if (argc == 3 && strcmp(argv[1], "-c") == 0)
-        count = atoi(argv[2]);
-    else if (argc != 1)
-        return 2;
+    int count = 1, answer = IDOK;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return 2;
+        if (strcmp(argv[i], "-c") == 0)
+            count = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "-a") == 0)
+            answer = atoi(argv[i + 1]);
+        else
+            return 2;
+    }
     while (count > 0 && time_left()) {
         found = nullptr;
         EnumWindows(find_box, 0);
         if (found) {
-            read_and_close_box(found);
+            read_and_close_box(found, answer);
             count--;
         } else {
             Sleep(100);
