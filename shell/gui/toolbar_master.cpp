@@ -101,12 +101,12 @@ static LRESULT tooltip_text(NMHDR *header, bool wide)
         NMTTDISPINFOW *d = (NMTTDISPINFOW *)header;
         copy_bounded_wide(d->szText, sizeof d->szText / sizeof d->szText[0], slot->tooltip);
         d->lpszText = d->szText;
-        d->hinst = nullptr;
+        d->hinst = GetModuleHandleA(nullptr);
     } else {
         NMTTDISPINFOA *d = (NMTTDISPINFOA *)header;
         copy_bounded(d->szText, sizeof d->szText, slot->tooltip);
         d->lpszText = d->szText;
-        d->hinst = nullptr;
+        d->hinst = GetModuleHandleA(nullptr);
     }
     return 0;
 }

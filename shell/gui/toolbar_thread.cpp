@@ -189,6 +189,9 @@ int toolbar_start(void)
         return 1;
     }
     t.owner_process = GetCurrentProcessId();
+    // Found here on the main thread, which keeps it for the message boxes
+    // of both threads (on Windows 95 the search retitles the console).
+    console_window();
     t.console = toolbar_console_seam.console_window();
     DWORD id;
     HANDLE thread = CreateThread(nullptr, THREAD_STACK, toolbar_thread, nullptr, 0, &id);
