@@ -389,6 +389,27 @@ check "large images: the 24x24 file is added" "$(text large.st):$(text large.err
 [[ $(text large-bad.txt) == "1 -1" && $(text large-bad.err) =~ '"bad24.bmp": unable to add bitmap resource' ]] &&
     got=ok || got="$(text large-bad.txt):$(text large-bad.err)"
 check "large images: a bad 24x24 file is refused by its name" "$got" ok
+
+# The other two kinds of button, and the usage texts.
+say "tb insert 1 shbuiltin 1 about; tb insert 2 winexec 2 'Z:\\no\\such\\program.exe'"
+drive -T "$console" tbpress 0
+drive -t 30 -T 'About ZQV Tamblet' wait
+check "a shell built-in button: about opens the About box" "$drove_st" 0
+drive -T 'About ZQV Tamblet' click 1
+drive -t 10 -T 'About ZQV Tamblet' gone
+drive -T "$console" tbpress 1
+drive -t 30 boxes
+[[ $drove =~ 'no\such\program.exe: WinExec failed - make sure the path you specified is correct' ]] &&
+    got=ok || got=$drove
+check "a WinExec button whose program is missing: the message" "$got" ok
+say 'for c in "" "frob" "insert 1" "insert 1 check 2" "delete" "info" "info -x n" "bitmap a"; do tb $c 2>>usage2.err; echo $? >>usage2.st; done'
+check "usage errors: status 2 each" "$(text usage2.st | tr '\n' ' ')" "2 2 2 2 2 2 2 2 "
+grep -c 'Usage: tb bitmap|config|delete|info|insert|list \.\.\.' usage2.err >usage2.count
+grep -c 'Usage: tb insert index separator|button|check|group|shbuiltin|winexec bitmap_id command \[command\] \[tooltip\]' usage2.err >>usage2.count
+grep -c 'Usage: tb delete button' usage2.err >>usage2.count
+grep -c 'Usage: tb info -c result' usage2.err >>usage2.count
+grep -c 'Usage: tb bitmap \[-d\] 16x16.bmp 24x24.bmp \[result\]' usage2.err >>usage2.count
+check "usage errors: the texts" "$(text usage2.count | tr '\n' ' ')" "2 2 1 2 1 "
 stop_shell "shell with large images"
 wine reg delete 'HKCC\Display\Settings' /v DPILogicalX /f >/dev/null 2>&1
 drive -T "$console" close
