@@ -1026,5 +1026,15 @@ int run_pipeline(SyntaxNode *node, int flags);
 int run_coprocess(SyntaxNode *node);
 
 // ================================================================ end of traps, jobs and processes
+// ================================================================ console toolbar
+// The toolbar of interactive shells on Windows 95 (shell/gui/toolbar*).
+
+// Starts the toolbar thread on Windows 95 (nothing elsewhere); 1 when its
+// event cannot be made.
+int toolbar_start(void);
+// Set while the line editor waits for a key: only then does a toolbar
+// button hand its command to the main thread.
+extern volatile int editor_waiting_key;
+// ================================================================ end of console toolbar
 
 #endif

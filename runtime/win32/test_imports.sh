@@ -61,6 +61,7 @@ allowed=(
     "frameprobe: kernel32.dll user32.dll"   # a window program
     "guidrive: gdi32.dll kernel32.dll user32.dll"   # the GUI tests' driver
     "guitarget: comctl32.dll kernel32.dll user32.dll"   # the window the driver's test drives
+    "tbconsole: kernel32.dll user32.dll"   # a stand-in console window with a toolbar child
     "keyecho: kernel32.dll"
     "conkeys: kernel32.dll user32.dll"     # scan codes of the keys it writes
     "mathprobe: kernel32.dll"

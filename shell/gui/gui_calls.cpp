@@ -9,6 +9,7 @@ Gdi32Calls gdi32;
 Advapi32Calls advapi32;
 WinmmCalls winmm;
 DialogCalls dialog_calls;
+Comdlg32Calls comdlg32;
 
 static DllEntry user32_entries[] = {
     {"MessageBoxA", nullptr},      {"IsWindowVisible", nullptr},
@@ -23,18 +24,35 @@ static DllEntry user32_entries[] = {
     {"MapWindowPoints", nullptr},  {"SendDlgItemMessageA", nullptr},
     {"CheckDlgButton", nullptr},   {"IsDlgButtonChecked", nullptr},
     {"GetDlgItemTextA", nullptr},  {"GetWindowTextLengthA", nullptr},
+    {"CreateWindowExA", nullptr},  {"DestroyWindow", nullptr},
+    {"RegisterClassA", nullptr},   {"UnregisterClassA", nullptr},
+    {"DefWindowProcA", nullptr},   {"GetMessageA", nullptr},
+    {"TranslateMessage", nullptr}, {"DispatchMessageA", nullptr},
+    {"PostQuitMessage", nullptr},  {"SendMessageA", nullptr},
+    {"PostMessageA", nullptr},     {"EnumChildWindows", nullptr},
+    {"EnumThreadWindows", nullptr}, {"GetClassNameA", nullptr},
+    {"IsIconic", nullptr},         {"SetForegroundWindow", nullptr},
+    {"SetFocus", nullptr},         {"UpdateWindow", nullptr},
+    {"FindWindowA", nullptr},      {"CheckRadioButton", nullptr},
+    {"EnableWindow", nullptr},
+    {"GetSysColor", nullptr},      {"GetDialogBaseUnits", nullptr},
+    {"DrawFocusRect", nullptr},    {"GetDC", nullptr},
+    {"ReleaseDC", nullptr},        {"CopyImage", nullptr},
     {nullptr, nullptr},
 };
 
 static DllEntry gdi32_entries[] = {
     {"CreateCompatibleDC", nullptr}, {"SelectObject", nullptr}, {"BitBlt", nullptr},
     {"DeleteDC", nullptr},           {"DeleteObject", nullptr}, {"GetObjectA", nullptr},
+    {"SetTextColor", nullptr},       {"SetBkColor", nullptr},   {"ExtTextOutA", nullptr},
+    {"GetTextMetricsA", nullptr},    {"CreateDIBitmap", nullptr},
     {nullptr, nullptr},
 };
 
 static DllEntry advapi32_entries[] = {
     {"RegOpenKeyExA", nullptr}, {"RegQueryValueExA", nullptr}, {"RegCloseKey", nullptr},
-    {"RegCreateKeyExA", nullptr}, {"RegSetValueExA", nullptr}, {nullptr, nullptr},
+    {"RegCreateKeyExA", nullptr}, {"RegSetValueExA", nullptr}, {"RegDeleteValueA", nullptr},
+    {nullptr, nullptr},
 };
 
 static DllEntry winmm_entries[] = {
@@ -46,6 +64,11 @@ static DllEntry dialog_entries[] = {
     {"SendMessageA", nullptr},       {"SendDlgItemMessageA", nullptr}, {"GetWindowTextLengthA", nullptr},
     {"GetWindowTextA", nullptr},     {"SetWindowTextA", nullptr},      {"CheckDlgButton", nullptr},
     {"IsDlgButtonChecked", nullptr}, {"SetFocus", nullptr},            {"SetForegroundWindow", nullptr},
+    {nullptr, nullptr},
+};
+
+static DllEntry comdlg32_entries[] = {
+    {"GetOpenFileNameA", nullptr},
     {nullptr, nullptr},
 };
 
@@ -94,4 +117,9 @@ bool bind_winmm(void)
 bool bind_dialog_calls(void)
 {
     return bind_user32() && bind("user32.dll", dialog_entries, &dialog_calls);
+}
+
+bool bind_comdlg32(void)
+{
+    return bind("comdlg32.dll", comdlg32_entries, &comdlg32);
 }

@@ -6,6 +6,7 @@
 #define SHELL_GUI_GUI_CALLS_H
 
 #include <windows.h>
+#include <commdlg.h>
 
 // The members are in the order of the names in gui_calls.cpp.
 struct User32Calls {
@@ -33,6 +34,35 @@ struct User32Calls {
     UINT(WINAPI *IsDlgButtonChecked)(HWND, int);
     UINT(WINAPI *GetDlgItemTextA)(HWND, int, LPSTR, int);
     int(WINAPI *GetWindowTextLengthA)(HWND);
+    // The console toolbar's window, its thread's loop and its dialogs.
+    HWND(WINAPI *CreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
+                                  HINSTANCE, LPVOID);
+    BOOL(WINAPI *DestroyWindow)(HWND);
+    ATOM(WINAPI *RegisterClassA)(const WNDCLASSA *);
+    BOOL(WINAPI *UnregisterClassA)(LPCSTR, HINSTANCE);
+    LRESULT(WINAPI *DefWindowProcA)(HWND, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *GetMessageA)(LPMSG, HWND, UINT, UINT);
+    BOOL(WINAPI *TranslateMessage)(const MSG *);
+    LRESULT(WINAPI *DispatchMessageA)(const MSG *);
+    void(WINAPI *PostQuitMessage)(int);
+    LRESULT(WINAPI *SendMessageA)(HWND, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *PostMessageA)(HWND, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *EnumChildWindows)(HWND, WNDENUMPROC, LPARAM);
+    BOOL(WINAPI *EnumThreadWindows)(DWORD, WNDENUMPROC, LPARAM);
+    int(WINAPI *GetClassNameA)(HWND, LPSTR, int);
+    BOOL(WINAPI *IsIconic)(HWND);
+    BOOL(WINAPI *SetForegroundWindow)(HWND);
+    HWND(WINAPI *SetFocus)(HWND);
+    BOOL(WINAPI *UpdateWindow)(HWND);
+    HWND(WINAPI *FindWindowA)(LPCSTR, LPCSTR);
+    BOOL(WINAPI *CheckRadioButton)(HWND, int, int, int);
+    BOOL(WINAPI *EnableWindow)(HWND, BOOL);
+    DWORD(WINAPI *GetSysColor)(int);
+    LONG(WINAPI *GetDialogBaseUnits)(void);
+    BOOL(WINAPI *DrawFocusRect)(HDC, const RECT *);
+    HDC(WINAPI *GetDC)(HWND);
+    int(WINAPI *ReleaseDC)(HWND, HDC);
+    HANDLE(WINAPI *CopyImage)(HANDLE, UINT, int, int, UINT);
 };
 
 struct Gdi32Calls {
@@ -42,15 +72,24 @@ struct Gdi32Calls {
     BOOL(WINAPI *DeleteDC)(HDC);
     BOOL(WINAPI *DeleteObject)(HGDIOBJ);
     int(WINAPI *GetObjectA)(HANDLE, int, LPVOID);
+    // The toolbar's image list items and user bitmaps.
+    COLORREF(WINAPI *SetTextColor)(HDC, COLORREF);
+    COLORREF(WINAPI *SetBkColor)(HDC, COLORREF);
+    BOOL(WINAPI *ExtTextOutA)(HDC, int, int, UINT, const RECT *, LPCSTR, UINT, const INT *);
+    BOOL(WINAPI *GetTextMetricsA)(HDC, LPTEXTMETRICA);
+    HBITMAP(WINAPI *CreateDIBitmap)(HDC, const BITMAPINFOHEADER *, DWORD, const void *,
+                                    const BITMAPINFO *, UINT);
 };
 
 struct Advapi32Calls {
     LONG(WINAPI *RegOpenKeyExA)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
     LONG(WINAPI *RegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
     LONG(WINAPI *RegCloseKey)(HKEY);
-    LONG(WINAPI *RegCreateKeyExA)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
-                                  PHKEY, LPDWORD);
+    // The console toolbar's settings.
+    LONG(WINAPI *RegCreateKeyExA)(HKEY, LPCSTR, DWORD, LPSTR, DWORD, REGSAM,
+                                  const SECURITY_ATTRIBUTES *, PHKEY, LPDWORD);
     LONG(WINAPI *RegSetValueExA)(HKEY, LPCSTR, DWORD, DWORD, const BYTE *, DWORD);
+    LONG(WINAPI *RegDeleteValueA)(HKEY, LPCSTR);
 };
 
 struct WinmmCalls {
@@ -70,11 +109,16 @@ struct DialogCalls {
     BOOL(WINAPI *SetForegroundWindow)(HWND);
 };
 
+struct Comdlg32Calls {
+    BOOL(WINAPI *GetOpenFileNameA)(LPOPENFILENAMEA);
+};
+
 extern User32Calls user32;
 extern DialogCalls dialog_calls;
 extern Gdi32Calls gdi32;
 extern Advapi32Calls advapi32;
 extern WinmmCalls winmm;
+extern Comdlg32Calls comdlg32;
 
 // Each binds its table on first use; false when the library or a call is
 // missing (the members are then not to be used).
@@ -84,5 +128,6 @@ bool bind_advapi32(void);
 bool bind_winmm(void);
 // Binds user32 and the dialog calls.
 bool bind_dialog_calls(void);
+bool bind_comdlg32(void);
 
 #endif

@@ -65,14 +65,15 @@ void ppid_login(void)
         option_set(&option_flags[OPT_LOGIN], 1);
 }
 
-// The console toolbar comes with the GUI extensions; until then the saved
-// settings and the title.
+// The saved settings come with the GUI extensions; the console toolbar
+// starts here (on Windows 95 only).
 void interactive_startup(void)
 {
     if (!option_on(OPT_INTERACTIVE))
         return;
     restore_saved_options();
     set_console_title();
+    toolbar_start();
 }
 
 int platform_option(int letter, const char *argument)

@@ -85,6 +85,11 @@ static void raise_signal(int signal)
     }
 }
 
+static void waiting_key(int on)
+{
+    __atomic_store_n(&editor_waiting_key, on, __ATOMIC_SEQ_CST);
+}
+
 static void report(const char *format, va_list args)
 {
     shell_print(format, args);
@@ -116,6 +121,7 @@ void edit_rows_install(FILE *input)
     edit_host.pending_traps = pending_traps;
     edit_host.run_traps = run_pending_traps;
     edit_host.raise_signal = raise_signal;
+    edit_host.waiting_key = waiting_key;
     edit_host.report = report;
     edit_host.deliver = deliver;
     edit_host.history_dialog = history_list;

@@ -15,4 +15,3 @@ static int missing(void)
     int handler(int argc, char **argv) { return missing(); }
 
 STAND_IN(dlg_builtin)
-STAND_IN(tb_builtin)

@@ -26,11 +26,20 @@
 //   rect ID               the control's screen rectangle: left top right bottom
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
+//   select ID INDEX       selects a list box's or combo box's row (from 0),
+//                         telling the dialog as a user's choice does
+//   state ID              "enabled=N checked=N" of the control (a button's
+//                         check state, 0 for others)
+//   tbcount               the number of buttons of the first toolbar
+//                         (ToolbarWindow32) below the window
+//   tbrect                that toolbar's screen rectangle: left top right bottom
+//   tbpress INDEX         presses that toolbar's button INDEX (from 0)
+//                         with the mouse
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   select ID ROW         selects a row (from 0) of a list view or list box,
 //                         telling the dialog as a click would
 //   colclick ID COLUMN    clicks a list view's column header with the mouse
-//   boxes [-c COUNT] [-b BUTTON]
+//   boxes [-c COUNT] [-b BUTTON | -a BUTTON]
 //                         reads, prints and presses OK (or BUTTON, an id:
 //                         6 Yes, 7 No) on COUNT (1) message boxes as they
 //                         come ("caption: ..." and "text: ...")
@@ -280,8 +289,8 @@ static int select_list_view_row(HWND view, int row)
 
 static int select_combo_row(HWND combo, const char *text);
 
-// A combo box's row is named by its text; list views' and list boxes' by
-// number.  LB_SETCURSEL tells no one: the dialog hears of it as of a click.
+// A combo box's row is named by its text (or, when no row has that text,
+// by number); list views' and list boxes' by number.  LB_SETCURSEL tells no one: the dialog hears of it as of a click.
 static int select_row(HWND control, const char *row_text)
 {
     char cls[64];
@@ -453,9 +462,7 @@ static BOOL CALLBACK find_box(HWND window, LPARAM)
     return TRUE;
 }
 
-static int box_button = IDOK;
-
-static void read_and_close_box(HWND box)
+static void read_and_close_box(HWND box, int answer)
 {
     char caption[256];
     GetWindowTextA(box, caption, sizeof caption);
@@ -467,8 +474,8 @@ static void read_and_close_box(HWND box)
     free(text);
     putchar('\n');
     fflush(stdout);
-    HWND button = GetDlgItem(box, box_button);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(box_button, BN_CLICKED), (LPARAM)button);
+    HWND button = GetDlgItem(box, answer);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), (LPARAM)button);
     // Wait for it to go, so that the next look does not find it again.
     for (int i = 0; i < 100 && IsWindow(box); i++)
         Sleep(50);
@@ -476,14 +483,14 @@ static void read_and_close_box(HWND box)
 
 static int read_boxes(int argc, char **argv)
 {
-    int count = 1;
+    int count = 1, answer = IDOK;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return 2;
         if (strcmp(argv[i], "-c") == 0)
             count = atoi(argv[i + 1]);
-        else if (strcmp(argv[i], "-b") == 0)
-            box_button = atoi(argv[i + 1]);
+        else if (strcmp(argv[i], "-a") == 0 || strcmp(argv[i], "-b") == 0)
+            answer = atoi(argv[i + 1]);
         else
             return 2;
     }
@@ -491,7 +498,7 @@ static int read_boxes(int argc, char **argv)
         found = nullptr;
         EnumWindows(find_box, 0);
         if (found) {
-            read_and_close_box(found);
+            read_and_close_box(found, answer);
             count--;
         } else {
             Sleep(100);
@@ -507,6 +514,8 @@ static int read_boxes(int argc, char **argv)
 static int select_combo_row(HWND combo, const char *text)
 {
     LRESULT row = send(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+    if (row < 0 && text[0] >= '0' && text[0] <= '9')
+        row = atoi(text);
     if (row < 0 || send(combo, CB_SETCURSEL, (WPARAM)row, 0) != row)
         return 1;
     send(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), (LPARAM)combo);
@@ -523,12 +532,57 @@ static int wait_gone(void)
     return 0;
 }
 
+// ---------------------------------------------------------------- selection and toolbars
+
+static HWND toolbar_found;
+
+static BOOL CALLBACK find_toolbar(HWND child, LPARAM)
+{
+    char name[32] = "";
+    GetClassNameA(child, name, sizeof name);
+    if (strcmp(name, TOOLBARCLASSNAMEA) != 0)
+        return TRUE;
+    toolbar_found = child;
+    return FALSE;
+}
+
+static HWND toolbar_below(HWND window)
+{
+    toolbar_found = nullptr;
+    EnumChildWindows(window, find_toolbar, 0);
+    return toolbar_found;
+}
+
+// The button's rectangle lives in the toolbar's process: it is asked for
+// there and read back, and the press goes in as the mouse's own messages.
+static int press_toolbar_button(HWND toolbar, int index)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(toolbar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return 1;
+    RECT *remote = (RECT *)VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    RECT r;
+    bool ok = remote && send(toolbar, TB_GETITEMRECT, (WPARAM)index, (LPARAM)remote) &&
+              ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    if (!ok)
+        return 1;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageA(toolbar, WM_MOUSEMOVE, 0, at);
+    PostMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    return PostMessageA(toolbar, WM_LBUTTONUP, 0, at) ? 0 : 1;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
     HWND control = argc >= 2 ? control_of(window, argv[1]) : nullptr;
     if (argc >= 2 && !control && strcmp(command, "keys") != 0 && strcmp(command, "page") != 0 &&
-        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0)
+        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0 && strcmp(command, "tbpress") != 0)
         return 1;
     if (strcmp(command, "wait") == 0 && argc == 1)
         return print_text_line(window), 0;
@@ -577,6 +631,30 @@ static int run_command(HWND window, int argc, char **argv)
         return print_rows(control);
     if (strcmp(command, "colclick") == 0 && argc == 3)
         return click_column(window, control, atoi(argv[2]));
+    if (strcmp(command, "state") == 0 && argc == 2) {
+        printf("enabled=%d checked=%d\n", IsWindowEnabled(control) ? 1 : 0,
+               (int)send(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+        return 0;
+    }
+    if (strcmp(command, "tbcount") == 0 && argc == 1) {
+        HWND toolbar = toolbar_below(window);
+        if (!toolbar)
+            return 1;
+        printf("%d\n", (int)send(toolbar, TB_BUTTONCOUNT, 0, 0));
+        return 0;
+    }
+    if (strcmp(command, "tbrect") == 0 && argc == 1) {
+        HWND toolbar = toolbar_below(window);
+        RECT r;
+        if (!toolbar || !GetWindowRect(toolbar, &r))
+            return 1;
+        printf("%ld %ld %ld %ld\n", (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+        return 0;
+    }
+    if (strcmp(command, "tbpress") == 0 && argc == 2) {
+        HWND toolbar = toolbar_below(window);
+        return toolbar ? press_toolbar_button(toolbar, atoi(argv[1])) : 1;
+    }
     return 2;
 }
 
