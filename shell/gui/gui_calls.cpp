@@ -84,6 +84,18 @@ static_assert(sizeof dialog_calls ==
                   (sizeof dialog_entries / sizeof dialog_entries[0] - 1) * sizeof(void *),
               "a member per dialog call name");
 
+// Each table fills its record slot by slot, in order: one entry per
+// member, and the terminator.
+#define TABLE_FILLS(entries, Calls) \
+    static_assert(sizeof entries / sizeof entries[0] - 1 == sizeof(Calls) / sizeof(void *), \
+                  #entries " does not match " #Calls)
+TABLE_FILLS(user32_entries, User32Calls);
+TABLE_FILLS(gdi32_entries, Gdi32Calls);
+TABLE_FILLS(advapi32_entries, Advapi32Calls);
+TABLE_FILLS(winmm_entries, WinmmCalls);
+TABLE_FILLS(dialog_entries, DialogCalls);
+TABLE_FILLS(comdlg32_entries, Comdlg32Calls);
+
 static bool bind(const char *library, DllEntry *entries, void *calls)
 {
     if (!load_dll_entries(library, entries))
