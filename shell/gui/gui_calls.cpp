@@ -19,12 +19,21 @@ static DllEntry user32_entries[] = {
     {"EndDialog", nullptr},        {"GetDlgItem", nullptr},
     {"SetDlgItemTextA", nullptr},  {"LoadBitmapA", nullptr},
     {"BeginPaint", nullptr},       {"EndPaint", nullptr},
-    {"MapWindowPoints", nullptr},  {nullptr, nullptr},
+    {"MapWindowPoints", nullptr},
+    {"SendMessageA", nullptr},     {"IsWindow", nullptr},
+    {"RedrawWindow", nullptr},     {"GetDC", nullptr},
+    {"ReleaseDC", nullptr},        {"IsIconic", nullptr},
+    {"MapDialogRect", nullptr},    {"GetClientRect", nullptr},
+    {"GetWindow", nullptr},        {"GetDlgCtrlID", nullptr},
+    {"BeginDeferWindowPos", nullptr}, {"DeferWindowPos", nullptr},
+    {"EndDeferWindowPos", nullptr}, {"InvalidateRect", nullptr},
+    {nullptr, nullptr},
 };
 
 static DllEntry gdi32_entries[] = {
     {"CreateCompatibleDC", nullptr}, {"SelectObject", nullptr}, {"BitBlt", nullptr},
     {"DeleteDC", nullptr},           {"DeleteObject", nullptr}, {"GetObjectA", nullptr},
+    {"GetTextExtentPoint32A", nullptr}, {"GetStockObject", nullptr},
     {nullptr, nullptr},
 };
 

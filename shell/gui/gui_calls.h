@@ -28,6 +28,21 @@ struct User32Calls {
     HDC(WINAPI *BeginPaint)(HWND, LPPAINTSTRUCT);
     BOOL(WINAPI *EndPaint)(HWND, const PAINTSTRUCT *);
     int(WINAPI *MapWindowPoints)(HWND, HWND, LPPOINT, UINT);
+    // The dlg built-in's content commands and the layout of its dialogs.
+    LRESULT(WINAPI *SendMessageA)(HWND, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *IsWindow)(HWND);
+    BOOL(WINAPI *RedrawWindow)(HWND, const RECT *, HRGN, UINT);
+    HDC(WINAPI *GetDC)(HWND);
+    int(WINAPI *ReleaseDC)(HWND, HDC);
+    BOOL(WINAPI *IsIconic)(HWND);
+    BOOL(WINAPI *MapDialogRect)(HWND, LPRECT);
+    BOOL(WINAPI *GetClientRect)(HWND, LPRECT);
+    HWND(WINAPI *GetWindow)(HWND, UINT);
+    int(WINAPI *GetDlgCtrlID)(HWND);
+    HDWP(WINAPI *BeginDeferWindowPos)(int);
+    HDWP(WINAPI *DeferWindowPos)(HDWP, HWND, HWND, int, int, int, int, UINT);
+    BOOL(WINAPI *EndDeferWindowPos)(HDWP);
+    BOOL(WINAPI *InvalidateRect)(HWND, const RECT *, BOOL);
 };
 
 struct Gdi32Calls {
@@ -37,6 +52,9 @@ struct Gdi32Calls {
     BOOL(WINAPI *DeleteDC)(HDC);
     BOOL(WINAPI *DeleteObject)(HGDIOBJ);
     int(WINAPI *GetObjectA)(HANDLE, int, LPVOID);
+    // The dlg built-in's list boxes measure their strings.
+    BOOL(WINAPI *GetTextExtentPoint32A)(HDC, LPCSTR, int, LPSIZE);
+    HGDIOBJ(WINAPI *GetStockObject)(int);
 };
 
 struct Advapi32Calls {
