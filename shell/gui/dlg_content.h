@@ -29,4 +29,17 @@ int listview_select_row(int row);
 int listview_replace_row(int row, char **strings, int count);
 int listview_get_texts(int row, char **results, int count);
 
+// The column sort's view of a list view.  Windows moves the rows while it
+// sorts them, which Wine does not; tests fill this with a list that does.
+typedef int(__stdcall *RowCompare)(intptr_t first, intptr_t second, intptr_t cookie);
+struct ListViewSortOps {
+    void *context;
+    int (*row_count)(void *context);
+    char *(*text_alloc)(void *context, int row, int column);
+    void (*set_param)(void *context, int row, intptr_t param);
+    // Sorts the rows, handing compare the two rows' parameters.
+    void (*sort)(void *context, RowCompare compare, intptr_t cookie);
+};
+void listview_sort_rows(const ListViewSortOps *ops, int column);
+
 #endif

@@ -4,7 +4,7 @@
 // does and calls the handlers.  Messages are read back from standard
 // error.  Needs a display (test_dlg_content.sh starts the GUI rig).
 #include "check.h"
-#include "gui/dlg.h"
+#include "gui/dlg_content.h"
 #include "gui/gui_calls.h"
 
 #include <commctrl.h>
@@ -711,6 +711,57 @@ static void test_listview_sort(void)
     }
 }
 
+// A list that, like Windows, moves its rows while it sorts them: an
+// insertion sort in place, comparing the rows' parameters.
+struct MovingList {
+    const char *text[8];
+    intptr_t param[8];
+    int count;
+};
+
+static int moving_count(void *context)
+{
+    return ((MovingList *)context)->count;
+}
+
+static char *moving_text(void *context, int row, int)
+{
+    MovingList *list = (MovingList *)context;
+    return row >= 0 && row < list->count ? strdup(list->text[row]) : nullptr;
+}
+
+static void moving_set_param(void *context, int row, intptr_t param)
+{
+    ((MovingList *)context)->param[row] = param;
+}
+
+static void moving_sort(void *context, RowCompare compare, intptr_t cookie)
+{
+    MovingList *list = (MovingList *)context;
+    for (int i = 1; i < list->count; i++) {
+        for (int j = i; j > 0 && compare(list->param[j - 1], list->param[j], cookie) > 0; j--) {
+            const char *t = list->text[j];
+            intptr_t p = list->param[j];
+            list->text[j] = list->text[j - 1];
+            list->param[j] = list->param[j - 1];
+            list->text[j - 1] = t;
+            list->param[j - 1] = p;
+        }
+    }
+}
+
+static void test_sort_while_rows_move(void)
+{
+    test_case("the sort compares the rows' own texts while the rows move");
+    MovingList list = {{"d", "b", "e", "a", "c", "b"}, {0}, 6};
+    ListViewSortOps ops = {&list, moving_count, moving_text, moving_set_param, moving_sort};
+    listview_sort_rows(&ops, 0);
+    char got[32] = "";
+    for (int i = 0; i < list.count; i++)
+        strcat(got, list.text[i]);
+    CHECK_STR(got, "abbcde");
+}
+
 // ---- Layout -----------------------------------------------------------
 struct Box {
     long left, top, right, bottom;
@@ -944,6 +995,7 @@ int main(void)
     test_lists();
     test_listview();
     test_listview_sort();
+    test_sort_while_rows_move();
     current = &layout_dialog;
     test_layout_rules();
     test_layout_errors();
