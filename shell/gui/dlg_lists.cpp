@@ -114,6 +114,8 @@ int dlg_delete(int, char **, DialogHandle *)
 // Widens the list box's scrolling extent to show the whole string.
 static void listbox_fit_extent(const char *text)
 {
+    if (!bind_gdi32())
+        return;
     HWND list = (HWND)dlg_state.current_control;
     intptr_t extent = control_message(LB_GETHORIZONTALEXTENT, 0, 0);
     HDC dc = user32.GetDC(list);

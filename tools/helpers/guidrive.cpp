@@ -25,6 +25,7 @@
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
 //                         boxes as they come ("caption: ..." and "text: ...")
+//   heading ID COLUMN     clicks a list view's column heading
 //
 // Texts are printed with line ends as \n.  Exit status 0 on success, 1 when
 // the window or control was not found or the operation failed, 2 for a
@@ -413,6 +414,37 @@ static int read_boxes(int argc, char **argv)
     return count > 0;
 }
 
+// ---------------------------------------------------------------- headings
+
+// The header answers a press and release over one of its items as a
+// click on that column, which the list view tells its dialog.
+static int click_heading(HWND view, int column)
+{
+    HWND header = (HWND)send(view, LVM_GETHEADER, 0, 0);
+    RECT r;
+    if (!header || column < 0 || column >= (int)send(header, HDM_GETITEMCOUNT, 0, 0))
+        return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(header, &pid);
+    // HDM_GETITEMRECT writes a RECT; from here it must land in the header's process.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    char *remote = process ? (char *)VirtualAllocEx(process, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE)
+                           : nullptr;
+    bool got = remote && send(header, HDM_GETITEMRECT, (WPARAM)column, (LPARAM)remote) > 0 &&
+               ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (process)
+        CloseHandle(process);
+    if (!got)
+        return 1;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Sent, so that on return the list view has handled the click (a
+    // thread answers sent messages before it takes posted ones).
+    return send(header, WM_MOUSEMOVE, 0, at) < 0 || send(header, WM_LBUTTONDOWN, MK_LBUTTON, at) < 0 ||
+           send(header, WM_LBUTTONUP, 0, at) < 0;
+}
+
 // ---------------------------------------------------------------- commands
 
 static int wait_gone(void)
@@ -469,6 +501,8 @@ static int run_command(HWND window, int argc, char **argv)
     }
     if (strcmp(command, "rows") == 0 && argc == 2)
         return print_rows(control);
+    if (strcmp(command, "heading") == 0 && argc == 3)
+        return click_heading(control, atoi(argv[2]));
     return 2;
 }
 

@@ -149,7 +149,7 @@ struct ShownDialog {
     HANDLE thread;
 };
 
-static DWORD WINAPI dialog_thread(void *data)
+static DWORD WINAPI test_dialog_thread(void *data)
 {
     ShownDialog *shown = (ShownDialog *)data;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
@@ -176,7 +176,7 @@ static bool show_dialog(ShownDialog *shown, int template_id)
     shown->template_id = template_id;
     shown->record.owner_process = GetCurrentProcessId();
     shown->ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    shown->thread = CreateThread(nullptr, 0, dialog_thread, shown, 0, nullptr);
+    shown->thread = CreateThread(nullptr, 0, test_dialog_thread, shown, 0, nullptr);
     HANDLE both[2] = {shown->ready, shown->thread};
     WaitForMultipleObjects(2, both, FALSE, 10000);
     return shown->record.window != nullptr;
@@ -666,11 +666,11 @@ static void click_heading(int id, int column)
     RECT r;
     SendMessageA(header, HDM_GETITEMRECT, column, (LPARAM)&r);
     LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    PostMessageA(header, WM_MOUSEMOVE, 0, at);
-    PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(header, WM_LBUTTONUP, 0, at);
-    // Answered after the posted messages: the sort has run.
-    SendMessageA(header, WM_NULL, 0, 0);
+    // Sent, not posted: a thread answers sent messages before it takes
+    // posted ones, so only a sent click is known to have sorted on return.
+    SendMessageA(header, WM_MOUSEMOVE, 0, at);
+    SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(header, WM_LBUTTONUP, 0, at);
 }
 
 static void test_listview_sort(void)
