@@ -19,12 +19,28 @@ static DllEntry user32_entries[] = {
     {"EndDialog", nullptr},        {"GetDlgItem", nullptr},
     {"SetDlgItemTextA", nullptr},  {"LoadBitmapA", nullptr},
     {"BeginPaint", nullptr},       {"EndPaint", nullptr},
-    {"MapWindowPoints", nullptr},  {nullptr, nullptr},
+    {"MapWindowPoints", nullptr},
+    {"DialogBoxIndirectParamA", nullptr}, {"SendMessageA", nullptr},
+    {"PostMessageA", nullptr},     {"GetForegroundWindow", nullptr},
+    {"SetForegroundWindow", nullptr}, {"IsWindow", nullptr},
+    {"RegisterClassA", nullptr},   {"UnregisterClassA", nullptr},
+    {"GetClassInfoA", nullptr},    {"DefDlgProcA", nullptr},
+    {"SetCursor", nullptr},        {"GetClassLongA", nullptr},
+    {"SetClassLongA", nullptr},    {"LoadCursorA", nullptr},
+    {"GetCursorPos", nullptr},     {"SetCursorPos", nullptr},
+    {"GetWindowPlacement", nullptr}, {"RedrawWindow", nullptr},
+    {"ShowWindow", nullptr},       {"CreateWindowExA", nullptr},
+    {"GetClassNameA", nullptr},    {"EnableWindow", nullptr},
+    {"CreateIconFromResource", nullptr}, {"LookupIconIdFromDirectory", nullptr},
+    {"GetDC", nullptr},            {"ReleaseDC", nullptr},
+    {"GetClientRect", nullptr},
+    {nullptr, nullptr},
 };
 
 static DllEntry gdi32_entries[] = {
     {"CreateCompatibleDC", nullptr}, {"SelectObject", nullptr}, {"BitBlt", nullptr},
     {"DeleteDC", nullptr},           {"DeleteObject", nullptr}, {"GetObjectA", nullptr},
+    {"CreateFontIndirectA", nullptr}, {"CreateDIBitmap", nullptr},
     {nullptr, nullptr},
 };
 
