@@ -165,4 +165,28 @@ check "the script's steps" "$(cat driven.out)" "$(sed "s/@PID@/${pid:-none}/" "$
 # Job notices of the shell (lines from "[") are not dlg's.
 check "the script's messages" "$(grep -v -e '^\[' -e '^  ' -e '^X connection' driven.err)" \
     "DeleteObject failed: Invalid handle. "
+
+# ---- Ctrl-C on the console queues "break" ------------------------------------
+# The script runs in a detached tmux pane, whose pane gives Wine a console
+# (without wl.exe, which the console's Ctrl-C would end).
+sock=zqvdlg$$
+trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+cp "$here/ctrlc.ksh" .
+rm -f ctrlc.log
+tmux -L "$sock" new-session -d -s dlg -x 100 -y 30 \
+    "wine '$ZQV_BIN/sh.exe' ctrlc.ksh driven.res; echo \$? >ctrlc.done"
+logged() { tr -d '\r' 2>/dev/null <ctrlc.log; }
+for _ in $(seq 1 300); do
+    logged | grep -qx ready && break
+    sleep 0.1
+done
+drive -t 30 -T Driven wait
+sleep 0.5
+tmux -L "$sock" send-keys -t dlg C-c
+for _ in $(seq 1 300); do
+    [ -s ctrlc.done ] && break
+    sleep 0.1
+done
+check "Ctrl-C: the trap runs and dlg event reads \"break\"" "$(logged | sort)" \
+    $'closed\nevent 0 break []\nready\ntrapped'
 check_summary
