@@ -161,6 +161,19 @@ dlg event -d "$p" m c
 report "pictures done $m $c"
 dlg close -d "$p"
 
+# The co-process: quiet, then a line of its output.
+"$blockcat" |&
+echo_pid=$!
+dlg event -d 0 -P -t 300 m c
+report "coprocess quiet $? $m [$c]"
+print -p hello
+dlg event -d 0 -P -t 20000 m c
+report "coprocess output $? $m [$c]"
+read -p line
+report "coprocess line $line"
+kill $echo_pid
+wait
+
 # Live children: a timeout, then one child's end.
 "$blockcat" |&
 feeder=$!
@@ -178,6 +191,7 @@ dlg event -d 0 -W -t 20000 m c
 report "a child ended $? $m [$c]"
 wait
 
+dlg busy -d 0 1
 dlg close -d 0
-report "last close $?"
+report "busy dialog closed $?"
 try close
