@@ -176,16 +176,18 @@ int dlg_close(int, char **, DialogHandle *dialog)
     return 0;
 }
 
+// The busy state and its semaphore live in the process that loaded the
+// dialog; a forked shell's copy of them means nothing to the dialog.
 int dlg_busy(int, char **operands, DialogHandle *dialog)
 {
+    if (!dialog_pointer_allowed(dialog, "busy"))
+        return 1;
     if (atol(operands[0]) == 0) {
         dialog_unbusy(dialog);
         return 0;
     }
     if (dialog->flags & DIALOG_BUSY)
         return 0;
-    if (!dialog_pointer_allowed(dialog, "busy"))
-        return 1;
     dialog->flags |= DIALOG_BUSY;
     user32.PostMessageA(dialog->window, DLG_MSG_BUSY, 0, 0);
     return 0;

@@ -8,14 +8,14 @@ self=$0 res=$1 module=$2 blockcat=$3
 
 stage() { print -r -- "$1" >>stages.txt; }
 report() { print -r -- "$*"; }
-# try ARGS: "status|first line of standard error" of dlg ARGS.
+# try ARGS: "ARGS => status|first line of standard error" of dlg ARGS.
 try() {
     dlg "$@" 2>err.txt
     s=$? e=
     [ -s err.txt ] && read -r e <err.txt
     e=${e#dlg: }
     e=${e#*driven.ksh [0-9]*: }
-    print -r -- "$s|$e"
+    print -r -- "$* => $s|$e"
 }
 # Waits for the test's click on 1007; moves and resizes queue events too.
 await() {
@@ -86,6 +86,7 @@ try LOAD
 try close -d 12
 try close -d 0x3
 try close -d 3x
+# A refused -d still becomes the remembered dialog: 0 again.
 dlg getpos -d 0
 try settext -c 1003 x
 try settext -c 12x y
