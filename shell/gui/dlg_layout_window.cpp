@@ -151,14 +151,12 @@ void dialog_layout_resize(DialogHandle *dialog)
 }
 
 // The request carries pointers into this process, so only the dialog's
-// owner may send it.
+// owner may send it; the status is the message's own answer.
 int dlg_layout(int count, char **operands, DialogHandle *dialog)
 {
-    if (!dialog_owned_here(dialog)) {
-        shell_error("dlg %s may not be run from a subshell or pipeline", "layout");
+    if (!dialog_pointer_allowed(dialog, "layout"))
         return 2;
-    }
     LayoutRequest request = {operands, count, 1};
-    user32.SendMessageA((HWND)dialog->window, DLG_MSG_LAYOUT, 0, (LPARAM)&request);
-    return request.status == 2 ? dlg_usage() : request.status;
+    int status = (int)user32.SendMessageA((HWND)dialog->window, DLG_MSG_LAYOUT, 0, (LPARAM)&request);
+    return status == 2 ? dlg_usage() : status;
 }

@@ -28,15 +28,38 @@ struct User32Calls {
     HDC(WINAPI *BeginPaint)(HWND, LPPAINTSTRUCT);
     BOOL(WINAPI *EndPaint)(HWND, const PAINTSTRUCT *);
     int(WINAPI *MapWindowPoints)(HWND, HWND, LPPOINT, UINT);
-    // The dlg built-in's content commands and the layout of its dialogs.
+    // The dlg built-in's dialog threads and window commands.
+    INT_PTR(WINAPI *DialogBoxIndirectParamA)(HINSTANCE, LPCDLGTEMPLATEA, HWND, DLGPROC, LPARAM);
     LRESULT(WINAPI *SendMessageA)(HWND, UINT, WPARAM, LPARAM);
+    BOOL(WINAPI *PostMessageA)(HWND, UINT, WPARAM, LPARAM);
+    HWND(WINAPI *GetForegroundWindow)(void);
+    BOOL(WINAPI *SetForegroundWindow)(HWND);
     BOOL(WINAPI *IsWindow)(HWND);
+    ATOM(WINAPI *RegisterClassA)(const WNDCLASSA *);
+    BOOL(WINAPI *UnregisterClassA)(LPCSTR, HINSTANCE);
+    BOOL(WINAPI *GetClassInfoA)(HINSTANCE, LPCSTR, LPWNDCLASSA);
+    LRESULT(WINAPI *DefDlgProcA)(HWND, UINT, WPARAM, LPARAM);
+    HCURSOR(WINAPI *SetCursor)(HCURSOR);
+    DWORD(WINAPI *GetClassLongA)(HWND, int);
+    DWORD(WINAPI *SetClassLongA)(HWND, int, LONG);
+    HCURSOR(WINAPI *LoadCursorA)(HINSTANCE, LPCSTR);
+    BOOL(WINAPI *GetCursorPos)(LPPOINT);
+    BOOL(WINAPI *SetCursorPos)(int, int);
+    BOOL(WINAPI *GetWindowPlacement)(HWND, WINDOWPLACEMENT *);
     BOOL(WINAPI *RedrawWindow)(HWND, const RECT *, HRGN, UINT);
+    BOOL(WINAPI *ShowWindow)(HWND, int);
+    HWND(WINAPI *CreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
+                                  HINSTANCE, LPVOID);
+    int(WINAPI *GetClassNameA)(HWND, LPSTR, int);
+    BOOL(WINAPI *EnableWindow)(HWND, BOOL);
+    HICON(WINAPI *CreateIconFromResource)(PBYTE, DWORD, BOOL, DWORD);
+    int(WINAPI *LookupIconIdFromDirectory)(PBYTE, BOOL);
     HDC(WINAPI *GetDC)(HWND);
     int(WINAPI *ReleaseDC)(HWND, HDC);
+    BOOL(WINAPI *GetClientRect)(HWND, LPRECT);
+    // The dlg built-in's content commands and the layout of its dialogs.
     BOOL(WINAPI *IsIconic)(HWND);
     BOOL(WINAPI *MapDialogRect)(HWND, LPRECT);
-    BOOL(WINAPI *GetClientRect)(HWND, LPRECT);
     HWND(WINAPI *GetWindow)(HWND, UINT);
     int(WINAPI *GetDlgCtrlID)(HWND);
     HDWP(WINAPI *BeginDeferWindowPos)(int);
@@ -52,6 +75,9 @@ struct Gdi32Calls {
     BOOL(WINAPI *DeleteDC)(HDC);
     BOOL(WINAPI *DeleteObject)(HGDIOBJ);
     int(WINAPI *GetObjectA)(HANDLE, int, LPVOID);
+    HFONT(WINAPI *CreateFontIndirectA)(const LOGFONTA *);
+    HBITMAP(WINAPI *CreateDIBitmap)(HDC, const BITMAPINFOHEADER *, DWORD, const void *,
+                                    const BITMAPINFO *, UINT);
     // The dlg built-in's list boxes measure their strings.
     BOOL(WINAPI *GetTextExtentPoint32A)(HDC, LPCSTR, int, LPSIZE);
     HGDIOBJ(WINAPI *GetStockObject)(int);

@@ -22,6 +22,9 @@
 //   rect ID               the control's screen rectangle: left top right bottom
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
+//   state ID              "enabled" or "disabled", then "focused" when the
+//                         control has its thread's keyboard focus
+//   image ID              what a static control shows: icon, bitmap or none
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
 //                         boxes as they come ("caption: ..." and "text: ...")
@@ -457,6 +460,27 @@ static int wait_gone(void)
     return 0;
 }
 
+static int print_state(HWND control)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(control, nullptr);
+    bool focused = GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
+    printf("%s%s\n", IsWindowEnabled(control) ? "enabled" : "disabled", focused ? " focused" : "");
+    return 0;
+}
+
+static int print_image(HWND control)
+{
+    if (send(control, STM_GETIMAGE, IMAGE_ICON, 0) > 0)
+        printf("icon\n");
+    else if (send(control, STM_GETIMAGE, IMAGE_BITMAP, 0) > 0)
+        printf("bitmap\n");
+    else
+        printf("none\n");
+    return 0;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
@@ -501,6 +525,10 @@ static int run_command(HWND window, int argc, char **argv)
     }
     if (strcmp(command, "rows") == 0 && argc == 2)
         return print_rows(control);
+    if (strcmp(command, "state") == 0 && argc == 2)
+        return print_state(control);
+    if (strcmp(command, "image") == 0 && argc == 2)
+        return print_image(control);
     if (strcmp(command, "heading") == 0 && argc == 3)
         return click_heading(control, atoi(argv[2]));
     return 2;
