@@ -27,7 +27,7 @@ script=$!
 wait_stage() {
     local _
     for _ in $(seq 1 900); do
-        grep -qx "$1" stages.txt 2>/dev/null && return 0
+        tr -d '\r' <stages.txt 2>/dev/null | grep -qx "$1" && return 0
         sleep 0.1
     done
     echo "stage $1 never came"
@@ -96,9 +96,8 @@ check "layout: after a resize 2003 is centred again" \
     "$(( $(gap $(( ${three[0]} - dl )) $(( dr - ${three[2]} ))) <= 1 ))" 1
 drive -T Layout click 2008
 wait_stage errors
-for i in $(seq 1 25); do
-    drive -T Layout resize $((300 + i * 7)) $((240 + i * 3))
-done
+drive -T Layout resize 300 240 200
+check "layout: the driver's resize loop" "$drove_st" 0
 touch stop.txt
 wait_stage looped
 check "layout: the dialog is still there after the resize loop" "$(drive -T Layout wait; echo $drove_st)" 0

@@ -18,7 +18,9 @@
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
 //   close                 posts WM_CLOSE
-//   resize WIDTH HEIGHT   sets the window's outer size
+//   resize WIDTH HEIGHT [COUNT]
+//                         sets the window's outer size; with COUNT, COUNT
+//                         times, growing by a pixel each time
 //   rect ID               the control's screen rectangle: left top right bottom
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
@@ -511,11 +513,14 @@ static int run_command(HWND window, int argc, char **argv)
         return type_keys(window, argv[1]);
     if (strcmp(command, "close") == 0 && argc == 1)
         return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    if (strcmp(command, "resize") == 0 && argc == 3)
-        return SetWindowPos(window, nullptr, 0, 0, atoi(argv[1]), atoi(argv[2]),
-                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
-                   ? 0
-                   : 1;
+    if (strcmp(command, "resize") == 0 && (argc == 3 || argc == 4)) {
+        int count = argc == 4 ? atoi(argv[3]) : 1;
+        for (int i = 0; i < count; i++)
+            if (!SetWindowPos(window, nullptr, 0, 0, atoi(argv[1]) + i, atoi(argv[2]) + i,
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+                return 1;
+        return 0;
+    }
     if (strcmp(command, "rect") == 0 && argc == 2) {
         RECT r;
         if (!GetWindowRect(control, &r))

@@ -16,9 +16,17 @@ try() {
     e=${e#dlg: }
     print -r -- "$s|$e"
 }
+# The lines of err.txt without the shell's prefix.
+messages() {
+    while read -r e; do
+        e=${e#dlg: }
+        e=${e#*content.ksh [0-9]*: }
+        report "  ${e#dlg: }"
+    done <err.txt
+}
 # Waits for the click on button $1; other events (resizes) pass by.
 next() {
-    while dlg event m c; do
+    while dlg event -d "$h" m c; do
         print -r -- "$m $c" >>events.txt
         [ "$m $c" = "command $1" ] && return 0
     done
@@ -94,20 +102,21 @@ for rule in "stretch widthof(2003,50) width(parent)" "move left(2999) left(paren
     IFS=' 	
 '
     dlg layout "${rules[@]}" 2>err.txt
-    s=$?
-    report "layout error $s"
-    sed -e 's/^dlg: //' -e 's/^.*content\.ksh [0-9]*: //' -e 's/^dlg: //' err.txt
+    report "layout error $?"
+    messages
 done
-report "layout without rules $(try layout)"
+dlg layout 2>err.txt
+report "layout without rules $?"
+messages
 stage errors
 # The test resizes the dialog again and again meanwhile.
-i=0 failed=0 limit=$((SECONDS + 90))
-while [ ! -f stop.txt ] && ((SECONDS < limit)); do
+i=0 failed=0 limit=$((SECONDS + 300))
+while [ ! -f stop.txt ] && [ $SECONDS -lt $limit ]; do
     dlg layout "stretch right(2004) right(parent) -8" "hcenter group(2001,2003) child(parent)" ||
         failed=$((failed + 1))
     i=$((i + 1))
 done
-report "layout under resizes: $failed failed"
+report "layout under resizes: $failed failed, more than 10 runs $((i > 10))"
 dlg layout "stretch right(2004) right(parent) -8"
 stage looped
 next 2009
