@@ -166,7 +166,29 @@ check "the script's steps" "$(cat driven.out)" "$(sed "s/@PID@/${pid:-none}/" "$
 check "the script's messages" "$(grep -v -e '^\[' -e '^  ' -e '^X connection' driven.err)" \
     "DeleteObject failed: Invalid handle. "
 
-# ---- Ctrl-C on the console queues "break" ------------------------------------
+# ---- the previous foreground window ------------------------------------------
+# Driven, then Pictures, then Extended come up; with Driven brought forward,
+# closing Extended gives the foreground back to Pictures, which held it
+# before Extended came up.
+rm -f stages.txt
+cp "$here/foreground.ksh" .
+timeout 200 wine "$ZQV_TOOLS/wl.exe" -s foreground.st "$ZQV_BIN/sh.exe" foreground.ksh \
+    driven.res "$(windows_path "$module")" >foreground.raw 2>foreground.eraw </dev/null &
+fore=$!
+wait_stage three
+drive -t 20 -T Extended wait
+drive -T Driven activate
+drive foreground
+check "foreground: the driver brought Driven forward" "$drove" Driven
+drive -T Driven click 1007
+wait_stage closed
+drive foreground
+check "close: the foreground goes back to the window before the dialog" "$drove" Pictures
+drive -T Pictures click 1
+wait $fore
+check "foreground: the script's end" "$(tr -d '\r' <foreground.raw)|$(cat foreground.st)" \
+    "done command 1|0x00000000"
+
 # The script runs in a detached tmux pane, whose pane gives Wine a console
 # (without wl.exe, which the console's Ctrl-C would end).
 sock=zqvdlg$$
