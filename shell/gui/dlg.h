@@ -119,6 +119,8 @@ struct DlgState {
     int32_t current_row;
 };
 extern DlgState dlg_state;
+// The argument of an option the running sub-command was given, else null.
+const char *dlg_option(int letter);
 
 int dlg_builtin(int argc, char **argv);
 // "Usage: dlg %s" with the running row's usage; returns 2.
