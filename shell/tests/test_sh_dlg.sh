@@ -139,6 +139,14 @@ keep_shot dlg-windowed
 drive -T Retitled click 1007
 wait_stage centred
 check "setpos -x -1 -y -1: centred" "$(centred Retitled)" 1
+# A control is centred in the dialog's client area, whose side borders are
+# alike: its middle is the window's middle across.
+drive -T Retitled rect 0
+read -r l t r b <<<"$drove"
+drive -T Retitled rect 1001
+read -r cl ct cr cb <<<"$drove"
+check "setpos -c -x -1 -y -1: the control centred in the dialog" \
+    "$(($(gap $((l + r)) $((cl + cr))) <= 2 && ct > t && cb < b))" 1
 drive -T Retitled click 1007
 
 wait_stage added
@@ -177,6 +185,8 @@ timeout 200 wine "$ZQV_TOOLS/wl.exe" -s foreground.st "$ZQV_BIN/sh.exe" foregrou
 fore=$!
 wait_stage three
 drive -t 20 -T Extended wait
+drive -T Driven rect 0
+check "load -x -y: the dialog's place in pixels" "$(cut -d' ' -f1,2 <<<"$drove")" "30 40"
 drive -T Driven activate
 drive foreground
 check "foreground: the driver brought Driven forward" "$drove" Driven

@@ -76,6 +76,7 @@ report "font delete $?"
 dlg font -d "$fv"
 report "font delete again $?"
 dlg setpos -x -1 -y -1
+dlg setpos -c 1001 -x -1 -y -1
 stage centred
 await
 

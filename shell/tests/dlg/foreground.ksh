@@ -2,7 +2,7 @@
 # foreground back when that dialog ends.
 #   sh foreground.ksh RES MODULE
 stage() { print -r -- "$1" >>stages.txt; }
-dlg load -r a "$1" 101
+dlg load -r a -x 30 -y 40 "$1" 101
 dlg load -r x "$1" 102
 dlg load -r b "$2" MAIN
 stage three
