@@ -156,7 +156,7 @@ dlg load -r p "$self" 102
 report "pictures $? $p"
 dlg debug >debug.txt
 while read -r line; do
-    case $line in Graphic*) report "$line" ;; esac
+    case $line in "Dialog Handle "[0-9]:|Resource*|Flags*|Class*|Graphic*) report "$line" ;; esac
 done <debug.txt
 stage pictures
 dlg event -d "$p" m c
