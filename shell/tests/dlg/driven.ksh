@@ -118,6 +118,8 @@ try event m c | { read -r line; print -r -- "$line"; }
 (try close)
 try addcontrol -t NoSuchClass -C 2002
 try addcontrol -t Button -C 2001 -n Added -x 5 -y 150 -w 60 -h 20
+try addcontrol -t ScrollBar -C 2004 -x 70 -y 150 -w 60 -h 16
+try settext -c 2004 x
 try busy 1
 try busy 1
 try settext x
