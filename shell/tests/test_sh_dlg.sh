@@ -124,6 +124,7 @@ drive -T Driven close
 wait_stage closed
 drive -T Driven click 1001
 drive -T Driven click 1004
+drive -T Driven settext 1002 typed
 drive -T Driven click 1007
 
 wait_stage windowed

@@ -39,6 +39,8 @@ dlg event m c
 report "first $m $c"
 dlg event m c
 report "second $m $c"
+dlg event m c
+report "third $m $c"
 limit=$((SECONDS + 20))
 until dlg event || [ $SECONDS -gt $limit ]; do :; done
 report "peek $?"
