@@ -150,6 +150,10 @@ check "setpos -c -x -1 -y -1: the control centred in the dialog" \
     "$(($(gap $((l + r)) $((cl + cr))) <= 2 && ct > t && cb < b))" 1
 drive -T Retitled click 1007
 
+wait_stage busy
+drive -T Retitled text 1005
+check "busy 1: the dialog's thread answers no message" "$drove" ""
+touch busy.seen
 wait_stage added
 drive -T Retitled text 2001
 check "addcontrol: the new control with its text" "$drove" Added

@@ -125,7 +125,13 @@ try settext -c 2004 x
 try busy 1
 try busy 1
 try settext x
-try busy 0
+stage busy
+# While the test finds the busy dialog deaf, a quiet dialog's time-outs
+# pass the time.
+dlg load -r q "$res" 102
+until [ -f busy.seen ]; do dlg event -d $q -t 200 m c; done
+dlg close -d $q
+try busy -d 0 0
 try settext -c 1005 After
 stage added
 await
