@@ -48,7 +48,7 @@ res_resource driven.res 2 201 bitmap201.bin
 } >driven.ksh
 # ---- dlg list: dumps and bad files ------------------------------------------
 sh_run names -c 'dlg list driven.res'
-check "list: the dialogs of a .res file" "$(cat names.out)|$ran" $'101\n102\n103|0x00000000'
+check "list: the dialogs of a .res file" "$(cat names.out)|$ran" $'101\n102\n103\n104|0x00000000'
 sh_run dump -c 'dlg list driven.res 101'
 check "list: the .res dump as resource-script text" "$(cat dump.out)" "$(cat "$here/driven-101.txt")"
 check "list: the .res dump's status" "$ran" 0x00000000

@@ -158,6 +158,8 @@ dlg close -d 1
 report "child closed $?"
 try settext -c 1005 Back
 try load "$res" 103
+try load "$res" 104
+try load damaged.ksh 101
 try load "$res" 999
 try load "$res"x 101
 
