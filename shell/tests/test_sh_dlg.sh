@@ -151,7 +151,9 @@ check "setpos -c -x -1 -y -1: the control centred in the dialog" \
 drive -T Retitled click 1007
 
 wait_stage busy
-drive -T Retitled text 1005
+# Under Wine the driver's timed message to a thread that waits outside its
+# message loop never returns: the time limit ends it.
+DRIVE_TIMEOUT=8 drive -T Retitled text 1005
 check "busy 1: the dialog's thread answers no message" "$drove" ""
 touch busy.seen
 wait_stage added
