@@ -119,6 +119,8 @@ struct DlgState {
     int32_t current_row;
 };
 extern DlgState dlg_state;
+// The argument of an option the running sub-command was given, else null.
+const char *dlg_option(int letter);
 
 int dlg_builtin(int argc, char **argv);
 // "Usage: dlg %s" with the running row's usage; returns 2.
@@ -140,7 +142,8 @@ bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword);
 // record: 1, or 0 after a message.
 int dialog_source_load(const char *path, const char *id_text, DialogHandle *dialog,
                        bool load_images);
-// Releases what dialog_source_load put in a record that was never shown.
+// Releases what dialog_source_load put in a record: the module, the
+// template copy, the pictures and the id text.
 void dialog_source_release(DialogHandle *dialog);
 // The record's number in dialog_table.
 int dialog_number(const DialogHandle *dialog);

@@ -106,6 +106,12 @@ static int find_row(const char *keyword)
     return -1;
 }
 
+const char *dlg_option(int letter)
+{
+    unsigned char index = (unsigned char)letter;
+    return dlg_state.option_given[index] ? dlg_state.option_value[index] : nullptr;
+}
+
 int dlg_usage(void)
 {
     shell_error("Usage: dlg %s", dlg_commands[dlg_state.current_row].usage);

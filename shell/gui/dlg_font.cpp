@@ -42,11 +42,6 @@ static const FontKeyword families[] = {{"FF_DECORATIVE", 80}, {"FF_DONTCARE", 0}
                                        {"FF_SCRIPT", 64},     {"FF_SWISS", 32},
                                        {nullptr, 0}};
 
-static const char *option(int letter)
-{
-    return dlg_state.option_given[letter] ? dlg_state.option_value[letter] : nullptr;
-}
-
 static void list_keywords(int letter, const char *argument, const FontKeyword *table)
 {
     char text[FONT_MESSAGE_ROOM + 16];
@@ -97,7 +92,7 @@ static bool font_numbers(LOGFONTA *font)
                    {'o', &font->lfOrientation},
                    {'W', &font->lfWeight}};
     for (const auto &n : numbers)
-        if (const char *text = option(n.letter)) {
+        if (const char *text = dlg_option(n.letter)) {
             char *end;
             *n.field = (LONG)strtoul(text, &end, 0);
             if (*end) {
@@ -121,13 +116,13 @@ static bool font_keywords(LOGFONTA *font)
                     {'P', pitches, &font->lfPitchAndFamily}};
     font->lfCharSet = DEFAULT_CHARSET;
     for (const auto &k : keywords)
-        if (const char *text = option(k.letter)) {
+        if (const char *text = dlg_option(k.letter)) {
             unsigned value;
             if (!font_option_value(k.letter, k.table, text, &value))
                 return false;
             *k.field = (BYTE)value;
         }
-    if (const char *text = option('F')) {
+    if (const char *text = dlg_option('F')) {
         unsigned value;
         if (!font_option_value('F', families, text, &value))
             return false;
@@ -146,7 +141,7 @@ static bool other_font_options(void)
 
 int dlg_font(int, char **operands, DialogHandle *)
 {
-    if (option('d') || dlg_state.option_given['d']) {
+    if (dlg_state.option_given['d']) {
         if (other_font_options()) {
             shell_error("dlg font: -d is mutually exclusive with all other font options");
             return 1;
@@ -160,7 +155,7 @@ int dlg_font(int, char **operands, DialogHandle *)
     font.lfItalic = dlg_state.option_given['I'] ? 1 : 0;
     font.lfUnderline = dlg_state.option_given['U'] ? 1 : 0;
     font.lfStrikeOut = dlg_state.option_given['S'] ? 1 : 0;
-    if (const char *face = option('f'))
+    if (const char *face = dlg_option('f'))
         snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
     HFONT handle = bind_gdi32() ? gdi32.CreateFontIndirectA(&font) : nullptr;
     if (!handle) {

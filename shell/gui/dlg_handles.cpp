@@ -48,13 +48,15 @@ static bool make_events(DialogHandle *dialog)
 {
     dialog->ready_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     dialog->events_pending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!dialog->busy_release)
-        dialog->busy_release = CreateSemaphoreA(nullptr, 0, BUSY_RELEASE_MAX, nullptr);
+    // A release left over when a busy dialog ended before it took it must
+    // not reach the next dialog of the record: each dialog has its own.
+    dialog->busy_release = CreateSemaphoreA(nullptr, 0, BUSY_RELEASE_MAX, nullptr);
     if (dialog->ready_event && dialog->events_pending && dialog->busy_release)
         return true;
     shell_error("couldn't create event!");
     close_handle(&dialog->ready_event);
     close_handle(&dialog->events_pending);
+    close_handle(&dialog->busy_release);
     return false;
 }
 
@@ -68,6 +70,7 @@ static bool dialog_started(DialogHandle *dialog)
         return true;
     WaitForSingleObject(dialog->thread, INFINITE);
     close_handle(&dialog->events_pending);
+    close_handle(&dialog->busy_release);
     close_handle(&dialog->thread);
     return false;
 }
@@ -111,6 +114,7 @@ int dlg_load(int, char **operands, DialogHandle *)
         shell_error("!Unable to create dialog handler thread.");
         close_handle(&dialog->ready_event);
         close_handle(&dialog->events_pending);
+        close_handle(&dialog->busy_release);
         dialog_source_release(dialog);
         return LOAD_REFUSED;
     }
@@ -163,6 +167,7 @@ int dlg_close(int, char **, DialogHandle *dialog)
     dialog->buffer_used = 0;
     dialog_queue_unlock(dialog);
     close_handle(&dialog->thread);
+    close_handle(&dialog->busy_release);
     dialog->use_count = 0;
     dialog->window = nullptr;
     free(dialog->rules);

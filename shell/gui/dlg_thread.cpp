@@ -77,6 +77,10 @@ static INT_PTR notify(DialogHandle *dialog, const NMHDR *header)
     return 0;
 }
 
+// Notification codes as the list and combo boxes share them: 1 a new
+// selection, 2 a double click, 5 a combo box's edited text.
+enum { NOTIFY_SELECT = 1, NOTIFY_DOUBLE = 2, NOTIFY_EDIT = 5 };
+
 static INT_PTR command(DialogHandle *dialog, WPARAM w)
 {
     int id = LOWORD(w);
@@ -84,13 +88,13 @@ static INT_PTR command(DialogHandle *dialog, WPARAM w)
     case BN_CLICKED:
         dialog_post_event(dialog, "command %d", id);
         return 1;
-    case 1:
+    case NOTIFY_SELECT:
         dialog_post_event(dialog, "select %d", id);
         break;
-    case 2:
+    case NOTIFY_DOUBLE:
         dialog_post_event(dialog, "double %d", id);
         break;
-    case 5:
+    case NOTIFY_EDIT:
     case EN_CHANGE:
         dialog_post_event(dialog, "edit %d", id);
         break;

@@ -9,11 +9,6 @@
 #include <strings.h>
 #include <rt/fd.h>
 
-static const char *option(int letter)
-{
-    return dlg_state.option_given[letter] ? dlg_state.option_value[letter] : nullptr;
-}
-
 // The control named by -c, else the dialog.
 static HWND target(DialogHandle *dialog)
 {
@@ -32,9 +27,9 @@ int dlg_winhelp(int, char **operands, DialogHandle *dialog)
 {
     UINT command = HELP_FORCEFILE;
     unsigned long context = 0;
-    if (option('q')) {
+    if (dlg_option('q')) {
         command = HELP_QUIT;
-    } else if (const char *id = option('C')) {
+    } else if (const char *id = dlg_option('C')) {
         if (!whole_number(id, &context)) {
             shell_error("Invalid context-id");
             return 1;
@@ -59,7 +54,7 @@ int dlg_getpos(int, char **, DialogHandle *dialog)
         long value;
     } parts[] = {{'x', r.left}, {'y', r.top}, {'w', r.right - r.left}, {'h', r.bottom - r.top}};
     for (const auto &part : parts)
-        if (const char *name = option(part.letter))
+        if (const char *name = dlg_option(part.letter))
             if (dlg_set_result_number(name, part.value) != 0)
                 return 2;
     return 0;
@@ -67,7 +62,7 @@ int dlg_getpos(int, char **, DialogHandle *dialog)
 
 int dlg_setpos(int, char **, DialogHandle *dialog)
 {
-    const char *x = option('x'), *y = option('y'), *w = option('w'), *h = option('h');
+    const char *x = dlg_option('x'), *y = dlg_option('y'), *w = dlg_option('w'), *h = dlg_option('h');
     if (!x != !y || !w != !h)
         return dlg_usage();
     HWND window = target(dialog);
@@ -126,7 +121,7 @@ static HCURSOR named_cursor(const char *keyword)
 int dlg_cursor(int count, char **operands, DialogHandle *dialog)
 {
     HCURSOR cursor;
-    if (const char *handle = option('h')) {
+    if (const char *handle = dlg_option('h')) {
         cursor = (HCURSOR)(intptr_t)atol(handle);
     } else {
         if (count != 1)
@@ -140,9 +135,9 @@ int dlg_cursor(int count, char **operands, DialogHandle *dialog)
     if (user32.GetCursorPos(&at))
         user32.SetCursorPos(at.x, at.y);
     dialog->flags &= ~DIALOG_OWN_CURSOR;
-    if (option('a'))
+    if (dlg_option('a'))
         dialog->flags |= DIALOG_OWN_CURSOR;
-    if (const char *name = option('p'))
+    if (const char *name = dlg_option('p'))
         return dlg_set_result_number(name, (long)previous);
     return 0;
 }
@@ -193,7 +188,7 @@ int dlg_enabled(int, char **operands, DialogHandle *)
 
 static uint32_t number_option(int letter)
 {
-    const char *text = option(letter);
+    const char *text = dlg_option(letter);
     return text ? (uint32_t)strtoul(text, nullptr, 0) : 0;
 }
 
@@ -202,14 +197,14 @@ int dlg_addcontrol(int, char **, DialogHandle *dialog)
     if (!dialog_pointer_allowed(dialog, "addcontrol"))
         return 1;
     unsigned long id = 0;
-    if (const char *text = option('C'))
+    if (const char *text = dlg_option('C'))
         if (!whole_number(text, &id)) {
             shell_error("Control %s: Bad control ID", text);
             return 2;
         }
     AddControlRequest request = {};
-    request.text = option('n');
-    request.class_name = option('t');
+    request.text = dlg_option('n');
+    request.class_name = dlg_option('t');
     request.style = number_option('s') | WS_CHILD | WS_VISIBLE;
     request.id = (uint32_t)id;
     request.x = (int32_t)number_option('x');

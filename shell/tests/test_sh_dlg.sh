@@ -48,7 +48,7 @@ res_resource driven.res 2 201 bitmap201.bin
 } >driven.ksh
 # ---- dlg list: dumps and bad files ------------------------------------------
 sh_run names -c 'dlg list driven.res'
-check "list: the dialogs of a .res file" "$(cat names.out)|$ran" $'101\n102\n103|0x00000000'
+check "list: the dialogs of a .res file" "$(cat names.out)|$ran" $'101\n102\n103\n104|0x00000000'
 sh_run dump -c 'dlg list driven.res 101'
 check "list: the .res dump as resource-script text" "$(cat dump.out)" "$(cat "$here/driven-101.txt")"
 check "list: the .res dump's status" "$ran" 0x00000000
@@ -124,6 +124,7 @@ drive -T Driven close
 wait_stage closed
 drive -T Driven click 1001
 drive -T Driven click 1004
+drive -T Driven settext 1002 typed
 drive -T Driven click 1007
 
 wait_stage windowed
@@ -139,8 +140,22 @@ keep_shot dlg-windowed
 drive -T Retitled click 1007
 wait_stage centred
 check "setpos -x -1 -y -1: centred" "$(centred Retitled)" 1
+# A control is centred in the dialog's client area, whose side borders are
+# alike: its middle is the window's middle across.
+drive -T Retitled rect 0
+read -r l t r b <<<"$drove"
+drive -T Retitled rect 1001
+read -r cl ct cr cb <<<"$drove"
+check "setpos -c -x -1 -y -1: the control centred in the dialog" \
+    "$(($(gap $((l + r)) $((cl + cr))) <= 2 && ct > t && cb < b))" 1
 drive -T Retitled click 1007
 
+wait_stage busy
+# Under Wine the driver's timed message to a thread that waits outside its
+# message loop never returns: the time limit ends it.
+DRIVE_TIMEOUT=8 drive -T Retitled text 1005
+check "busy 1: the dialog's thread answers no message" "$drove" ""
+touch busy.seen
 wait_stage added
 drive -T Retitled text 2001
 check "addcontrol: the new control with its text" "$drove" Added
@@ -166,7 +181,31 @@ check "the script's steps" "$(cat driven.out)" "$(sed "s/@PID@/${pid:-none}/" "$
 check "the script's messages" "$(grep -v -e '^\[' -e '^  ' -e '^X connection' driven.err)" \
     "DeleteObject failed: Invalid handle. "
 
-# ---- Ctrl-C on the console queues "break" ------------------------------------
+# ---- the previous foreground window ------------------------------------------
+# Driven, then Pictures, then Extended come up; with Driven brought forward,
+# closing Extended gives the foreground back to Pictures, which held it
+# before Extended came up.
+rm -f stages.txt
+cp "$here/foreground.ksh" .
+timeout 200 wine "$ZQV_TOOLS/wl.exe" -s foreground.st "$ZQV_BIN/sh.exe" foreground.ksh \
+    driven.res "$(windows_path "$module")" >foreground.raw 2>foreground.eraw </dev/null &
+fore=$!
+wait_stage three
+drive -t 20 -T Extended wait
+drive -T Driven rect 0
+check "load -x -y: the dialog's place in pixels" "$(cut -d' ' -f1,2 <<<"$drove")" "30 40"
+drive -T Driven activate
+drive foreground
+check "foreground: the driver brought Driven forward" "$drove" Driven
+drive -T Driven click 1007
+wait_stage closed
+drive foreground
+check "close: the foreground goes back to the window before the dialog" "$drove" Pictures
+drive -T Pictures click 1
+wait $fore
+check "foreground: the script's end" "$(tr -d '\r' <foreground.raw)|$(cat foreground.st)" \
+    "done command 1|0x00000000"
+
 # The script runs in a detached tmux pane, whose pane gives Wine a console
 # (without wl.exe, which the console's Ctrl-C would end).
 sock=zqvdlg$$

@@ -27,6 +27,8 @@
 //   state ID              "enabled" or "disabled", then "focused" when the
 //                         control has its thread's keyboard focus
 //   image ID              what a static control shows: icon, bitmap or none
+//   activate              brings the window to the foreground
+//   foreground            the title of the foreground window (no -T or -C)
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   boxes [-c COUNT]      reads, prints and presses OK on COUNT (1) message
 //                         boxes as they come ("caption: ..." and "text: ...")
@@ -534,6 +536,8 @@ static int run_command(HWND window, int argc, char **argv)
         return print_state(control);
     if (strcmp(command, "image") == 0 && argc == 2)
         return print_image(control);
+    if (strcmp(command, "activate") == 0 && argc == 1)
+        return SetForegroundWindow(window) ? 0 : 1;
     if (strcmp(command, "heading") == 0 && argc == 3)
         return click_heading(control, atoi(argv[2]));
     return 2;
@@ -561,6 +565,14 @@ int main(int argc, char **argv)
         return read_boxes(argc, argv);
     if (strcmp(argv[0], "shot") == 0 && argc == 2)
         return save_screenshot(argv[1]);
+    if (strcmp(argv[0], "foreground") == 0 && argc == 1) {
+        HWND front = GetForegroundWindow();
+        if (!front)
+            return 1;
+        print_text_line(front);
+        fflush(stdout);
+        return 0;
+    }
     if (!want_title && !want_class)
         return 2;
     if (strcmp(argv[0], "gone") == 0 && argc == 1)

@@ -39,6 +39,8 @@ dlg event m c
 report "first $m $c"
 dlg event m c
 report "second $m $c"
+dlg event m c
+report "third $m $c"
 limit=$((SECONDS + 20))
 until dlg event || [ $SECONDS -gt $limit ]; do :; done
 report "peek $?"
@@ -76,6 +78,7 @@ report "font delete $?"
 dlg font -d "$fv"
 report "font delete again $?"
 dlg setpos -x -1 -y -1
+dlg setpos -c 1001 -x -1 -y -1
 stage centred
 await
 
@@ -117,10 +120,18 @@ try event m c | { read -r line; print -r -- "$line"; }
 (try close)
 try addcontrol -t NoSuchClass -C 2002
 try addcontrol -t Button -C 2001 -n Added -x 5 -y 150 -w 60 -h 20
+try addcontrol -t ScrollBar -C 2004 -x 70 -y 150 -w 60 -h 16
+try settext -c 2004 x
 try busy 1
 try busy 1
 try settext x
-try busy 0
+stage busy
+# While the test finds the busy dialog deaf, a quiet dialog's time-outs
+# pass the time.
+dlg load -r q "$res" 102
+until [ -f busy.seen ]; do dlg event -d $q -t 200 m c; done
+dlg close -d $q
+try busy -d 0 0
 try settext -c 1005 After
 stage added
 await
@@ -147,6 +158,8 @@ dlg close -d 1
 report "child closed $?"
 try settext -c 1005 Back
 try load "$res" 103
+try load "$res" 104
+try load damaged.ksh 101
 try load "$res" 999
 try load "$res"x 101
 
@@ -155,7 +168,7 @@ dlg load -r p "$self" 102
 report "pictures $? $p"
 dlg debug >debug.txt
 while read -r line; do
-    case $line in Graphic*) report "$line" ;; esac
+    case $line in "Dialog Handle "[0-9]:|Resource*|Flags*|Class*|Graphic*) report "$line" ;; esac
 done <debug.txt
 stage pictures
 dlg event -d "$p" m c
