@@ -13,14 +13,6 @@ start_gui_rig
 here=$ZQV_SRC/shell/tests/dlgctl
 cp "$ZQV_BUILD/shell/dlgctl/content.res" "$here/content.ksh" .
 
-# Until the dlg built-in is in the shell there is nothing to drive.
-timeout 60 wine "$ZQV_TOOLS/wl.exe" "$ZQV_BIN/sh.exe" -c 'dlg help' </dev/null >/dev/null 2>&1
-if [ $? -ne 0 ]; then
-    echo "SKIP: the shell has no dlg built-in"
-    check_summary
-    exit
-fi
-
 timeout 400 wine "$ZQV_TOOLS/wl.exe" -s content.st "$ZQV_BIN/sh.exe" content.ksh content.res \
     >content.raw 2>content.eraw </dev/null &
 script=$!
