@@ -43,7 +43,6 @@
 #define MSG_DESCRIBE_CORRUPT "1421##%s is corrupt"
 #define MSG_TOP_LEVEL_EXIT "1678##cannot exit from top level shell"
 // A row of the built-in table whose handler is not part of this shell yet.
-#define MSG_BUILTIN_MISSING "not available in this shell yet"
 // The executor's.
 #define MSG_NO_FD_AVAILABLE "5647##!no file descriptor available"
 #define MSG_AMBIGUOUS "1339##ambiguous redirection"

@@ -1054,6 +1054,37 @@ static void test_win95(void)
     test_case(nullptr);
 }
 
+// One signalled handle among more than the system waits on at once: the
+// one found, not a failed wait; nothing signalled times out.
+static void test_wait_any_handle(void)
+{
+    enum { MANY = 130 };
+    HANDLE events[MANY];
+    for (HANDLE &e : events)
+        e = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Case {
+        int count, signalled;
+        unsigned long timeout;
+        int want;
+    } cases[] = {
+        {3, 2, 0, 2},        {MANY, -1, 0, -1},     {MANY, -1, 200, -1},
+        {MANY, 0, 1000, 0},  {MANY, 70, 1000, 70},  {MANY, MANY - 1, 0, MANY - 1},
+    };
+    for (const Case &c : cases) {
+        test_case("wait_any_handle over many handles");
+        for (HANDLE e : events)
+            ResetEvent(e);
+        if (c.signalled >= 0)
+            SetEvent(events[c.signalled]);
+        DWORD start = GetTickCount();
+        CHECK_EQ(wait_any_handle((void *const *)events, c.count, c.timeout), c.want);
+        if (c.want == -1)
+            CHECK(GetTickCount() - start + 20 >= c.timeout);
+    }
+    for (HANDLE e : events)
+        CloseHandle(e);
+}
+
 int main(int argc, char **argv, char **)
 {
     if (argc > 1 && strcmp(argv[1], "win95") == 0) {
@@ -1066,6 +1097,7 @@ int main(int argc, char **argv, char **)
     test_batch();
     test_wait_status();
     test_many_children();
+    test_wait_any_handle();
     test_exec();
     test_search();
     test_association_command();

@@ -164,6 +164,37 @@ static int wait_any(void **handles, int n, bool no_hang, HANDLE *which)
     }
 }
 
+// Above 64 handles the groups are polled, then waited on in turn for a
+// slice each until the time is up.
+int wait_any_handle(void *const *handles, int count, unsigned long timeout_ms)
+{
+    if (count <= WAIT_GROUP) {
+        DWORD r = WaitForMultipleObjects((DWORD)count, (HANDLE *)handles, FALSE, timeout_ms);
+        if (r < WAIT_OBJECT_0 + (DWORD)count)
+            return (int)(r - WAIT_OBJECT_0);
+        if (r == WAIT_TIMEOUT)
+            return -1;
+        errno_from_win32();
+        return -2;
+    }
+    DWORD start = GetTickCount();
+    for (int round = 0;; round++) {
+        for (int first = 0; first < count; first += WAIT_GROUP) {
+            int size = count - first < WAIT_GROUP ? count - first : WAIT_GROUP;
+            DWORD r = WaitForMultipleObjects((DWORD)size, (HANDLE *)handles + first, FALSE,
+                                             round == 0 ? 0 : GROUP_SLICE_MS);
+            if (r < WAIT_OBJECT_0 + (DWORD)size)
+                return first + (int)(r - WAIT_OBJECT_0);
+            if (r != WAIT_TIMEOUT) {
+                errno_from_win32();
+                return -2;
+            }
+        }
+        if (timeout_ms != INFINITE && GetTickCount() - start >= timeout_ms)
+            return -1;
+    }
+}
+
 extern "C" pid_t waitpid(pid_t pid, int *status, int options)
 {
     if (ChildRecord *r = reaped_match(pid))

@@ -25,6 +25,20 @@ enum {
     DLG_MSG_END = 0x8000,        // dlg close: EndDialog
     DLG_MSG_ADDCONTROL = 0x8001, // lParam: AddControlRequest *
     DLG_MSG_LAYOUT = 0x8002,     // lParam: LayoutRequest *
+    // dlg busy 1: the dialog thread waits on busy_release here, where it
+    // holds no lock the shell needs (heap, event queue).
+    DLG_MSG_BUSY = 0x8003,
+};
+
+// dlg addcontrol's request, answered through DLG_MSG_ADDCONTROL; the
+// status (0 created, 1 failed) is also the message's result.
+struct AddControlRequest {
+    const char *text;
+    const char *class_name;
+    uint32_t style;
+    uint32_t id;
+    int32_t x, y, width, height;
+    int status;
 };
 
 // One static icon or bitmap control of the shown template.
@@ -41,6 +55,7 @@ struct DialogHandle {
     uintptr_t resource;          // ordinal (high half 0) or the record's copy of the id text
     void *thread;
     const uint8_t *dialog_template;
+    uint32_t template_size;      // bytes known to belong to the template
     void *ready_event;           // auto-reset, only while dlg load waits
     void *events_pending;        // manual-reset: set while lines are queued
     uint32_t ready;
@@ -61,6 +76,9 @@ struct DialogHandle {
     PictureRecord *pictures;
     LayoutRule *rules;           // read and replaced on the dialog thread only
     void *queue_lock;            // serialises the event queue between threads
+    // dlg busy: each "busy 0" releases one count; the dialog thread takes
+    // one at the safe point where it answers DLG_MSG_BUSY.
+    void *busy_release;
 };
 
 extern DialogHandle dialog_table[DIALOG_HANDLES];
@@ -101,6 +119,8 @@ struct DlgState {
     int32_t current_row;
 };
 extern DlgState dlg_state;
+// The argument of an option the running sub-command was given, else null.
+const char *dlg_option(int letter);
 
 int dlg_builtin(int argc, char **argv);
 // "Usage: dlg %s" with the running row's usage; returns 2.
@@ -114,6 +134,26 @@ const char *resource_id_text(uintptr_t resource);
 void dialog_place_window(GuiWindow window, int x, int y);
 // True when the running shell is the process that loaded the dialog.
 bool dialog_owned_here(const DialogHandle *dialog);
+// A message whose parameter points into this process means nothing in
+// another one: false after "dlg %s may not be run from a subshell or
+// pipeline" (the keyword) when the dialog is not this process's.
+bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword);
+// Loads the template (and with images its icon and pictures) into the
+// record: 1, or 0 after a message.
+int dialog_source_load(const char *path, const char *id_text, DialogHandle *dialog,
+                       bool load_images);
+// Releases what dialog_source_load put in a record: the module, the
+// template copy, the pictures and the id text.
+void dialog_source_release(DialogHandle *dialog);
+// The record's number in dialog_table.
+int dialog_number(const DialogHandle *dialog);
+// The per-record lock of the event queue (buffer, capacity, used).
+void dialog_queue_lock(DialogHandle *dialog);
+void dialog_queue_unlock(DialogHandle *dialog);
+// dlg load's first call adds the handler that queues "break".
+void dialog_install_ctrl_handler(void);
+// The dialog thread's entry (the record is its argument).
+unsigned long __stdcall dialog_thread(void *record);
 // Where the pure core's messages and printed text go in the shell.
 extern const DlgSink dlg_shell_sink;
 
@@ -139,6 +179,8 @@ int dlg_settext(int count, char **operands, DialogHandle *dialog);
 int dlg_setfont(int count, char **operands, DialogHandle *dialog);
 int dlg_enabled(int count, char **operands, DialogHandle *dialog);
 int dlg_addcontrol(int count, char **operands, DialogHandle *dialog);
+// dlg font -d: deletes the font handle of the operand; false after a message.
+bool dlg_font_delete(const char *operand);
 // Layout.
 int dlg_layout(int count, char **operands, DialogHandle *dialog);
 // Content of buttons, edit controls, list boxes, combo boxes, list views.

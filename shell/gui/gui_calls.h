@@ -63,6 +63,31 @@ struct User32Calls {
     HDC(WINAPI *GetDC)(HWND);
     int(WINAPI *ReleaseDC)(HWND, HDC);
     HANDLE(WINAPI *CopyImage)(HANDLE, UINT, int, int, UINT);
+    // The dlg built-in's dialog threads and window commands.
+    INT_PTR(WINAPI *DialogBoxIndirectParamA)(HINSTANCE, LPCDLGTEMPLATEA, HWND, DLGPROC, LPARAM);
+    HWND(WINAPI *GetForegroundWindow)(void);
+    BOOL(WINAPI *IsWindow)(HWND);
+    BOOL(WINAPI *GetClassInfoA)(HINSTANCE, LPCSTR, LPWNDCLASSA);
+    LRESULT(WINAPI *DefDlgProcA)(HWND, UINT, WPARAM, LPARAM);
+    HCURSOR(WINAPI *SetCursor)(HCURSOR);
+    DWORD(WINAPI *GetClassLongA)(HWND, int);
+    DWORD(WINAPI *SetClassLongA)(HWND, int, LONG);
+    HCURSOR(WINAPI *LoadCursorA)(HINSTANCE, LPCSTR);
+    BOOL(WINAPI *GetCursorPos)(LPPOINT);
+    BOOL(WINAPI *SetCursorPos)(int, int);
+    BOOL(WINAPI *GetWindowPlacement)(HWND, WINDOWPLACEMENT *);
+    BOOL(WINAPI *RedrawWindow)(HWND, const RECT *, HRGN, UINT);
+    BOOL(WINAPI *ShowWindow)(HWND, int);
+    HICON(WINAPI *CreateIconFromResource)(PBYTE, DWORD, BOOL, DWORD);
+    int(WINAPI *LookupIconIdFromDirectory)(PBYTE, BOOL);
+    BOOL(WINAPI *GetClientRect)(HWND, LPRECT);
+    BOOL(WINAPI *MapDialogRect)(HWND, LPRECT);
+    HWND(WINAPI *GetWindow)(HWND, UINT);
+    int(WINAPI *GetDlgCtrlID)(HWND);
+    HDWP(WINAPI *BeginDeferWindowPos)(int);
+    HDWP(WINAPI *DeferWindowPos)(HDWP, HWND, HWND, int, int, int, int, UINT);
+    BOOL(WINAPI *EndDeferWindowPos)(HDWP);
+    BOOL(WINAPI *InvalidateRect)(HWND, const RECT *, BOOL);
 };
 
 struct Gdi32Calls {
@@ -79,6 +104,10 @@ struct Gdi32Calls {
     BOOL(WINAPI *GetTextMetricsA)(HDC, LPTEXTMETRICA);
     HBITMAP(WINAPI *CreateDIBitmap)(HDC, const BITMAPINFOHEADER *, DWORD, const void *,
                                     const BITMAPINFO *, UINT);
+    HFONT(WINAPI *CreateFontIndirectA)(const LOGFONTA *);
+    // The dlg built-in's list boxes measure their strings.
+    BOOL(WINAPI *GetTextExtentPoint32A)(HDC, LPCSTR, int, LPSIZE);
+    HGDIOBJ(WINAPI *GetStockObject)(int);
 };
 
 struct Advapi32Calls {

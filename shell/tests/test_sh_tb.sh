@@ -245,14 +245,14 @@ check "Customize Button is centred over the customise dialog" \
 drive -T 'Customize Button' rows 1058
 check "Customize Button: the kinds of command" "$drove" $'Normal\nShell Built-In\nWinExec'
 drive -T 'Customize Button' select 1058 2
-drive -T 'Customize Button' state 1005; winexec_check=$drove
-drive -T 'Customize Button' state 1050; winexec_group=$drove
-drive -T 'Customize Button' state 1004; winexec_button=$drove
+drive -T 'Customize Button' buttonstate 1005; winexec_check=$drove
+drive -T 'Customize Button' buttonstate 1050; winexec_group=$drove
+drive -T 'Customize Button' buttonstate 1004; winexec_button=$drove
 check "WinExec disables Check and Group and selects Button" \
     "$winexec_check|$winexec_group|$winexec_button" \
     "enabled=0 checked=0|enabled=0 checked=0|enabled=1 checked=1"
 drive -T 'Customize Button' select 1058 0
-drive -T 'Customize Button' state 1005
+drive -T 'Customize Button' buttonstate 1005
 check "Normal enables Check again" "$drove" "enabled=1 checked=0"
 drive -T 'Customize Button' click 1
 drive -t 30 boxes

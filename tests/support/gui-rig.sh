@@ -17,9 +17,10 @@ start_gui_rig() {
 }
 
 # drive ARGS...: the driver (tools/helpers/guidrive.cpp) with its output in
-# `drove` (CR LF folded) and its exit status in `drove_st`.
+# `drove` (CR LF folded) and its exit status in `drove_st` (124 when it ran
+# longer than DRIVE_TIMEOUT seconds, 120).
 drive() {
-    timeout 120 wine "$ZQV_TOOLS/guidrive.exe" "$@" </dev/null >drive.out 2>/dev/null
+    timeout "${DRIVE_TIMEOUT:-120}" wine "$ZQV_TOOLS/guidrive.exe" "$@" </dev/null >drive.out 2>/dev/null
     drove_st=$?
     drove=$(tr -d '\r' <drive.out)
 }

@@ -22,19 +22,24 @@
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
 //   close                 posts WM_CLOSE
-//   resize WIDTH HEIGHT   sets the window's outer size
+//   resize WIDTH HEIGHT [COUNT]
+//                         sets the window's outer size; with COUNT, COUNT
+//                         times, growing by a pixel each time
 //   rect ID               the control's screen rectangle: left top right bottom
 //   rows ID               the rows of a list view, list box or combo box,
 //                         columns separated by tabs
-//   select ID INDEX       selects a list box's or combo box's row (from 0),
-//                         telling the dialog as a user's choice does
-//   state ID              "enabled=N checked=N" of the control (a button's
+//   buttonstate ID        "enabled=N checked=N" of the control (a button's
 //                         check state, 0 for others)
 //   tbcount               the number of buttons of the first toolbar
 //                         (ToolbarWindow32) below the window
 //   tbrect                that toolbar's screen rectangle: left top right bottom
 //   tbpress INDEX         presses that toolbar's button INDEX (from 0)
 //                         with the mouse
+//   state ID              "enabled" or "disabled", then "focused" when the
+//                         control has its thread's keyboard focus
+//   image ID              what a static control shows: icon, bitmap or none
+//   activate              brings the window to the foreground
+//   foreground            the title of the foreground window (no -T or -C)
 //   shot FILE             the whole desktop as a 24-bit .bmp file
 //   select ID ROW         selects a row (from 0) of a list view or list box,
 //                         telling the dialog as a click would
@@ -43,6 +48,7 @@
 //                         reads, prints and presses OK (or BUTTON, an id:
 //                         6 Yes, 7 No) on COUNT (1) message boxes as they
 //                         come ("caption: ..." and "text: ...")
+//   heading ID COLUMN     clicks a list view's column heading
 //
 // Texts are printed with line ends as \n.  Exit status 0 on success, 1 when
 // the window or control was not found or the operation failed, 2 for a
@@ -507,6 +513,37 @@ static int read_boxes(int argc, char **argv)
     return count > 0;
 }
 
+// ---------------------------------------------------------------- headings
+
+// The header answers a press and release over one of its items as a
+// click on that column, which the list view tells its dialog.
+static int click_heading(HWND view, int column)
+{
+    HWND header = (HWND)send(view, LVM_GETHEADER, 0, 0);
+    RECT r;
+    if (!header || column < 0 || column >= (int)send(header, HDM_GETITEMCOUNT, 0, 0))
+        return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(header, &pid);
+    // HDM_GETITEMRECT writes a RECT; from here it must land in the header's process.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    char *remote = process ? (char *)VirtualAllocEx(process, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE)
+                           : nullptr;
+    bool got = remote && send(header, HDM_GETITEMRECT, (WPARAM)column, (LPARAM)remote) > 0 &&
+               ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    if (process)
+        CloseHandle(process);
+    if (!got)
+        return 1;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Sent, so that on return the list view has handled the click (a
+    // thread answers sent messages before it takes posted ones).
+    return send(header, WM_MOUSEMOVE, 0, at) < 0 || send(header, WM_LBUTTONDOWN, MK_LBUTTON, at) < 0 ||
+           send(header, WM_LBUTTONUP, 0, at) < 0;
+}
+
 // ---------------------------------------------------------------- commands
 
 // The row is found by its text (which the system carries across
@@ -577,6 +614,27 @@ static int press_toolbar_button(HWND toolbar, int index)
     return PostMessageA(toolbar, WM_LBUTTONUP, 0, at) ? 0 : 1;
 }
 
+static int print_state(HWND control)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(control, nullptr);
+    bool focused = GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
+    printf("%s%s\n", IsWindowEnabled(control) ? "enabled" : "disabled", focused ? " focused" : "");
+    return 0;
+}
+
+static int print_image(HWND control)
+{
+    if (send(control, STM_GETIMAGE, IMAGE_ICON, 0) > 0)
+        printf("icon\n");
+    else if (send(control, STM_GETIMAGE, IMAGE_BITMAP, 0) > 0)
+        printf("bitmap\n");
+    else
+        printf("none\n");
+    return 0;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
@@ -615,11 +673,14 @@ static int run_command(HWND window, int argc, char **argv)
         return type_keys(window, argv[1]);
     if (strcmp(command, "close") == 0 && argc == 1)
         return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
-    if (strcmp(command, "resize") == 0 && argc == 3)
-        return SetWindowPos(window, nullptr, 0, 0, atoi(argv[1]), atoi(argv[2]),
-                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)
-                   ? 0
-                   : 1;
+    if (strcmp(command, "resize") == 0 && (argc == 3 || argc == 4)) {
+        int count = argc == 4 ? atoi(argv[3]) : 1;
+        for (int i = 0; i < count; i++)
+            if (!SetWindowPos(window, nullptr, 0, 0, atoi(argv[1]) + i, atoi(argv[2]) + i,
+                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE))
+                return 1;
+        return 0;
+    }
     if (strcmp(command, "rect") == 0 && argc == 2) {
         RECT r;
         if (!GetWindowRect(control, &r))
@@ -631,7 +692,7 @@ static int run_command(HWND window, int argc, char **argv)
         return print_rows(control);
     if (strcmp(command, "colclick") == 0 && argc == 3)
         return click_column(window, control, atoi(argv[2]));
-    if (strcmp(command, "state") == 0 && argc == 2) {
+    if (strcmp(command, "buttonstate") == 0 && argc == 2) {
         printf("enabled=%d checked=%d\n", IsWindowEnabled(control) ? 1 : 0,
                (int)send(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
         return 0;
@@ -655,6 +716,14 @@ static int run_command(HWND window, int argc, char **argv)
         HWND toolbar = toolbar_below(window);
         return toolbar ? press_toolbar_button(toolbar, atoi(argv[1])) : 1;
     }
+    if (strcmp(command, "state") == 0 && argc == 2)
+        return print_state(control);
+    if (strcmp(command, "image") == 0 && argc == 2)
+        return print_image(control);
+    if (strcmp(command, "activate") == 0 && argc == 1)
+        return SetForegroundWindow(window) ? 0 : 1;
+    if (strcmp(command, "heading") == 0 && argc == 3)
+        return click_heading(control, atoi(argv[2]));
     return 2;
 }
 
@@ -680,6 +749,14 @@ int main(int argc, char **argv)
         return read_boxes(argc, argv);
     if (strcmp(argv[0], "shot") == 0 && argc == 2)
         return save_screenshot(argv[1]);
+    if (strcmp(argv[0], "foreground") == 0 && argc == 1) {
+        HWND front = GetForegroundWindow();
+        if (!front)
+            return 1;
+        print_text_line(front);
+        fflush(stdout);
+        return 0;
+    }
     if (!want_title && !want_class)
         return 2;
     if (strcmp(argv[0], "gone") == 0 && argc == 1)

@@ -60,6 +60,10 @@ size_t quote_batch_argument(char *dst, const char *arg);
 /* waitpid's status for an exit code. */
 int wait_status(unsigned long exit_code);
 void **live_child_handles(int extra, int *count, int *reaped);
+/* Waits up to timeout_ms (0xFFFFFFFF: no limit) until one of count handles
+   is signalled, also beyond the system's 64 per wait: the index of one,
+   -1 on timeout, -2 when the wait fails (errno set). */
+int wait_any_handle(void *const *handles, int count, unsigned long timeout_ms);
 long long filetime_to_ticks(const void *filetime);
 
 /* Program search along a search path (see exec.cpp); the found name in a
