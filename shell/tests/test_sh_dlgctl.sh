@@ -19,7 +19,7 @@ script=$!
 wait_stage() {
     local _
     for _ in $(seq 1 900); do
-        tr -d '\r' <stages.txt 2>/dev/null | grep -qx "$1" && return 0
+        tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1" && return 0
         sleep 0.1
     done
     echo "stage $1 never came"
