@@ -329,6 +329,10 @@ extern ExecContext top_context;
 extern int interactive_top;
 extern jmp_buf main_jump;
 extern int gui_error_off;       // the -G counter: errors never use the message box
+// Guards (the dialogs' guarded evaluation) that catch every unwind while
+// they are active: the shell goes on after such an error, so a script's
+// EXIT trap is not due, whatever control_state the guarded code set.
+extern int unwind_guard_depth;
 extern int wordexp_mode;
 extern int wordexp_status;      // the -E exit status, 0 until set
 extern FILE *shell_input;

@@ -8,6 +8,7 @@
 
 int control_state;
 int control_value;
+int unwind_guard_depth;
 ExecContext *current_context;
 ExecContext top_context;
 int interactive_top;
@@ -171,7 +172,7 @@ void shell_unwind(void)
     // An abort is caught by a guard below and the shell goes on: the EXIT
     // trap is not due yet.
     TrapEntry *exit_trap = &trap_table[TRAP_EXIT];
-    if (!interactive_top && !option_on(OPT_KORN) && control_state != CONTROL_ABORT
+    if (!interactive_top && !option_on(OPT_KORN) && control_state != CONTROL_ABORT && !unwind_guard_depth
         && exit_trap->state == TRAP_ACTION && exit_trap->pending)
         run_trap(TRAP_EXIT);
     // An interactive top level that is not leaving goes back to its

@@ -13,9 +13,11 @@ int guarded_evaluation(void (*operation)(void *), void *data, int quiet)
     context_push(&guard, CTX_JUMP);
     if (quiet)
         set_gui_errors(0);
+    unwind_guard_depth++;
     volatile int failed = setjmp(guard.view.jump);
     if (!failed)
         operation(data);
+    unwind_guard_depth--;
     if (quiet)
         set_gui_errors(1);
     if (!failed) {

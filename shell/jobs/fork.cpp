@@ -27,6 +27,9 @@ void subshell_reset(int)
     if (current_context)
         current_context->flags |= CTX_SUBSHELL;
     traps_init(0);
+    // The child ends at its own subshell context, never back in a dialog's
+    // guard: its EXIT trap is its own.
+    unwind_guard_depth = 0;
     interactive_top = 0;
     option_flags[OPT_MONITOR] = 0;
 }

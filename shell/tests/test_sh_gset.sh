@@ -211,6 +211,21 @@ close_sheet 2
 check "Prompt: the read-only PS2's message" "$(grep -c 'PS2: readonly variable' <<<"$err")" 1
 check "Prompt: the other prompts set, PS2 kept" "$(tail -n 1 <<<"$out")" '$ |> |P3> '
 
+# A script's EXIT trap belongs to the script's end: an error in the
+# preview lands back in the sheet and does not run it; a preview's own
+# command substitution keeps its EXIT trap.
+open_sheet exittrap -c "trap 'echo trapped' EXIT; gset; echo after" </dev/null
+to_page 4
+on_sheet select 1038 Custom
+on_sheet settext 1039 '${nosuch?unset here} '
+sleep 0.3
+on_sheet settext 1039 "\$(trap 'printf T' EXIT; printf S) "
+sleep 0.3
+on_sheet text 1041
+check "Prompt: a preview's subshell runs its own EXIT trap" "$drove" '\nST cat <<eof\n> input to cat\neof'
+close_sheet 2
+check "Prompt: a preview's error leaves the script's EXIT trap for its end" "$out" $'after\ntrapped'
+
 # On a console (a tmux pane, whose console window Wine never shows) the
 # shell's errors go into the message box; the preview's never do, and
 # they are not gset's errors: the script goes on after the sheet (a

@@ -52,6 +52,16 @@ check "box: the script's name and line above the error" "$drove" \
     $'caption: Korn Shell Error\ntext: Command '"$badpath"$', Line 3\\n\\nShell Error: syntax error: got EOF, expecting Command\\n\\n'
 wait_done script >/dev/null
 
+# An error in a function called from a function of a script: one line
+# per named context, innermost first (a function's line is not known).
+printf 'f() {\n  : ${nosuch?is not set}\n}\ng() { f; }\ng\necho never\n' >functions.ksh
+fnpath=$(windows_path functions.ksh)
+on_console functions "wine '$sh_exe' -o guierror '$fnpath'"
+drive -t 60 boxes
+check "box: the chain of functions called from a script" "$drove" \
+    $'caption: Korn Shell Error\ntext: Command f\\nCommand g\\nCommand '"$fnpath"$', Line 5\\n\\nShell Error: is not set\\n\\n'
+check "box: the script ends after the box" "$(wait_done functions)" 1
+
 on_console suppressed "wine '$sh_exe' -G -o guierror -c 'if'"
 drive -t 5 boxes
 check "-G: no box" "$drove_st" 1

@@ -39,6 +39,10 @@ check "rows: a list view's cells across processes" "$drove" $'alpha\t1\nbeta\t22
 drive -T guitarget rows 105
 long=$(printf 'x%.0s' $(seq 1 699))
 check "rows: list box rows at their real length" "$drove" $'one\ntwo words\n'"$long"
+drive -T guitarget select 105 1
+sleep 0.5
+drive -T guitarget text 103
+check "select: a list box row by its number, the dialog told" "$drove_st|$drove" "0|row 1"
 
 # Geometry as relations: the edit control lies inside the dialog, the
 # button to its right on the same top edge.

@@ -16,7 +16,8 @@
 //   click ID              presses a button
 //   checked ID            a button's check state: 0, 1, or 2 (indeterminate)
 //   select ID TEXT        chooses the combo box row of exactly that text, as
-//                         a user's choice does (the parent hears CBN_SELCHANGE)
+//                         a user's choice does (the parent hears CBN_SELCHANGE);
+//                         for a list view or list box see select ID ROW
 //   style ID              the control's window style, in hexadecimal
 //   page INDEX            selects a property-sheet page
 //   keys TEXT             types TEXT into the window with the keyboard;
@@ -559,6 +560,13 @@ static int select_combo_row(HWND combo, const char *text)
     return 0;
 }
 
+static bool is_combo_box(HWND control)
+{
+    char cls[64];
+    GetClassNameA(control, cls, sizeof cls);
+    return strcmp(cls, "ComboBox") == 0;
+}
+
 static int wait_gone(void)
 {
     while (find_window())
@@ -663,8 +671,10 @@ static int run_command(HWND window, int argc, char **argv)
         LRESULT state = send(control, BM_GETCHECK, 0, 0);
         return state < 0 ? 1 : (printf("%ld\n", (long)state), 0);
     }
+    // One verb for both kinds of list: a combo box's row is named by its
+    // text, a list view's or list box's by its number.
     if (strcmp(command, "select") == 0 && argc == 3)
-        return select_row(control, argv[2]);
+        return is_combo_box(control) ? select_combo_row(control, argv[2]) : select_row(control, atoi(argv[2]));
     if (strcmp(command, "style") == 0 && argc == 2)
         return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)

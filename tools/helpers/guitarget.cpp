@@ -117,6 +117,14 @@ static INT_PTR CALLBACK dialog_procedure(HWND dialog, UINT message, WPARAM wp, L
         case ID_SHEET:
             run_sheet(dialog);
             return TRUE;
+        case ID_LIST:
+            // The chosen row's number, so that a test sees the dialog heard of the choice.
+            if (HIWORD(wp) == LBN_SELCHANGE) {
+                char row[16];
+                snprintf(row, sizeof row, "row %d", (int)SendDlgItemMessageA(dialog, ID_LIST, LB_GETCURSEL, 0, 0));
+                SetDlgItemTextA(dialog, ID_STATE, row);
+            }
+            return TRUE;
         case IDOK:
         case IDCANCEL:
             finish(dialog, LOWORD(wp));
