@@ -296,8 +296,10 @@ static int select_list_view_row(HWND view, int row)
 
 static int select_combo_row(HWND combo, const char *text);
 
-// A combo box's row is named by its text (or, when no row has that text,
-// by number); list views' and list boxes' by number.  LB_SETCURSEL tells no one: the dialog hears of it as of a click.
+// One verb for every kind of list: a combo box's row is named by its text
+// (or, when no row has that text, by number), a list view's or list box's
+// by number.  LB_SETCURSEL tells no one: the dialog hears of it as of a
+// click.
 static int select_row(HWND control, const char *row_text)
 {
     char cls[64];
@@ -560,13 +562,6 @@ static int select_combo_row(HWND combo, const char *text)
     return 0;
 }
 
-static bool is_combo_box(HWND control)
-{
-    char cls[64];
-    GetClassNameA(control, cls, sizeof cls);
-    return strcmp(cls, "ComboBox") == 0;
-}
-
 static int wait_gone(void)
 {
     while (find_window())
@@ -671,10 +666,8 @@ static int run_command(HWND window, int argc, char **argv)
         LRESULT state = send(control, BM_GETCHECK, 0, 0);
         return state < 0 ? 1 : (printf("%ld\n", (long)state), 0);
     }
-    // One verb for both kinds of list: a combo box's row is named by its
-    // text, a list view's or list box's by its number.
     if (strcmp(command, "select") == 0 && argc == 3)
-        return is_combo_box(control) ? select_combo_row(control, argv[2]) : select_row(control, atoi(argv[2]));
+        return select_row(control, argv[2]);
     if (strcmp(command, "style") == 0 && argc == 2)
         return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)
