@@ -10,20 +10,20 @@
 #define IDC_ABOUT_PRODUCT 1062
 #define IDC_ABOUT_VERSION 1063
 
-// gvar's sheets and dialogs and ghist's history list: resources 300-399.
-#define IDD_GVAR_VARIABLES 300
-#define IDD_GVAR_POSITIONAL 301
-#define IDD_GVAR_FUNCTIONS 302
-#define IDD_GVAR_ALIASES 303
-#define IDD_GVAR_EDIT_VALUE 304
-#define IDD_GVAR_ATTRIBUTES 305
-#define IDD_GVAR_ALIAS 306
-#define IDD_GVAR_FUNCTION 307
-#define IDD_GHIST 308
-#define IDB_STATE_BOTH 310
-#define IDB_STATE_EXPORTED 311
-#define IDB_STATE_READONLY 312
-#define IDI_GVAR_VALUE 313
+// gvar's sheets and dialogs and ghist's history list.
+#define IDD_GVAR_VARIABLES 120
+#define IDD_GVAR_POSITIONAL 108
+#define IDD_GVAR_FUNCTIONS 109
+#define IDD_GVAR_ALIASES 110
+#define IDD_GVAR_EDIT_VALUE 107
+#define IDD_GVAR_ATTRIBUTES 111
+#define IDD_GVAR_ALIAS 112
+#define IDD_GVAR_FUNCTION 137
+#define IDD_GHIST 141
+#define IDB_STATE_BOTH 103
+#define IDB_STATE_EXPORTED 104
+#define IDB_STATE_READONLY 105
+#define IDI_GVAR_VALUE 117
 
 // Their controls.
 #define IDC_VAR_LIST 1000
@@ -63,14 +63,14 @@
 #define IDC_ALIAS_NAME 1028
 #define IDC_HISTORY_LIST 1048
 #define IDC_HISTORY_LINE 1049
-// gset: the pages of the options sheet (200-299), and their controls.
-#define IDD_GSET_USER 201
-#define IDD_GSET_ENVIRONMENT 204
-#define IDD_GSET_EDIT 205
-#define IDD_GSET_MESSAGES 206
-#define IDD_GSET_PROMPT 238
-#define IDD_GSET_HISTORY 239
-#define IDD_GSET_PERSISTENCE 240
+// gset: the pages of the options sheet, and their controls.
+#define IDD_GSET_USER 101
+#define IDD_GSET_ENVIRONMENT 104
+#define IDD_GSET_EDIT 105
+#define IDD_GSET_MESSAGES 106
+#define IDD_GSET_PROMPT 138
+#define IDD_GSET_HISTORY 139
+#define IDD_GSET_PERSISTENCE 140
 #define IDC_GSET_NOCLOBBER 1000
 #define IDC_GSET_IGNOREEOF 1001
 #define IDC_GSET_NOGLOB 1002
@@ -98,8 +98,8 @@
 #define IDC_GSET_USE_SAVED 1047
 
 // The console toolbar's Customize Button and Add Bitmaps dialogs.
-#define IDD_CUSTOMIZE_BUTTON 400
-#define IDD_ADD_BITMAPS 401
+#define IDD_CUSTOMIZE_BUTTON 142
+#define IDD_ADD_BITMAPS 143
 #define IDC_TB_ADD 1001
 #define IDC_TB_BROWSE_LARGE 1002
 #define IDC_TB_REMOVE_ALL 1003
