@@ -143,7 +143,7 @@ bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword);
 int dialog_source_load(const char *path, const char *id_text, DialogHandle *dialog,
                        bool load_images);
 // Releases what dialog_source_load put in a record: the module, the
-// template copy, the pictures and the id text.
+// template copy, the pictures, the icon and the id text.
 void dialog_source_release(DialogHandle *dialog);
 // The record's number in dialog_table.
 int dialog_number(const DialogHandle *dialog);

@@ -55,6 +55,11 @@ check "list: the .res dump's status" "$ran" 0x00000000
 sh_run kdump -c 'dlg list driven.ksh 101'
 check "list: the same bytes embedded in a .ksh" "$(cat kdump.out)" "$(cat "$here/driven-101.txt")"
 check "list: the .ksh dump's status" "$ran" 0x00000000
+# The id 0101 asks for the ordinal 101, and the dump names it so.
+sh_run zdump -c 'dlg list driven.res 0101; dlg list driven.ksh 0101'
+check "list: an ordinal with leading zeros is named by its value" \
+    "$(grep DIALOG zdump.out)|$ran" "$(head -n 1 "$here/driven-101.txt")
+$(head -n 1 "$here/driven-101.txt")|0x00000000"
 sh_run mnames -c "dlg list '$(windows_path "$module")'"
 check "list: the dialogs of a module" "$(cat mnames.out)|$ran" $'MAIN\n101\n102|0x00000000'
 sh_run mall -c "dlg list -a '$(windows_path "$module")'"
