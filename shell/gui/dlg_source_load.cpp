@@ -38,17 +38,13 @@ struct SourceReader {
 
 static uint8_t *module_resource(void *module, unsigned type, const ResourceId &name, size_t *size)
 {
-    HMODULE m = (HMODULE)module;
-    LPCSTR id = name.name ? name.name : MAKEINTRESOURCEA(name.ordinal);
-    HRSRC found = FindResourceA(m, id, MAKEINTRESOURCEA(type));
-    HGLOBAL loaded = found ? LoadResource(m, found) : nullptr;
-    const void *data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
+    TemplateSpan span;
+    if (!dlg_module_resource(module, type, name, &span))
         return nullptr;
-    *size = SizeofResource(m, found);
+    *size = span.size;
     uint8_t *copy = (uint8_t *)malloc(*size ? *size : 1);
     if (copy)
-        memcpy(copy, data, *size);
+        memcpy(copy, span.base, *size);
     return copy;
 }
 
