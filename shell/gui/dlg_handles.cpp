@@ -120,7 +120,11 @@ int dlg_load(int, char **operands, DialogHandle *)
     }
     if (!dialog_started(dialog))
         return LOAD_REFUSED;
+    // The dialog thread runs on and may be queueing a line right now.
+    dialog_queue_lock(dialog);
     dialog->buffer_used = 0;
+    ResetEvent(dialog->events_pending);
+    dialog_queue_unlock(dialog);
     dialog->use_count++;
     int number = dialog_number(dialog);
     if (dialog->parent >= 0)
