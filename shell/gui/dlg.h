@@ -39,6 +39,7 @@ struct AddControlRequest {
     uint32_t id;
     int32_t x, y, width, height;
     int status;
+    uint32_t error;              // the system's error code when it failed
 };
 
 // One static icon or bitmap control of the shown template.
@@ -206,6 +207,10 @@ struct LayoutRequest {
     char *const *operands;
     int count;
     int status;
+    // The engine's messages, NUL-ended one after another (heap), which the
+    // shell thread prints as the command's own.
+    char *messages;
+    size_t messages_used;
 };
 void dialog_layout_request(DialogHandle *dialog, LayoutRequest *request);
 // WM_SIZE: applies the stored rules, if any.
