@@ -186,8 +186,8 @@ wait $driven
 tr -d '\r' <driven.raw >driven.out
 messages driven.eraw >driven.err
 check "the script's status" "$(cat driven.st)" 0x00000000
-# What the dialog's own thread reports (a control it cannot create, a
-# template it refuses) carries the printer's plain "sh: " prefix, as every
+# What the dialog's own thread reports while it starts (a template it
+# refuses) carries the printer's plain "sh: " prefix, as every
 # thread but the main one does.
 pid=$(grep -o 'process ID [0-9a-f]*' driven.out | head -n 1 | cut -d' ' -f3)
 check "the script's steps" "$(cat driven.out)" "$(sed "s/@PID@/${pid:-none}/" "$here/driven.want")"
