@@ -39,6 +39,7 @@ struct AddControlRequest {
     uint32_t id;
     int32_t x, y, width, height;
     int status;
+    uint32_t error;              // the system's error code when it failed
 };
 
 // One static icon or bitmap control of the shown template.
@@ -143,7 +144,7 @@ bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword);
 int dialog_source_load(const char *path, const char *id_text, DialogHandle *dialog,
                        bool load_images);
 // Releases what dialog_source_load put in a record: the module, the
-// template copy, the pictures and the id text.
+// template copy, the pictures, the icon and the id text.
 void dialog_source_release(DialogHandle *dialog);
 // The record's number in dialog_table.
 int dialog_number(const DialogHandle *dialog);
@@ -206,6 +207,10 @@ struct LayoutRequest {
     char *const *operands;
     int count;
     int status;
+    // The engine's messages, NUL-ended one after another (heap), which the
+    // shell thread prints as the command's own.
+    char *messages;
+    size_t messages_used;
 };
 void dialog_layout_request(DialogHandle *dialog, LayoutRequest *request);
 // WM_SIZE: applies the stored rules, if any.

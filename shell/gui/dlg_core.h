@@ -30,6 +30,9 @@ enum { RT_CURSOR_ID = 1, RT_BITMAP_ID = 2, RT_ICON_ID = 3, RT_DIALOG_ID = 5,
 ResourceId resource_id_from_text(const char *text);
 // Ordinals match by value, names by strcmp; an ordinal never matches a name.
 bool resource_id_differs(const ResourceId &a, const ResourceId &b);
+// How messages and dumps name the id a script wrote: an ordinal in decimal
+// (formatted into buf), a name as it is.
+const char *resource_id_label(const char *text, char *buf, size_t room);
 
 // ---- Dialog templates ---------------------------------------------------
 // A template and the number of bytes known to belong to it.  Every read

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <rt/fd.h>
 
 enum { LOAD_REFUSED = 3, BUSY_RELEASE_MAX = 0x7FFFFFFF };
 
@@ -111,6 +112,7 @@ int dlg_load(int, char **operands, DialogHandle *)
     dialog->previous_foreground = user32.GetForegroundWindow();
     dialog->thread = CreateThread(nullptr, 0, dialog_thread, dialog, 0, nullptr);
     if (!dialog->thread) {
+        errno_from_win32();
         shell_error("!Unable to create dialog handler thread.");
         close_handle(&dialog->ready_event);
         close_handle(&dialog->events_pending);
@@ -120,7 +122,11 @@ int dlg_load(int, char **operands, DialogHandle *)
     }
     if (!dialog_started(dialog))
         return LOAD_REFUSED;
+    // The dialog thread runs on and may be queueing a line right now.
+    dialog_queue_lock(dialog);
     dialog->buffer_used = 0;
+    ResetEvent(dialog->events_pending);
+    dialog_queue_unlock(dialog);
     dialog->use_count++;
     int number = dialog_number(dialog);
     if (dialog->parent >= 0)
@@ -160,8 +166,10 @@ int dlg_close(int, char **, DialogHandle *dialog)
     }
     dialog_unbusy(dialog);
     user32.SendMessageA(dialog->window, DLG_MSG_END, 0, 0);
-    if (WaitForSingleObject(dialog->thread, INFINITE) == WAIT_FAILED)
+    if (WaitForSingleObject(dialog->thread, INFINITE) == WAIT_FAILED) {
+        errno_from_win32();
         shell_error("!Waiting for dialog thread %x failed", (unsigned)(uintptr_t)dialog->thread);
+    }
     dialog_queue_lock(dialog);
     close_handle(&dialog->events_pending);
     dialog->buffer_used = 0;

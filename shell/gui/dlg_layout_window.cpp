@@ -5,6 +5,7 @@
 #include "gui/dlg.h"
 #include "gui/gui_calls.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 struct LayoutWindow {
@@ -133,12 +134,29 @@ static void layout_message(void *, const char *text)
 
 static const DlgSink layout_sink = {layout_message, nullptr, nullptr};
 
+// dlg layout's messages wait in the request until the shell thread, which
+// sent it, prints them with the command's context like any dlg message.
+static void request_message(void *context, const char *text)
+{
+    LayoutRequest *request = (LayoutRequest *)context;
+    size_t n = strlen(text) + 1;
+    char *bigger = (char *)realloc(request->messages, request->messages_used + n);
+    if (!bigger) {
+        layout_message(nullptr, text);
+        return;
+    }
+    memcpy(bigger + request->messages_used, text, n);
+    request->messages = bigger;
+    request->messages_used += n;
+}
+
 void dialog_layout_request(DialogHandle *dialog, LayoutRequest *request)
 {
     LayoutWindow w = {(HWND)dialog->window, nullptr};
     LayoutWindowOps ops = layout_window_ops(&w);
+    const DlgSink sink = {request_message, nullptr, request};
     request->status = dlg_layout_rules(&dialog->rules, request->operands, request->count, &ops,
-                                       &layout_sink);
+                                       &sink);
 }
 
 void dialog_layout_resize(DialogHandle *dialog)
@@ -156,7 +174,10 @@ int dlg_layout(int count, char **operands, DialogHandle *dialog)
 {
     if (!dialog_pointer_allowed(dialog, "layout"))
         return 2;
-    LayoutRequest request = {operands, count, 1};
+    LayoutRequest request = {operands, count, 1, nullptr, 0};
     int status = (int)user32.SendMessageA((HWND)dialog->window, DLG_MSG_LAYOUT, 0, (LPARAM)&request);
+    for (size_t at = 0; at < request.messages_used; at += strlen(request.messages + at) + 1)
+        layout_message(nullptr, request.messages + at);
+    free(request.messages);
     return status == 2 ? dlg_usage() : status;
 }

@@ -38,17 +38,13 @@ struct SourceReader {
 
 static uint8_t *module_resource(void *module, unsigned type, const ResourceId &name, size_t *size)
 {
-    HMODULE m = (HMODULE)module;
-    LPCSTR id = name.name ? name.name : MAKEINTRESOURCEA(name.ordinal);
-    HRSRC found = FindResourceA(m, id, MAKEINTRESOURCEA(type));
-    HGLOBAL loaded = found ? LoadResource(m, found) : nullptr;
-    const void *data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
+    TemplateSpan span;
+    if (!dlg_module_resource(module, type, name, &span))
         return nullptr;
-    *size = SizeofResource(m, found);
+    *size = span.size;
     uint8_t *copy = (uint8_t *)malloc(*size ? *size : 1);
     if (copy)
-        memcpy(copy, data, *size);
+        memcpy(copy, span.base, *size);
     return copy;
 }
 
@@ -106,7 +102,11 @@ static HICON load_icon(const SourceReader &source, ResourceId name)
     uint8_t *image = fetch(source, RT_ICON_ID, "icon", wanted, &size, true);
     HICON icon = nullptr;
     if (image && icon_image_check(image, size))
-        icon = user32.CreateIconFromResource(image, (DWORD)size, TRUE, 0x30000);
+        // Without LR_SHARED, which CreateIconFromResource would add: a
+        // shared icon can never be destroyed, so each dialog loaded and
+        // closed would leave its icons behind.
+        icon = user32.CreateIconFromResourceEx(image, (DWORD)size, TRUE, 0x30000, 0, 0,
+                                               LR_DEFAULTSIZE);
     free(image);
     return icon;
 }
@@ -236,12 +236,22 @@ void dialog_source_release(DialogHandle *dialog)
         free((void *)dialog->dialog_template);
     dialog->dialog_template = nullptr;
     dialog->flags &= ~DIALOG_OWNS_TEMPLATE;
-    for (int i = 0; i < dialog->picture_count; i++)
-        if (dialog->pictures[i].image && dialog->pictures[i].kind == 0 && bind_gdi32())
-            gdi32.DeleteObject(dialog->pictures[i].image);
+    // Every icon here was made from the source's bytes, not shared by
+    // LoadIcon, so it is the record's to destroy like the bitmaps; the
+    // class that showed the dialog's icon is gone by now.
+    for (int i = 0; i < dialog->picture_count; i++) {
+        void *image = dialog->pictures[i].image;
+        if (image && dialog->pictures[i].kind == 0 && bind_gdi32())
+            gdi32.DeleteObject(image);
+        else if (image && dialog->pictures[i].kind == 1)
+            user32.DestroyIcon((HICON)image);
+    }
     free(dialog->pictures);
     dialog->pictures = nullptr;
     dialog->picture_count = 0;
+    if (dialog->icon)
+        user32.DestroyIcon((HICON)dialog->icon);
+    dialog->icon = nullptr;
     if (dialog->resource >> 16)
         free((void *)dialog->resource);
     dialog->resource = 0;
@@ -307,12 +317,14 @@ int dlg_list(int count, char **operands, DialogHandle *)
     if (!dialog_source_load(operands[0], operands[1], &scratch, false))
         return 2;
     TemplateSpan span = {scratch.dialog_template, scratch.template_size};
+    char ordinal[16];
+    const char *id_text = resource_id_label(operands[1], ordinal, sizeof ordinal);
     int status = 0;
     if (template_measure(span) < 0) {
-        shell_error("Dialog \"%s\": Unable to load dialog.  The template is damaged.", operands[1]);
+        shell_error("Dialog \"%s\": Unable to load dialog.  The template is damaged.", id_text);
         status = 2;
     } else {
-        template_dump(operands[1], span, &dlg_shell_sink);
+        template_dump(id_text, span, &dlg_shell_sink);
     }
     dialog_source_release(&scratch);
     return status;

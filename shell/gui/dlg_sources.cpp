@@ -193,13 +193,15 @@ int dlg_list_template(const char *path, const char *id_text, const DlgSink *sink
     if (!tmpl)
         return 2;
     TemplateSpan span = {tmpl, size};
+    char ordinal[16];
+    const char *name = resource_id_label(id_text, ordinal, sizeof ordinal);
     int status = 0;
     if (template_measure(span) < 0) {
         dlg_message(sink, "Dialog \"%s\": Unable to load dialog.  The template is damaged.",
-                    id_text);
+                    name);
         status = 2;
     } else {
-        template_dump(id_text, span, sink);
+        template_dump(name, span, sink);
     }
     free(tmpl);
     return status;

@@ -62,10 +62,7 @@ static void add_control(HWND window, AddControlRequest *request)
                                        (HMENU)(uintptr_t)request->id, GetModuleHandleA(nullptr),
                                        nullptr);
     request->status = made ? 0 : 1;
-    if (!made) {
-        errno_from_win32();
-        shell_error("!addcontrol");
-    }
+    request->error = made ? 0 : GetLastError();
 }
 
 static INT_PTR notify(DialogHandle *dialog, const NMHDR *header)
@@ -182,8 +179,10 @@ static bool dialog_make_class(DialogHandle *dialog)
     wc.lpszClassName = dialog->class_name;
     ATOM atom = copied < 0 ? 0 : user32.RegisterClassA(&wc);
     if (!atom) {
-        if (copied >= 0)
+        if (copied >= 0) {
+            errno_from_win32();
             shell_error("!MakeDialogClass");
+        }
         dialog->class_name[0] = 0;
         free(copy);
         return true;
@@ -222,8 +221,10 @@ static void dialog_clean_up(DialogHandle *dialog)
     if (previous && user32.IsWindow(previous))
         user32.SetForegroundWindow(previous);
     if (dialog->class_name[0] &&
-        !user32.UnregisterClassA(dialog->class_name, GetModuleHandleA(nullptr)))
+        !user32.UnregisterClassA(dialog->class_name, GetModuleHandleA(nullptr))) {
+        errno_from_win32();
         shell_error("!UnregisterClass");
+    }
     dialog->class_name[0] = 0;
     dialog_source_release(dialog);
 }

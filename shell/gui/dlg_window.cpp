@@ -212,5 +212,12 @@ int dlg_addcontrol(int, char **, DialogHandle *dialog)
     request.width = (int32_t)number_option('w');
     request.height = (int32_t)number_option('h');
     request.status = 1;
-    return (int)user32.SendMessageA(dialog->window, DLG_MSG_ADDCONTROL, 0, (LPARAM)&request);
+    int status = (int)user32.SendMessageA(dialog->window, DLG_MSG_ADDCONTROL, 0, (LPARAM)&request);
+    // Reported here, not on the dialog's thread, so that it reads like
+    // every other message of the command.
+    if (status != 0) {
+        errno_from_code(request.error);
+        shell_error("!addcontrol");
+    }
+    return status;
 }

@@ -44,12 +44,12 @@ static DllEntry user32_entries[] = {
     {"SetClassLongA", nullptr}, {"LoadCursorA", nullptr},
     {"GetCursorPos", nullptr}, {"SetCursorPos", nullptr},
     {"GetWindowPlacement", nullptr}, {"RedrawWindow", nullptr},
-    {"ShowWindow", nullptr}, {"CreateIconFromResource", nullptr},
+    {"ShowWindow", nullptr}, {"CreateIconFromResourceEx", nullptr},
     {"LookupIconIdFromDirectory", nullptr}, {"GetClientRect", nullptr},
     {"MapDialogRect", nullptr}, {"GetWindow", nullptr},
     {"GetDlgCtrlID", nullptr}, {"BeginDeferWindowPos", nullptr},
     {"DeferWindowPos", nullptr}, {"EndDeferWindowPos", nullptr},
-    {"InvalidateRect", nullptr},
+    {"InvalidateRect", nullptr}, {"DestroyIcon", nullptr},
     {nullptr, nullptr},
 };
 

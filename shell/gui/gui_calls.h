@@ -78,7 +78,7 @@ struct User32Calls {
     BOOL(WINAPI *GetWindowPlacement)(HWND, WINDOWPLACEMENT *);
     BOOL(WINAPI *RedrawWindow)(HWND, const RECT *, HRGN, UINT);
     BOOL(WINAPI *ShowWindow)(HWND, int);
-    HICON(WINAPI *CreateIconFromResource)(PBYTE, DWORD, BOOL, DWORD);
+    HICON(WINAPI *CreateIconFromResourceEx)(PBYTE, DWORD, BOOL, DWORD, int, int, UINT);
     int(WINAPI *LookupIconIdFromDirectory)(PBYTE, BOOL);
     BOOL(WINAPI *GetClientRect)(HWND, LPRECT);
     BOOL(WINAPI *MapDialogRect)(HWND, LPRECT);
@@ -88,6 +88,7 @@ struct User32Calls {
     HDWP(WINAPI *DeferWindowPos)(HDWP, HWND, HWND, int, int, int, int, UINT);
     BOOL(WINAPI *EndDeferWindowPos)(HDWP);
     BOOL(WINAPI *InvalidateRect)(HWND, const RECT *, BOOL);
+    BOOL(WINAPI *DestroyIcon)(HICON);
 };
 
 struct Gdi32Calls {

@@ -8,7 +8,10 @@
 // (the system's last error tells why).
 void *dlg_module_load_data(const char *path);
 void dlg_module_free(void *module);
-// The dialog's bytes inside the mapped module with their resource size.
+// A resource's bytes inside the mapped module with their resource size;
+// false when it is missing or its size runs past the module's bytes
+// (ERROR_INVALID_DATA).
+bool dlg_module_resource(void *module, unsigned type, const ResourceId &id, TemplateSpan *span);
 bool dlg_module_template(void *module, const ResourceId &id, TemplateSpan *span);
 
 #endif

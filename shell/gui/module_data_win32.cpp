@@ -22,17 +22,47 @@ void dlg_module_free(void *module)
         FreeLibrary((HMODULE)module);
 }
 
-bool dlg_module_template(void *module, const ResourceId &id, TemplateSpan *span)
+// The mapping's pages from data on, while they stay committed pages of
+// the module: false when the resource's bytes run past them (a resource
+// entry may claim any size; the file has only its own bytes).
+static bool inside_module(void *module, const uint8_t *data, size_t size)
+{
+    // A module loaded as data has its handle's low bits set as a flag.
+    uintptr_t base = (uintptr_t)module & ~(uintptr_t)0xFFFF;
+    const uint8_t *at = data, *end = data + size;
+    if (end < data)
+        return false;
+    while (at < end) {
+        MEMORY_BASIC_INFORMATION info;
+        if (!VirtualQuery(at, &info, sizeof info) || info.State != MEM_COMMIT ||
+            ((uintptr_t)info.AllocationBase & ~(uintptr_t)0xFFFF) != base)
+            return false;
+        at = (const uint8_t *)info.BaseAddress + info.RegionSize;
+    }
+    return true;
+}
+
+bool dlg_module_resource(void *module, unsigned type, const ResourceId &id, TemplateSpan *span)
 {
     LPCSTR name = id.name ? id.name : MAKEINTRESOURCEA(id.ordinal);
-    HRSRC found = FindResourceA((HMODULE)module, name, MAKEINTRESOURCEA(RT_DIALOG_ID));
+    HRSRC found = FindResourceA((HMODULE)module, name, MAKEINTRESOURCEA(type));
     if (!found)
         return false;
     HGLOBAL loaded = LoadResource((HMODULE)module, found);
     const void *data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
         return false;
+    DWORD size = SizeofResource((HMODULE)module, found);
+    if (!inside_module(module, (const uint8_t *)data, size)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return false;
+    }
     span->base = (const uint8_t *)data;
-    span->size = SizeofResource((HMODULE)module, found);
+    span->size = size;
     return true;
+}
+
+bool dlg_module_template(void *module, const ResourceId &id, TemplateSpan *span)
+{
+    return dlg_module_resource(module, RT_DIALOG_ID, id, span);
 }

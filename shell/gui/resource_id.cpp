@@ -1,6 +1,7 @@
 // Resource ids as scripts write them.
 #include "gui/dlg_core.h"
 
+#include <stdio.h>
 #include <string.h>
 
 ResourceId resource_id_from_text(const char *text)
@@ -25,4 +26,13 @@ bool resource_id_differs(const ResourceId &a, const ResourceId &b)
     if (!a.name || !b.name)
         return true;
     return strcmp(a.name, b.name) != 0;
+}
+
+const char *resource_id_label(const char *text, char *buf, size_t room)
+{
+    ResourceId id = resource_id_from_text(text);
+    if (id.name)
+        return id.name;
+    snprintf(buf, room, "%u", id.ordinal);
+    return buf;
 }

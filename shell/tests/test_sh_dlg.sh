@@ -55,6 +55,11 @@ check "list: the .res dump's status" "$ran" 0x00000000
 sh_run kdump -c 'dlg list driven.ksh 101'
 check "list: the same bytes embedded in a .ksh" "$(cat kdump.out)" "$(cat "$here/driven-101.txt")"
 check "list: the .ksh dump's status" "$ran" 0x00000000
+# The id 0101 asks for the ordinal 101, and the dump names it so.
+sh_run zdump -c 'dlg list driven.res 0101; dlg list driven.ksh 0101'
+check "list: an ordinal with leading zeros is named by its value" \
+    "$(grep DIALOG zdump.out)|$ran" "$(head -n 1 "$here/driven-101.txt")
+$(head -n 1 "$here/driven-101.txt")|0x00000000"
 sh_run mnames -c "dlg list '$(windows_path "$module")'"
 check "list: the dialogs of a module" "$(cat mnames.out)|$ran" $'MAIN\n101\n102|0x00000000'
 sh_run mall -c "dlg list -a '$(windows_path "$module")'"
@@ -70,6 +75,8 @@ head -c 40 dialog101.bin >short101.bin
 { echo 'echo hi'; ksh_block dialog '\101' short101.bin; } >damaged.ksh
 { echo 'echo hi'; ksh_block dialog '\101' dialog101.bin | sed '4d'; } >cut.ksh
 printf 'not a module\n' >plain.txt
+# A module whose dialog 102 claims 2 MB, far past the file's own bytes.
+python3 "$here/resource_size.py" "$module" big.exe 5 102 2097152
 while IFS='|' read -r name args want; do
     sh_run bad -c "$args"
     check "bad file: $name" "$(cat bad.err)|$ran" "$want|0x00000002"
@@ -80,9 +87,13 @@ corrupted .res|dlg list corrupt.res 101|file "corrupt.res": Unknown format or co
 .ksh names|dlg list driven.ksh|file "driven.ksh": Unable to enumerate dialogs in a .ksh file
 .ksh block cut short|dlg list cut.ksh 101|cut.ksh: Resource named "\101" of type "dialog": decode failed
 damaged template|dlg list damaged.ksh 101|Dialog "101": Unable to load dialog.  The template is damaged.
+module resource past its end|dlg list big.exe 102|file "big.exe": dialog "102": Invalid data. 
 no such dialog|dlg list driven.res 7|file "driven.res": dialog "7": No dialog with this name/number found.  Use `dlg list' to show all the dialog numbers.
 list usage|dlg list|Usage: dlg list [-a] module [dlgid]
 CASES
+sh_run bigload -c 'dlg load big.exe 102'
+check "bad file: dlg load of a module resource past its end" "$(cat bigload.err)|$ran" \
+    'file "big.exe": dialog "102": Invalid data. |0x00000001'
 sh_run badmod -c 'dlg list plain.txt'
 check "bad file: not a module" "$(sed 's/: .*//' badmod.err)|$ran" 'file "plain.txt"|0x00000002'
 sh_run help -c 'dlg help'
@@ -175,6 +186,9 @@ wait $driven
 tr -d '\r' <driven.raw >driven.out
 messages driven.eraw >driven.err
 check "the script's status" "$(cat driven.st)" 0x00000000
+# What the dialog's own thread reports while it starts (a template it
+# refuses) carries the printer's plain "sh: " prefix, as every
+# thread but the main one does.
 pid=$(grep -o 'process ID [0-9a-f]*' driven.out | head -n 1 | cut -d' ' -f3)
 check "the script's steps" "$(cat driven.out)" "$(sed "s/@PID@/${pid:-none}/" "$here/driven.want")"
 # Job notices of the shell (lines from "[") are not dlg's.

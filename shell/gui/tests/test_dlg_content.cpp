@@ -982,6 +982,38 @@ static void test_layout_without_children(void)
     CHECK_EQ(layout("move left(1) left(parent)"), 1);
 }
 
+// ---- What loading for display makes, and dlg close releases ------------
+static bool icon_alive(HICON icon)
+{
+    ICONINFO info;
+    if (!icon || !GetIconInfo(icon, &info))
+        return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+// The dialog's icon and the images of its icon statics are made from the
+// source's bytes, so no one shares them: releasing the record destroys
+// them, or every dialog loaded and closed leaves them behind.
+static void test_source_release(void)
+{
+    test_case("release: the icons made for a dialog are destroyed");
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    DialogHandle d = {};
+    CHECK_EQ(dialog_source_load(self, "4", &d, true), 1);
+    CHECK_EQ(d.picture_count, 1);
+    HICON icon = (HICON)d.icon;
+    HICON picture = d.picture_count == 1 ? (HICON)d.pictures[0].image : nullptr;
+    CHECK(icon_alive(icon));
+    CHECK(icon_alive(picture));
+    dialog_source_release(&d);
+    CHECK(!icon_alive(icon));
+    CHECK(!icon_alive(picture));
+    CHECK(d.icon == nullptr && d.pictures == nullptr);
+}
+
 int main(void)
 {
     if (!bind_user32() || !bind_gdi32()) {
@@ -989,6 +1021,7 @@ int main(void)
         CHECK(false);
         return check_summary();
     }
+    test_source_release();
     ShownDialog content, layout_dialog, empty;
     test_case("the dialogs start");
     CHECK(show_dialog(&content, 1));

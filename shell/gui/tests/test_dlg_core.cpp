@@ -147,7 +147,7 @@ static void test_res_dumps()
     CHECK_STR(c.err, "");
     sink = sink_for(&c);
     CHECK_EQ(dlg_list_template("dialogs.res", "0101", &sink), 0);
-    CHECK(strncmp(c.out, "0101 DIALOG", 11) == 0);
+    CHECK(strncmp(c.out, "101 DIALOG", 10) == 0);
     CHECK_STR(strchr(c.out, '\n'), strchr(CLASSIC_DUMP, '\n'));
     sink = sink_for(&c);
     CHECK_EQ(dlg_list_template("dialogs.RES", "MAIN", &sink), 0);
