@@ -405,6 +405,7 @@ stop_shell "restarted shell"
 # At 120 logical dots an inch the toolbar takes the 24x24 images, and the
 # 24x24 file of each pair.
 wine reg add 'HKCC\Display\Settings' /v DPILogicalX /d 120 /f >/dev/null 2>&1
+wine reg add "$key" /v Bitmaps /t REG_BINARY /d 7831360078323400 /f >/dev/null 2>&1
 start_shell "$console"
 wait_prompt
 wait_toolbar
@@ -417,6 +418,12 @@ check "large images: the 24x24 file is added" "$(text large.st):$(text large.err
 [[ $(text large-bad.txt) == "1 -1" && $(text large-bad.err) =~ '"bad24.bmp": unable to add bitmap resource' ]] &&
     got=ok || got="$(text large-bad.txt):$(text large-bad.err)"
 check "large images: a bad 24x24 file is refused by its name" "$got" ok
+# A list of image files without its closing empty string (as a hand-made
+# value may be): the next pair is remembered after it, not joined to it.
+say 'tb list >large-list.txt'
+check "a list without its end: the pairs apart" "$(grep bitmap large-list.txt | tr -d '\r')" \
+    'bitmap "x16" "x24"
+bitmap "bad16.bmp" "s24.bmp"'
 
 # The other two kinds of button, and the usage texts.
 say "tb insert 1 shbuiltin 1 about; tb insert 2 winexec 2 'Z:\\no\\such\\program.exe'"
