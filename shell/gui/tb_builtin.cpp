@@ -289,7 +289,8 @@ int on_toolbar(int (*operation)(ToolbarRequest *), int count, char **operands, l
 int bitmap_command(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[2], "-d") == 0) {
-        on_toolbar(forget_bitmaps, 0, nullptr);
+        if (on_toolbar(forget_bitmaps, 0, nullptr) != 0)
+            return 1;
         shell_warning(MSG_TB_BITMAPS_LATER);
         return 0;
     }
