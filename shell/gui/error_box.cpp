@@ -42,9 +42,12 @@ int gui_error_box(ExecContext *context, int with_error_text, int saved_errno, co
         return 0;
     char text[ERROR_BOX_TEXT_MAX];
     error_box_text(text, context, with_error_text, saved_errno, format, args);
-    user32.MessageBoxA(console_window(), text, "Korn Shell Error",
-                       MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
-    return 0;
+    // A box that could not be made (no desktop to show it on) has told no
+    // one: the console gets the text instead.  Windows answers 0 then,
+    // Wine -1.
+    int answer = user32.MessageBoxA(console_window(), text, "Korn Shell Error",
+                                    MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+    return answer > 0 ? 0 : GUI_BOX_DECLINED;
 }
 
 void gui_install(void)

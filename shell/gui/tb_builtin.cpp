@@ -176,33 +176,42 @@ int tb_delete(ToolbarRequest *r)
 }
 
 // tb list's text, built on the toolbar thread and printed by the main one.
+// A command given on the command line has no length limit, so each piece
+// is measured before it is written.
 struct Listing {
     char *text;
     size_t length, room;
+    bool short_of_memory;
 };
 Listing listing;
 
+bool list_room(size_t more)
+{
+    if (listing.length + more + 1 <= listing.room)
+        return true;
+    size_t room = (listing.length + more + 1) * 2;
+    char *grown = (char *)realloc(listing.text, room);
+    if (!grown)
+        return false;
+    listing.text = grown;
+    listing.room = room;
+    return true;
+}
+
 void list_add(const char *format, ...)
 {
-    char piece[TOOLBAR_TEXT_MAX * 2 + 64];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    int n = vsnprintf(piece, sizeof piece, format, args);
-    va_end(args);
-    if (n < 0)
-        return;
-    if ((size_t)n >= sizeof piece)
-        n = (int)sizeof piece - 1;
-    if (listing.length + (size_t)n + 1 > listing.room) {
-        size_t room = (listing.room + (size_t)n + 1) * 2;
-        char *grown = (char *)realloc(listing.text, room);
-        if (!grown)
-            return;
-        listing.text = grown;
-        listing.room = room;
+    va_copy(again, args);
+    int n = vsnprintf(nullptr, 0, format, args);
+    if (n < 0 || listing.short_of_memory || !list_room((size_t)n)) {
+        listing.short_of_memory = true;
+    } else {
+        vsnprintf(listing.text + listing.length, (size_t)n + 1, format, again);
+        listing.length += (size_t)n;
     }
-    memcpy(listing.text + listing.length, piece, (size_t)n + 1);
-    listing.length += (size_t)n;
+    va_end(again);
+    va_end(args);
 }
 
 void list_pair(const char *small, const char *large)
@@ -280,7 +289,8 @@ int on_toolbar(int (*operation)(ToolbarRequest *), int count, char **operands, l
 int bitmap_command(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[2], "-d") == 0) {
-        on_toolbar(forget_bitmaps, 0, nullptr);
+        if (on_toolbar(forget_bitmaps, 0, nullptr) != 0)
+            return 1;
         shell_warning(MSG_TB_BITMAPS_LATER);
         return 0;
     }
@@ -313,13 +323,17 @@ int delete_command(int argc, char **argv)
 
 int list_command(int, char **)
 {
-    listing.length = 0;
-    int status = on_toolbar(tb_list, 0, nullptr);
-    if (listing.text) {
-        fputs(listing.text, stdout);
-        free(listing.text);
-    }
     listing = Listing();
+    int status = on_toolbar(tb_list, 0, nullptr);
+    bool short_of_memory = listing.short_of_memory;
+    if (listing.text && !short_of_memory)
+        fputs(listing.text, stdout);
+    free(listing.text);
+    listing = Listing();
+    if (short_of_memory) {
+        shell_error(MSG_TB_NO_MEMORY);
+        return 1;
+    }
     return builtin_output_status(status);
 }
 

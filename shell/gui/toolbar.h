@@ -56,6 +56,9 @@ struct ToolbarState {
     size_t bitmap_list_length;   // without the list's closing empty string
     int noted_count;
     int suppress_reset;
+    // The help file under ROOTDIR, mapped on the main thread: the runtime's
+    // mapping buffer is one for the process and not the toolbar thread's.
+    char *help_file;
 };
 extern ToolbarState toolbar_state;
 

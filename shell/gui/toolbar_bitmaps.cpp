@@ -45,6 +45,18 @@ static const char *next_pair(const char *p, const char *end, const char **small,
     return p + strlen(p) + 1;
 }
 
+// The bytes of the paths with their NULs, without the closing empty string.
+// A value written by hand may lack that string (or its last NUL): counting
+// it as the value's size less one would let the next pair remembered be
+// joined to the last path.  The buffer has two NULs past the value.
+static size_t list_length(const char *list, DWORD size)
+{
+    const char *p = list;
+    while (p < list + size && *p)
+        p += strlen(p) + 1;
+    return (size_t)(p - list);
+}
+
 void toolbar_load_bitmaps(void)
 {
     ToolbarState &t = toolbar_state;
@@ -65,7 +77,7 @@ void toolbar_load_bitmaps(void)
         return;
     free(t.bitmap_list);
     t.bitmap_list = list;
-    t.bitmap_list_length = size - 1;
+    t.bitmap_list_length = list_length(list, size);
     const char *small, *large, *end = list + t.bitmap_list_length;
     for (const char *p = list; (p = next_pair(p, end, &small, &large)) != nullptr;)
         toolbar_add_bitmap_file(t.large ? large : small);

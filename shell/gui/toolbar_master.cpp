@@ -2,7 +2,6 @@
 // tooltips, and the steps of the common-controls customise dialog.
 #include "toolbar.h"
 #include "gui_calls.h"
-#include <rt/path.h>
 #include <rt/signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -232,7 +231,8 @@ static LRESULT notified(HWND window, NMHDR *header, WPARAM wp, LPARAM lp)
         toolbar_focus_console();
         return 0;
     case TBN_CUSTHELP:
-        user32.WinHelpA(t.console, rootdir_path("/etc/tamblet.hlp"), HELP_CONTEXT, HELP_CONTEXT_TOOLBAR);
+        if (t.help_file)
+            user32.WinHelpA(t.console, t.help_file, HELP_CONTEXT, HELP_CONTEXT_TOOLBAR);
         return 0;
     case TBN_RESET:
         if (t.suppress_reset)

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <rt/console.h>
+#include <rt/path.h>
 #include <rt/win32.h>
 
 static const char MASTER_CLASS[] = "ZQVConsoleDecoration";
@@ -189,6 +190,8 @@ int toolbar_start(void)
         return 1;
     }
     t.owner_process = GetCurrentProcessId();
+    if (!t.help_file)
+        t.help_file = strdup(rootdir_path("/etc/tamblet.hlp"));
     // Found here on the main thread, which keeps it for the message boxes
     // of both threads (on Windows 95 the search retitles the console).
     console_window();

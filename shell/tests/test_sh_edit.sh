@@ -131,6 +131,16 @@ keys 5 "'$conkeys' -m >> log" Enter
 stop_shell "console vi"
 check "console vi: lines" "$(logged)" "$(printf '%s\n' one up three ahree cooked)"
 
+# Wine's console window on a terminal is never visible, so the shell shows
+# its errors in a box; with no display here the box cannot be made, and the
+# message must still reach the console.
+(unset DISPLAY; start_shell -o emacs)
+keys 1 'nosuchcmd; echo back >> log' Enter
+check "no display: the error on the console" \
+      "$(tmux -L "$sock" capture-pane -p -t sh | grep -c 'nosuchcmd: not found')" 1
+stop_shell "no display"
+check "no display: the line went on" "$(logged)" back
+
 # TMOUT: an idle prompt is warned once; a line typed then keeps the shell.
 # -G keeps the warning out of a message box, on the console.
 waits_warned() {

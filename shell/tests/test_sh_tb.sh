@@ -185,8 +185,31 @@ check "the command that ran meanwhile read its line" "$(text read.txt)" typed
 
 # ---------------------------------------------------------------- copies of the shell
 
-# The reader of the pipe is the shell's own: a command that is not found
-# does not come back in the Windows 95 copy under Wine.
+# A command that is not found comes back once its error box is answered:
+# Wine's console window on a terminal is never visible, so the shell (and
+# its forked copy in a pipeline) reports errors in a box, as for a hidden
+# console.
+lines_of() {
+    local _
+    for _ in $(seq 1 100); do
+        [ "$(count_lines "$1")" -ge "$2" ] && break
+        sleep 0.1
+    done
+    text "$1"
+}
+tmux -L "$sock" send-keys -t sh -l 'nosuchcmd; echo "back $?" >>notfound.txt'
+tmux -L "$sock" send-keys -t sh Enter
+drive -t 30 boxes
+[[ $drove =~ "nosuchcmd" && $drove =~ "not found" ]] && got=ok || got=$drove
+check "a command not found: the error box" "$got" ok
+check "a command not found: the line goes on" "$(lines_of notfound.txt 1)" "back 127"
+tmux -L "$sock" send-keys -t sh -l '(PATH=/no/such/dir; echo x | cat); echo "back $?" >>notfound.txt'
+tmux -L "$sock" send-keys -t sh Enter
+drive -t 30 boxes
+[[ $drove =~ "cat" && $drove =~ "not found" ]] && got=ok || got=$drove
+check "a pipeline's reader not found: the error box" "$got" ok
+check "a pipeline's reader not found: the line goes on" "$(lines_of notfound.txt 2)" $'back 127\nback 127'
+
 say '{ tb list 2>pipe.err; echo $? >pipe.st; } | { read -r line; echo "$line" >pipe.out; }'
 check "tb list in a pipeline: refused" "$(text pipe.st)" 1
 [[ $(text pipe.err) =~ "the toolbar is not accessible from a subshell or pipeline" ]] && got=ok ||
@@ -343,6 +366,11 @@ drive -t 10 -T 'Customize Toolbar' gone
 say 'tb list >long.txt'
 check "a long tooltip: kept whole" "$(tail -n 1 long.txt | tr -d '\r')" "insert 6 button 2 \"echo long >>log\" \"$long\""
 check "registry: the long tooltip" "$(reg_values "$key\\Button 5" | grep Tooltip)" "Tooltip=$long"
+# A command from the command line has no length limit: tb list gives it
+# whole (4096 characters here).
+say 'c=word; i=0; while let "i < 10"; do c=$c$c; let i+=1; done; tb insert 1 button 1 "echo $c" Longer; tb list >longcmd.txt; tb delete 1'
+c=word; for _ in $(seq 1 10); do c=$c$c; done
+check "a long command: listed whole" "$(grep Longer longcmd.txt | tr -d '\r')" "insert 1 button 1 \"echo $c\" \"Longer\""
 # Remove All Bitmaps: No keeps the pairs, Yes forgets them (the images
 # stay until the next start).
 say 'tb config'
@@ -377,6 +405,7 @@ stop_shell "restarted shell"
 # At 120 logical dots an inch the toolbar takes the 24x24 images, and the
 # 24x24 file of each pair.
 wine reg add 'HKCC\Display\Settings' /v DPILogicalX /d 120 /f >/dev/null 2>&1
+wine reg add "$key" /v Bitmaps /t REG_BINARY /d 7831360078323400 /f >/dev/null 2>&1
 start_shell "$console"
 wait_prompt
 wait_toolbar
@@ -389,6 +418,12 @@ check "large images: the 24x24 file is added" "$(text large.st):$(text large.err
 [[ $(text large-bad.txt) == "1 -1" && $(text large-bad.err) =~ '"bad24.bmp": unable to add bitmap resource' ]] &&
     got=ok || got="$(text large-bad.txt):$(text large-bad.err)"
 check "large images: a bad 24x24 file is refused by its name" "$got" ok
+# A list of image files without its closing empty string (as a hand-made
+# value may be): the next pair is remembered after it, not joined to it.
+say 'tb list >large-list.txt'
+check "a list without its end: the pairs apart" "$(grep bitmap large-list.txt | tr -d '\r')" \
+    'bitmap "x16" "x24"
+bitmap "bad16.bmp" "s24.bmp"'
 
 # The other two kinds of button, and the usage texts.
 say "tb insert 1 shbuiltin 1 about; tb insert 2 winexec 2 'Z:\\no\\such\\program.exe'"
