@@ -11,6 +11,11 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 source "$ZQV_SRC/tests/support/run.sh"
 
 children=150
+# Below some twenty host files a process the Wine server cannot start the
+# children at all (see docs/platform.md): say so first when that is why.
+limit=$(ulimit -n)
+check "the host's open-file limit leaves room for the children" \
+    "$([ "$limit" = unlimited ] || [ "$limit" -ge 4096 ] && echo enough)" enough
 tool="Z:$ZQV_TOOLS/proctool"
 # Every third job is a subshell around the program, so that both a plain
 # command and a compound one run as background jobs; job k exits with
