@@ -9,6 +9,8 @@
 //   proctool ppid                   print "same" when getppid() equals the
 //                                   id in ZQV_PARENT, else "different"
 //   proctool pid                    print getpid()
+//   proctool until FILE [N]         wait until FILE exists (at most 120 s),
+//                                   then exit with N
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +21,8 @@
 #include <sys/wait.h>
 #include <sys/times.h>
 #include <rt/proc.h>
+#include <sys/stat.h>
+#include <windows.h>
 
 static int number(const char *s)
 {
@@ -76,6 +80,17 @@ int main(int argc, char **argv, char **envp)
         printf("%d\n", (int)getpid());
         return 0;
     }
-    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid|pid ...\n");
+    if (argc >= 3 && strcmp(argv[1], "until") == 0) {
+        // Polled: a child that lives exactly as long as a test wants,
+        // without a pipe whose far end the test must keep open.
+        struct stat st;
+        for (int waited = 0; stat(argv[2], &st) != 0; waited += 50) {
+            if (waited >= 120000)
+                return 124;
+            Sleep(50);
+        }
+        return argc > 3 ? number(argv[3]) : 0;
+    }
+    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid|pid|until ...\n");
     return 2;
 }
