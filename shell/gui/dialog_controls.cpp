@@ -5,13 +5,13 @@
 char *control_text_alloc(HWND dialog, int id)
 {
     HWND control = user32.GetDlgItem(dialog, id);
-    int length = control ? dialog_calls.GetWindowTextLengthA(control) : 0;
+    int length = control ? user32.GetWindowTextLengthA(control) : 0;
     if (length < 0)
         length = 0;
     char *text = (char *)check_alloc(malloc((size_t)length + 1));
     text[0] = 0;
     if (length > 0) {
-        int got = dialog_calls.GetWindowTextA(control, text, length + 1);
+        int got = user32.GetWindowTextA(control, text, length + 1);
         text[got < 0 ? 0 : got > length ? length : got] = 0;
     }
     return text;
@@ -30,15 +30,15 @@ INT_PTR page_answer(HWND page, LONG result)
 
 void set_read_only(HWND dialog, int id, bool read_only)
 {
-    dialog_calls.SendDlgItemMessageA(dialog, id, EM_SETREADONLY, read_only, 0);
+    user32.SendDlgItemMessageA(dialog, id, EM_SETREADONLY, read_only, 0);
 }
 
 bool is_checked(HWND dialog, int id)
 {
-    return dialog_calls.IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+    return user32.IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
 void set_checked(HWND dialog, int id, bool checked)
 {
-    dialog_calls.CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    user32.CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }

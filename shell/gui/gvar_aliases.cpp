@@ -24,7 +24,7 @@ void add_alias(NameEntry *e)
 void fill(HWND page)
 {
     filling = user32.GetDlgItem(page, IDC_ALIAS_LIST);
-    dialog_calls.SendMessageA(filling, LVM_DELETEALLITEMS, 0, 0);
+    user32.SendMessageA(filling, LVM_DELETEALLITEMS, 0, 0);
     name_walk(NAME_ALIAS, 0, add_alias);
 }
 
@@ -56,12 +56,12 @@ void command(HWND page, int id)
     case IDC_ALIAS_REMOVE:
         if (e) {
             name_delete(e);
-            dialog_calls.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
+            user32.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
         }
         break;
     case IDC_ALIAS_EDIT:
         if (e && alias_dialog(page, e))
-            dialog_calls.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
+            user32.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
         break;
     }
 }
@@ -74,7 +74,7 @@ INT_PTR notify(HWND page, NMHDR *header)
         case LVN_GETDISPINFOA: list_view_supply(view, (NMLVDISPINFOA *)header, text_of); break;
         case LVN_COLUMNCLICK:
             sort_column = ((NMLISTVIEW *)header)->iSubItem;
-            dialog_calls.SendMessageA(view, LVM_SORTITEMS, 0, (LPARAM)compare);
+            user32.SendMessageA(view, LVM_SORTITEMS, 0, (LPARAM)compare);
             break;
         case NM_SETFOCUS: list_view_focus_first(view); break;
         case NM_DBLCLK: command(page, IDC_ALIAS_EDIT); break;
@@ -116,7 +116,7 @@ INT_PTR CALLBACK alias_procedure(HWND dialog, UINT message, WPARAM wp, LPARAM lp
             set_read_only(dialog, IDC_ALIAS_NAME, true);
             user32.SetDlgItemTextA(dialog, IDC_ALIAS_VALUE, entry->value ? (const char *)entry->value : "");
         } else {
-            dialog_calls.SetWindowTextA(dialog, add_caption);
+            user32.SetWindowTextA(dialog, add_caption);
         }
         return TRUE;
     case WM_COMMAND:

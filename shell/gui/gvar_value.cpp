@@ -50,7 +50,7 @@ INT_PTR leave(HWND page)
         return page_answer(page, TRUE);
     edit_sheet_variable = v;
     set_read_only(page, IDC_VALUE_NAME, true);
-    dialog_calls.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
+    user32.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
     return page_answer(page, FALSE);
 }
 

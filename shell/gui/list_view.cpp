@@ -5,7 +5,7 @@
 
 static LRESULT send(HWND view, UINT message, WPARAM wp, LPARAM lp)
 {
-    return dialog_calls.SendMessageA(view, message, wp, lp);
+    return user32.SendMessageA(view, message, wp, lp);
 }
 
 void list_view_columns(HWND view, const ListColumn *columns, int count)
