@@ -215,8 +215,7 @@ check "Prompt: the other prompts set, PS2 kept" "$(tail -n 1 <<<"$out")" '$ |> |
 # shell's errors go into the message box; the preview's never do, and
 # they are not gset's errors: the script goes on after the sheet (a
 # special built-in's error would end it).
-sock=zqvgset$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+console_panes gset
 tmux -L "$sock" new-session -d -s gset -x 120 -y 30 \
     "wine '$ZQV_BIN/sh.exe' -c 'gset; : \${nosuch?after the sheet}'; sleep 30"
 drive -t 90 -T "$sheet" wait

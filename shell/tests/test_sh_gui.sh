@@ -10,8 +10,7 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 source "$ZQV_SRC/tests/support/run.sh"
 source "$ZQV_SRC/tests/support/gui-rig.sh"
 start_gui_rig
-sock=zqvgui$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+console_panes gui
 dir=$PWD
 sh_exe=$ZQV_BIN/sh.exe
 

@@ -9,7 +9,6 @@ find . -mindepth 1 -delete
 source "$ZQV_SRC/tests/support/script-check.sh"
 source "$ZQV_SRC/tests/support/gui-rig.sh"
 start_gui_rig
-trap 'kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
 sheet='Korn Shell Variables'
 
 shown=$(printf 'C:\\dir%03d;' $(seq 1 40))      # 400 characters as the shell keeps them
