@@ -39,12 +39,11 @@ void take_selection(HWND dialog, const Request *request)
 {
     HWND list = user32.GetDlgItem(dialog, IDC_HISTORY_LIST);
     LRESULT row = user32.SendMessageA(list, LB_GETCURSEL, 0, 0);
-    LRESULT length = row < 0 ? LB_ERR : user32.SendMessageA(list, LB_GETTEXTLEN, (WPARAM)row, 0);
-    if (length < 0)
+    bool missing;
+    char *text = list_row_text(list, (int)row, false, &missing);
+    if (missing)
         return;
-    char *text = (char *)check_alloc(malloc((size_t)length + 1));
-    LRESULT got = user32.SendMessageA(list, LB_GETTEXT, (WPARAM)row, (LPARAM)text);
-    text[got < 0 ? 0 : got > length ? length : got] = 0;
+    check_alloc(text);
     if (strlen(text) > (size_t)request->size)
         text[request->size] = 0;
     user32.SetDlgItemTextA(dialog, IDC_HISTORY_LINE, text);
@@ -53,7 +52,7 @@ void take_selection(HWND dialog, const Request *request)
 
 void run(HWND dialog, const Request *request)
 {
-    char *line = control_text_alloc(dialog, IDC_HISTORY_LINE);
+    char *line = (char *)check_alloc(dialog_item_text(dialog, IDC_HISTORY_LINE));
     size_t n = strlen(line);
     if (n > (size_t)request->size)
         n = (size_t)request->size;

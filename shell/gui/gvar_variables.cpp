@@ -143,18 +143,9 @@ void command(HWND page, int id)
 
 INT_PTR notify(HWND page, NMHDR *header)
 {
-    HWND view = header->hwndFrom;
-    if (header->idFrom == IDC_VAR_LIST) {
-        switch (header->code) {
-        case LVN_GETDISPINFOA: list_view_supply(view, (NMLVDISPINFOA *)header, text_of); break;
-        case LVN_COLUMNCLICK:
-            sort_column = ((NMLISTVIEW *)header)->iSubItem;
-            user32.SendMessageA(view, LVM_SORTITEMS, 0, (LPARAM)compare);
-            break;
-        case NM_SETFOCUS: list_view_focus_first(view); break;
-        case NM_DBLCLK: edit_selected(page); break;
-        }
-    }
+    if (header->idFrom == IDC_VAR_LIST && !list_view_answer(header, text_of, compare, &sort_column) &&
+        header->code == NM_DBLCLK)
+        edit_selected(page);
     return page_answer(page, 0);
 }
 
