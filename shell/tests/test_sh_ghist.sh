@@ -4,13 +4,7 @@
 # with its status, and gives 1 for Cancel and for closing; vi's g and
 # emacs's ESC g in sh -i on a console (a tmux pane) take the chosen line as
 # the typed one.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 console_panes ghist
 list='History List'
 

@@ -7,13 +7,7 @@
 # what it saved is read back by a new interactive shell.  Entries that
 # cannot be applied keep the sheet open with their message.  One
 # screenshot per page is kept.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 
 sheet='Korn Shell Options'
 key='HKCU\Software\Dalvane\Tamblet\Shell'

@@ -7,13 +7,7 @@
 # Lines are typed into the shell, buttons pressed and dialogs driven by the
 # driver, and the results read from files the shell writes and from the
 # registry.  Every wait is bounded.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 console_panes tb
 dir=$PWD
 key='HKCU\Software\Dalvane\Tamblet\Shell\Toolbar'
