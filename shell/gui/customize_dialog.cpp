@@ -95,9 +95,9 @@ static void confirm(HWND dialog)
         shell_error(MSG_TB_NO_MEMORY);
         return;
     }
-    slot->button.fsStyle = user32.IsDlgButtonChecked(dialog, IDC_TB_STYLE_BUTTON) ? STYLE_BUTTON
-                           : user32.IsDlgButtonChecked(dialog, IDC_TB_STYLE_CHECK) ? STYLE_CHECK
-                                                                                   : STYLE_GROUP;
+    slot->button.fsStyle = is_checked(dialog, IDC_TB_STYLE_BUTTON) ? STYLE_BUTTON
+                           : is_checked(dialog, IDC_TB_STYLE_CHECK) ? STYLE_CHECK
+                                                                    : STYLE_GROUP;
     customizing.outcome = OUTCOME_OK;
     user32.EndDialog(dialog, OUTCOME_OK);
 }

@@ -1,20 +1,57 @@
-// Control helpers of gvar's and ghist's dialogs.
+// Control helpers of the sheets' pages and dialogs.
 #include "gvar.h"
 #include <stdlib.h>
 
-char *control_text_alloc(HWND dialog, int id)
+intptr_t page_answer(GuiWindow page, intptr_t answer)
 {
-    HWND control = user32.GetDlgItem(dialog, id);
-    int length = control ? dialog_calls.GetWindowTextLengthA(control) : 0;
+    user32.SetWindowLongA(page, DWLP_MSGRESULT, (LONG)answer);
+    return TRUE;
+}
+
+char *dialog_item_text(GuiWindow dialog, int control)
+{
+    HWND item = user32.GetDlgItem(dialog, control);
+    int length = item ? user32.GetWindowTextLengthA(item) : 0;
     if (length < 0)
         length = 0;
-    char *text = (char *)check_alloc(malloc((size_t)length + 1));
+    char *text = (char *)malloc((size_t)length + 1);
+    if (!text)
+        return nullptr;
     text[0] = 0;
     if (length > 0) {
-        int got = dialog_calls.GetWindowTextA(control, text, length + 1);
+        int got = user32.GetWindowTextA(item, text, length + 1);
         text[got < 0 ? 0 : got > length ? length : got] = 0;
     }
     return text;
+}
+
+char *list_row_text(GuiWindow list, int row, bool combo, bool *missing)
+{
+    *missing = false;
+    LRESULT length = user32.SendMessageA(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)row, 0);
+    char *text = length >= 0 ? (char *)calloc((size_t)length + 2, 1) : nullptr;
+    if (length >= 0 && !text)
+        return nullptr;
+    LRESULT got = length < 0 ? -1
+                             : user32.SendMessageA(list, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)row,
+                                                   (LPARAM)text);
+    if (got < 0) {
+        free(text);
+        *missing = true;
+        return nullptr;
+    }
+    text[got > length ? length : got] = 0;
+    return text;
+}
+
+bool is_checked(GuiWindow dialog, int control)
+{
+    return user32.IsDlgButtonChecked(dialog, control) == BST_CHECKED;
+}
+
+void set_checked(GuiWindow dialog, int control, bool checked)
+{
+    user32.CheckDlgButton(dialog, control, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void show_message(HWND owner, const char *text, const char *caption, UINT icon)
@@ -22,23 +59,7 @@ void show_message(HWND owner, const char *text, const char *caption, UINT icon)
     user32.MessageBoxA(owner, text, caption, MB_OK | icon);
 }
 
-INT_PTR page_answer(HWND page, LONG result)
-{
-    user32.SetWindowLongA(page, DWL_MSGRESULT, result);
-    return TRUE;
-}
-
 void set_read_only(HWND dialog, int id, bool read_only)
 {
-    dialog_calls.SendDlgItemMessageA(dialog, id, EM_SETREADONLY, read_only, 0);
-}
-
-bool is_checked(HWND dialog, int id)
-{
-    return dialog_calls.IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void set_checked(HWND dialog, int id, bool checked)
-{
-    dialog_calls.CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    user32.SendDlgItemMessageA(dialog, id, EM_SETREADONLY, read_only, 0);
 }

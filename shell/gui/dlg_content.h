@@ -6,6 +6,7 @@
 #define SHELL_GUI_DLG_CONTENT_H
 
 #include "gui/dlg.h"
+#include "gui/list_view.h"
 
 // Texts read from a control by WM_GETTEXT fit here, NUL included.
 enum { CONTROL_TEXT_ROOM = 1024 };
@@ -20,7 +21,6 @@ int list_current_selection(void);
 // List views: a pointer in a message only means something in the process
 // that owns the dialog; false after the refusal message elsewhere.
 bool listview_reachable(const DialogHandle *dialog);
-int listview_row_count(GuiWindow view);
 // The text of one cell at its full length, as a heap string; null when
 // the row or memory is missing.
 char *listview_text_alloc(GuiWindow view, int row, int column);

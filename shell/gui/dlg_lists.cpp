@@ -44,7 +44,7 @@ int list_current_selection(void)
     case CLASS_INDEX_LISTBOX:
         return (int)control_message(LB_GETCURSEL, 0, 0);
     case CLASS_INDEX_LISTVIEW:
-        return (int)control_message(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+        return list_view_selected_row(dlg_state.current_control);
     default:
         return -1;
     }
@@ -182,7 +182,7 @@ int dlg_replacerow(int count, char **operands, DialogHandle *dialog)
         return 1;
     }
     if (dlg_state.current_class == CLASS_INDEX_LISTVIEW) {
-        int rows = listview_row_count((GuiWindow)dlg_state.current_control);
+        int rows = list_view_row_count((GuiWindow)dlg_state.current_control);
         if (row < 0 || row >= rows) {
             shell_error("Unable to replace row %d, listview control only contains %d rows", row,
                         rows);

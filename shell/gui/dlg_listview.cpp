@@ -24,14 +24,9 @@ bool listview_reachable(const DialogHandle *dialog)
     return false;
 }
 
-int listview_row_count(GuiWindow view)
-{
-    return (int)view_message(view, LVM_GETITEMCOUNT, 0, 0);
-}
-
 char *listview_text_alloc(GuiWindow view, int row, int column)
 {
-    if (row < 0 || row >= listview_row_count(view))
+    if (row < 0 || row >= list_view_row_count(view))
         return nullptr;
     // The answer is the count copied; a full buffer may hold a cut text.
     for (int room = CELL_ROOM_START; room <= CELL_ROOM_MAX; room *= 2) {
@@ -53,22 +48,13 @@ char *listview_text_alloc(GuiWindow view, int row, int column)
     return nullptr;
 }
 
-static bool set_cell(GuiWindow view, int row, int column, char *text)
-{
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.iSubItem = column;
-    item.pszText = text;
-    return view_message(view, LVM_SETITEMTEXTA, (WPARAM)row, (LPARAM)&item) != 0;
-}
-
 // The strings of one command make one row: the first its item, string k
 // the text of column k.
 int listview_insert_strings(char **strings, int count, int position)
 {
     GuiWindow view = dlg_state.current_control;
     if (position == -1)
-        position = listview_row_count(view);
+        position = list_view_row_count(view);
     char *text = blanked_copy(strings[0]);
     if (!text)
         return 1;
@@ -86,7 +72,7 @@ int listview_insert_strings(char **strings, int count, int position)
     for (int k = 1; k < count; k++) {
         if (!(text = blanked_copy(strings[k])))
             return 1;
-        set_cell(view, row, k, text);
+        list_view_set_text(view, row, k, text);
         free(text);
     }
     return 0;
@@ -105,13 +91,13 @@ int listview_select_row(int row)
 {
     GuiWindow view = dlg_state.current_control;
     if (row == -1) {
-        int selected = (int)view_message(view, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+        int selected = list_view_selected_row(view);
         if (selected >= 0)
             set_selected(view, selected, false);
         return 0;
     }
     // LVM_SETITEMSTATE takes -1 as every row; a row past the end is refused.
-    if (row < 0 || row >= listview_row_count(view) || !set_selected(view, row, true)) {
+    if (row < 0 || row >= list_view_row_count(view) || !set_selected(view, row, true)) {
         shell_error("Failed to set current selected item in list to item %d", row);
         return 1;
     }
@@ -122,7 +108,7 @@ int listview_replace_row(int row, char **strings, int count)
 {
     int status = 0;
     for (int k = 0; k < count; k++) {
-        if (!set_cell(dlg_state.current_control, row, k, strings[k])) {
+        if (!list_view_set_text(dlg_state.current_control, row, k, strings[k])) {
             shell_error("Failed to replace text on row %d, column %d", row, k);
             status = 1;
         }
@@ -133,7 +119,7 @@ int listview_replace_row(int row, char **strings, int count)
 int listview_get_texts(int row, char **results, int count)
 {
     GuiWindow view = dlg_state.current_control;
-    if (row < 0 || row >= listview_row_count(view))
+    if (row < 0 || row >= list_view_row_count(view))
         return 1;
     int status = 0;
     for (int k = 0; k < count; k++) {
@@ -173,14 +159,8 @@ int dlg_columns(int count, char **operands, DialogHandle *dialog)
         while (view_message(view, LVM_DELETECOLUMN, 0, 0))
             ;
     for (int k = 0; k + 1 < count; k += 2) {
-        LVCOLUMNA column;
-        memset(&column, 0, sizeof column);
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        column.fmt = LVCFMT_LEFT;
-        column.cx = (int)atol(operands[k + 1]);
-        column.pszText = operands[k];
-        column.iSubItem = column_count(view);
-        view_message(view, LVM_INSERTCOLUMNA, COLUMN_AT_END, (LPARAM)&column);
+        list_view_insert_column(view, COLUMN_AT_END, column_count(view), operands[k],
+                                (int)atol(operands[k + 1]));
     }
     return 0;
 }

@@ -52,7 +52,7 @@ void listview_sort_rows(const ListViewSortOps *ops, int column)
 
 static int view_row_count(void *context)
 {
-    return listview_row_count((GuiWindow)context);
+    return list_view_row_count((GuiWindow)context);
 }
 
 static char *view_text_alloc(void *context, int row, int column)

@@ -43,8 +43,10 @@ bool dlg_read_file(const char *path, const char *mode, uint8_t **data, size_t *s
     return true;
 }
 
-uint8_t *res_find_resource(const char *path, unsigned type, const ResourceId &name,
-                           size_t *size_out, const DlgSink *sink)
+// With dialog_id_text, a missing entry is told as a missing dialog of
+// that name before the lookup's own report.
+static uint8_t *res_load(const char *path, unsigned type, const ResourceId &name, size_t *size_out,
+                         const char *dialog_id_text, const DlgSink *sink)
 {
     uint8_t *file;
     size_t size;
@@ -62,10 +64,21 @@ uint8_t *res_find_resource(const char *path, unsigned type, const ResourceId &na
         } else {
             dlg_message(sink, "!No memory for resource (%d bytes)", (int)entry.data_size);
         }
+    } else if (status == RES_NOT_FOUND && dialog_id_text) {
+        dlg_message(sink,
+                    "file \"%s\": dialog \"%s\": No dialog with this name/number found.  "
+                    "Use `dlg list' to show all the dialog numbers.",
+                    path, dialog_id_text);
     }
     res_report(status, path, sink);
     free(file);
     return copy;
+}
+
+uint8_t *res_find_resource(const char *path, unsigned type, const ResourceId &name,
+                           size_t *size_out, const DlgSink *sink)
+{
+    return res_load(path, type, name, size_out, nullptr, sink);
 }
 
 uint8_t *ksh_find_resource(const char *path, const char *type, const ResourceId &name,
@@ -109,30 +122,7 @@ uint8_t *dlg_template_from_file(const char *path, const char *id_text, size_t *s
     ResourceId id = resource_id_from_text(id_text);
     if (dlg_source_kind(path) == DLG_SOURCE_KSH)
         return ksh_find_resource(path, "dialog", id, size, false, sink);
-    uint8_t *file;
-    size_t file_size;
-    if (!dlg_read_file(path, "rb", &file, &file_size, sink))
-        return nullptr;
-    ResEntry entry;
-    ResStatus status = res_find_entry(file, file_size, RT_DIALOG_ID, id, &entry);
-    uint8_t *copy = nullptr;
-    if (status == RES_FOUND) {
-        copy = (uint8_t *)malloc(entry.data_size ? entry.data_size : 1);
-        if (copy) {
-            memcpy(copy, file + entry.data_offset, entry.data_size);
-            *size = entry.data_size;
-        } else {
-            dlg_message(sink, "!No memory for resource (%d bytes)", (int)entry.data_size);
-        }
-    } else if (status == RES_NOT_FOUND) {
-        dlg_message(sink,
-                    "file \"%s\": dialog \"%s\": No dialog with this name/number found.  "
-                    "Use `dlg list' to show all the dialog numbers.",
-                    path, id_text);
-    }
-    res_report(status, path, sink);
-    free(file);
-    return copy;
+    return res_load(path, RT_DIALOG_ID, id, size, id_text, sink);
 }
 
 static bool print_dialog_name(void *context, const ResEntry &entry)

@@ -78,19 +78,6 @@ void dialog_post_event(DialogHandle *dialog, const char *format, ...)
     dialog_queue_unlock(dialog);
 }
 
-bool dialog_owned_here(const DialogHandle *dialog)
-{
-    return dialog->owner_process == GetCurrentProcessId();
-}
-
-bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword)
-{
-    if (dialog_owned_here(dialog))
-        return true;
-    shell_error("dlg %s may not be run from a subshell or pipeline", keyword);
-    return false;
-}
-
 // A decimal name is the positional parameter of that number.
 static Variable *result_variable(const char *name, int32_t *index)
 {

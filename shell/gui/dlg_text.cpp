@@ -4,21 +4,16 @@
 
 #include <stdlib.h>
 
-// A list row at its own length, which LB_GETTEXT and CB_GETLBTEXT write
-// without a limit.
-static int list_row_text(const char *result, bool combo)
+static int list_row_result(const char *result, bool combo)
 {
     int row = dlg_state.index_value;
-    intptr_t length = control_message(combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, (WPARAM)row, 0);
-    char *text = length >= 0 ? (char *)calloc((size_t)length + 2, 1) : nullptr;
-    if (length >= 0 && !text) {
-        shell_error("!memory allocation");
-        return 1;
-    }
-    if (length < 0 ||
-        control_message(combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)row, (LPARAM)text) < 0) {
-        free(text);
-        shell_error("Unable to get text for index %d; index probably out of range.", row);
+    bool missing;
+    char *text = list_row_text(dlg_state.current_control, row, combo, &missing);
+    if (!text) {
+        if (missing)
+            shell_error("Unable to get text for index %d; index probably out of range.", row);
+        else
+            shell_error("!memory allocation");
         return 1;
     }
     int status = dlg_set_result(result, text);
@@ -55,6 +50,6 @@ int dlg_gettext(int count, char **operands, DialogHandle *dialog)
         return 2;
     }
     if ((kind == CLASS_INDEX_LISTBOX || kind == CLASS_INDEX_COMBOBOX) && index_given())
-        return list_row_text(operands[0], kind == CLASS_INDEX_COMBOBOX);
+        return list_row_result(operands[0], kind == CLASS_INDEX_COMBOBOX);
     return window_text(on_control ? dlg_state.current_control : dialog->window, operands[0]);
 }

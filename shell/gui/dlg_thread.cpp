@@ -17,12 +17,6 @@ static DialogHandle *record_of(HWND window)
     return (DialogHandle *)(uintptr_t)user32.GetWindowLongA(window, DWL_USER);
 }
 
-static INT_PTR answer(HWND window, LONG result)
-{
-    user32.SetWindowLongA(window, DWL_MSGRESULT, result);
-    return 1;
-}
-
 static LRESULT CALLBACK dialog_class_proc(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     if (message == WM_SETCURSOR) {
@@ -132,10 +126,10 @@ static INT_PTR CALLBACK dialog_proc(HWND window, UINT message, WPARAM w, LPARAM 
         return 0;
     case DLG_MSG_ADDCONTROL:
         add_control(window, (AddControlRequest *)l);
-        return answer(window, ((AddControlRequest *)l)->status);
+        return page_answer(window, ((AddControlRequest *)l)->status);
     case DLG_MSG_LAYOUT:
         dialog_layout_request(dialog, (LayoutRequest *)l);
-        return answer(window, ((LayoutRequest *)l)->status);
+        return page_answer(window, ((LayoutRequest *)l)->status);
     case DLG_MSG_BUSY:
         // Between messages the thread holds no lock of the shell's, so
         // waiting here stalls the dialog without ever stalling the shell.

@@ -22,15 +22,15 @@ struct Request {
 void fill(HWND dialog)
 {
     HWND list = user32.GetDlgItem(dialog, IDC_HISTORY_LIST);
-    dialog_calls.SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    user32.SendMessageA(list, LB_RESETCONTENT, 0, 0);
     HistoryText text = {};
     for (int slot = 0; history_entry_text(&text, slot); slot++) {
         text.data[first_line_length(text.data)] = 0;
         if (*text.data)
-            dialog_calls.SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)text.data);
+            user32.SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)text.data);
     }
     history_text_free(&text);
-    dialog_calls.SendMessageA(list, WM_VSCROLL, SB_BOTTOM, 0);
+    user32.SendMessageA(list, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
 // The selected row, read at its own length, into the line field (cut to
@@ -38,13 +38,12 @@ void fill(HWND dialog)
 void take_selection(HWND dialog, const Request *request)
 {
     HWND list = user32.GetDlgItem(dialog, IDC_HISTORY_LIST);
-    LRESULT row = dialog_calls.SendMessageA(list, LB_GETCURSEL, 0, 0);
-    LRESULT length = row < 0 ? LB_ERR : dialog_calls.SendMessageA(list, LB_GETTEXTLEN, (WPARAM)row, 0);
-    if (length < 0)
+    LRESULT row = user32.SendMessageA(list, LB_GETCURSEL, 0, 0);
+    bool missing;
+    char *text = list_row_text(list, (int)row, false, &missing);
+    if (missing)
         return;
-    char *text = (char *)check_alloc(malloc((size_t)length + 1));
-    LRESULT got = dialog_calls.SendMessageA(list, LB_GETTEXT, (WPARAM)row, (LPARAM)text);
-    text[got < 0 ? 0 : got > length ? length : got] = 0;
+    check_alloc(text);
     if (strlen(text) > (size_t)request->size)
         text[request->size] = 0;
     user32.SetDlgItemTextA(dialog, IDC_HISTORY_LINE, text);
@@ -53,7 +52,7 @@ void take_selection(HWND dialog, const Request *request)
 
 void run(HWND dialog, const Request *request)
 {
-    char *line = control_text_alloc(dialog, IDC_HISTORY_LINE);
+    char *line = (char *)check_alloc(dialog_item_text(dialog, IDC_HISTORY_LINE));
     size_t n = strlen(line);
     if (n > (size_t)request->size)
         n = (size_t)request->size;
@@ -68,11 +67,11 @@ void init(HWND dialog, Request *request)
     user32.SetWindowLongA(dialog, DWL_USER, (LONG)(intptr_t)request);
     centre_window(dialog);
     HWND line = user32.GetDlgItem(dialog, IDC_HISTORY_LINE);
-    dialog_calls.SendMessageA(line, EM_LIMITTEXT, (WPARAM)request->size, 0);
-    dialog_calls.SetWindowTextA(line, request->buffer);
-    dialog_calls.SetFocus(line);
+    user32.SendMessageA(line, EM_LIMITTEXT, (WPARAM)request->size, 0);
+    user32.SetWindowTextA(line, request->buffer);
+    user32.SetFocus(line);
     fill(dialog);
-    dialog_calls.SetForegroundWindow(dialog);
+    user32.SetForegroundWindow(dialog);
 }
 
 INT_PTR CALLBACK history_procedure(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
@@ -110,7 +109,7 @@ bool history_dialog(char *buffer, int size)
         return false;
     }
     Request request = {buffer, size};
-    INT_PTR result = bind_dialog_calls()
+    INT_PTR result = bind_user32()
                          ? user32.DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_GHIST),
                                                   console_window(), history_procedure, (LPARAM)&request)
                          : -1;

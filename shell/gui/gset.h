@@ -31,16 +31,9 @@ intptr_t __stdcall gset_prompt_page(GuiWindow, unsigned, uintptr_t, intptr_t);
 intptr_t __stdcall gset_history_page(GuiWindow, unsigned, uintptr_t, intptr_t);
 intptr_t __stdcall gset_persistence_page(GuiWindow, unsigned, uintptr_t, intptr_t);
 
-// What the pages share (page_support.cpp).  A page's answer to WM_NOTIFY:
-// 0 accepts, PAGE_KEEP_OPEN keeps the sheet open on that page.
+// What the pages share (page_support.cpp).  A page's answer to WM_NOTIFY
+// (page_answer): 0 accepts, PAGE_KEEP_OPEN keeps the sheet open on that page.
 enum { PAGE_ACCEPT = 0, PAGE_KEEP_OPEN = 1 };
-void page_answer(GuiWindow page, intptr_t answer);
-// The control's whole text, however long (heap; the caller frees it);
-// null when there is no memory for it.  (A failed allocation is no shell
-// error here: its unwind would cross the dialog's system frames.)
-char *dialog_item_text(GuiWindow dialog, int control);
-int item_checked(GuiWindow dialog, int control);
-void check_item(GuiWindow dialog, int control, int on);
 // Shell code run from a page, under the guarded evaluation.  Its errors
 // are the page's to handle (shown, or dropped for the preview) and do not
 // count as gset's own, which would end a script under the special-built-in

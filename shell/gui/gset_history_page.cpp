@@ -126,8 +126,7 @@ intptr_t __stdcall gset_history_page(GuiWindow page, unsigned message, uintptr_t
         init_page(page);
         return TRUE;
     case WM_NOTIFY:
-        page_answer(page, ((NMHDR *)lp)->code == (UINT)PSN_APPLY ? apply_history(page) : PAGE_ACCEPT);
-        return TRUE;
+        return page_answer(page, ((NMHDR *)lp)->code == (UINT)PSN_APPLY ? apply_history(page) : PAGE_ACCEPT);
     case WM_HELP:
         context_help((const void *)lp, history_help);
         return TRUE;

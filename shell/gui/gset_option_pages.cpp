@@ -57,14 +57,13 @@ static INT_PTR option_page(const OptionPage &page, HWND dialog, UINT message, LP
     switch (message) {
     case WM_INITDIALOG:
         for (int i = 0; i < page.count; i++)
-            check_item(dialog, page.boxes[i].control, option_on(page.boxes[i].option));
+            set_checked(dialog, page.boxes[i].control, option_on(page.boxes[i].option));
         return TRUE;
     case WM_NOTIFY:
         if (applying(lp))
             for (int i = 0; i < page.count; i++)
-                option_set(&option_flags[page.boxes[i].option], item_checked(dialog, page.boxes[i].control));
-        page_answer(dialog, PAGE_ACCEPT);
-        return TRUE;
+                option_set(&option_flags[page.boxes[i].option], is_checked(dialog, page.boxes[i].control));
+        return page_answer(dialog, PAGE_ACCEPT);
     case WM_HELP:
         context_help((const void *)lp, page.help);
         return TRUE;
@@ -94,19 +93,18 @@ intptr_t __stdcall gset_edit_page(GuiWindow dialog, unsigned message, uintptr_t,
     switch (message) {
     case WM_INITDIALOG:
         if (option_on(OPT_EMACS))
-            check_item(dialog, IDC_GSET_EMACS_MODE, 1);
+            set_checked(dialog, IDC_GSET_EMACS_MODE, 1);
         if (option_on(OPT_VI))
-            check_item(dialog, IDC_GSET_VI_MODE, 1);
+            set_checked(dialog, IDC_GSET_VI_MODE, 1);
         if (!option_on(OPT_EMACS) && !option_on(OPT_VI))
-            check_item(dialog, IDC_GSET_CONSOLE_MODE, 1);
+            set_checked(dialog, IDC_GSET_CONSOLE_MODE, 1);
         return TRUE;
     case WM_NOTIFY:
         if (applying(lp)) {
-            option_set(&option_flags[OPT_EMACS], item_checked(dialog, IDC_GSET_EMACS_MODE));
-            option_set(&option_flags[OPT_VI], item_checked(dialog, IDC_GSET_VI_MODE));
+            option_set(&option_flags[OPT_EMACS], is_checked(dialog, IDC_GSET_EMACS_MODE));
+            option_set(&option_flags[OPT_VI], is_checked(dialog, IDC_GSET_VI_MODE));
         }
-        page_answer(dialog, PAGE_ACCEPT);
-        return TRUE;
+        return page_answer(dialog, PAGE_ACCEPT);
     case WM_HELP:
         context_help((const void *)lp, edit_help);
         return TRUE;

@@ -12,14 +12,13 @@ intptr_t __stdcall gset_persistence_page(GuiWindow page, unsigned message, uintp
 {
     switch (message) {
     case WM_INITDIALOG:
-        check_item(page, IDC_GSET_USE_SAVED, saved_restore_flag());
-        check_item(page, IDC_GSET_SAVE, 0);
+        set_checked(page, IDC_GSET_USE_SAVED, saved_restore_flag());
+        set_checked(page, IDC_GSET_SAVE, 0);
         return TRUE;
     case WM_NOTIFY:
         if (((NMHDR *)lp)->code == (UINT)PSN_APPLY)
-            save_settings(item_checked(page, IDC_GSET_SAVE), item_checked(page, IDC_GSET_USE_SAVED));
-        page_answer(page, PAGE_ACCEPT);
-        return TRUE;
+            save_settings(is_checked(page, IDC_GSET_SAVE), is_checked(page, IDC_GSET_USE_SAVED));
+        return page_answer(page, PAGE_ACCEPT);
     case WM_HELP:
         context_help((const void *)lp, persistence_help);
         return TRUE;

@@ -184,8 +184,7 @@ intptr_t __stdcall gset_prompt_page(GuiWindow page, unsigned message, uintptr_t 
         on_command(page, wp);
         return TRUE;
     case WM_NOTIFY:
-        page_answer(page, ((NMHDR *)lp)->code == (UINT)PSN_APPLY ? apply_prompts(page) : PAGE_ACCEPT);
-        return TRUE;
+        return page_answer(page, ((NMHDR *)lp)->code == (UINT)PSN_APPLY ? apply_prompts(page) : PAGE_ACCEPT);
     case WM_HELP:
         context_help((const void *)lp, prompt_help);
         return TRUE;

@@ -44,6 +44,22 @@ int window_station_visible(void);
 void centre_window(GuiWindow window);
 void set_3d_look(GuiWindow dialog);
 
+// The controls of the sheets' pages and dialogs (dialog_controls.cpp).
+// A page's answer to a notification, kept as the dialog's message result;
+// returns TRUE, which a dialog procedure returns for a message it handled.
+intptr_t page_answer(GuiWindow page, intptr_t answer);
+// The control's whole text, however long (heap; the caller frees it);
+// null when there is no memory for it.  (A failed allocation is no shell
+// error here: its unwind would cross the dialog's system frames.)
+char *dialog_item_text(GuiWindow dialog, int control);
+// A list box's row (with combo, a combo box's) at its own length, which
+// LB_GETTEXT and CB_GETLBTEXT write without a limit; heap, the caller
+// frees it.  Null when the list has no such row (*missing set) or when
+// there is no memory for it.
+char *list_row_text(GuiWindow list, int row, bool combo, bool *missing);
+bool is_checked(GuiWindow dialog, int control);
+void set_checked(GuiWindow dialog, int control, bool checked);
+
 // A page's context-help map: pairs of a control id and a help context
 // number, ended by {0, 0} (the layout WinHelp's HELP_WM_HELP reads).
 struct HelpMapEntry {

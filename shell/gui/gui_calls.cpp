@@ -8,7 +8,6 @@ User32Calls user32;
 Gdi32Calls gdi32;
 Advapi32Calls advapi32;
 WinmmCalls winmm;
-DialogCalls dialog_calls;
 Comdlg32Calls comdlg32;
 
 static DllEntry user32_entries[] = {
@@ -50,6 +49,7 @@ static DllEntry user32_entries[] = {
     {"GetDlgCtrlID", nullptr}, {"BeginDeferWindowPos", nullptr},
     {"DeferWindowPos", nullptr}, {"EndDeferWindowPos", nullptr},
     {"InvalidateRect", nullptr}, {"DestroyIcon", nullptr},
+    {"GetWindowTextA", nullptr}, {"SetWindowTextA", nullptr},
     {nullptr, nullptr},
 };
 
@@ -74,29 +74,10 @@ static DllEntry winmm_entries[] = {
     {nullptr, nullptr},
 };
 
-static DllEntry dialog_entries[] = {
-    {"SendMessageA", nullptr},       {"SendDlgItemMessageA", nullptr}, {"GetWindowTextLengthA", nullptr},
-    {"GetWindowTextA", nullptr},     {"SetWindowTextA", nullptr},      {"CheckDlgButton", nullptr},
-    {"IsDlgButtonChecked", nullptr}, {"SetFocus", nullptr},            {"SetForegroundWindow", nullptr},
-    {nullptr, nullptr},
-};
-
 static DllEntry comdlg32_entries[] = {
     {"GetOpenFileNameA", nullptr},
     {nullptr, nullptr},
 };
-
-static_assert(sizeof user32 == (sizeof user32_entries / sizeof user32_entries[0] - 1) * sizeof(void *),
-              "a member per user32 name");
-static_assert(sizeof gdi32 == (sizeof gdi32_entries / sizeof gdi32_entries[0] - 1) * sizeof(void *),
-              "a member per gdi32 name");
-static_assert(sizeof advapi32 ==
-                  (sizeof advapi32_entries / sizeof advapi32_entries[0] - 1) * sizeof(void *),
-              "a member per advapi32 name");
-
-static_assert(sizeof dialog_calls ==
-                  (sizeof dialog_entries / sizeof dialog_entries[0] - 1) * sizeof(void *),
-              "a member per dialog call name");
 
 // Each table fills its record slot by slot, in order: one entry per
 // member, and the terminator.
@@ -107,7 +88,6 @@ TABLE_FILLS(user32_entries, User32Calls);
 TABLE_FILLS(gdi32_entries, Gdi32Calls);
 TABLE_FILLS(advapi32_entries, Advapi32Calls);
 TABLE_FILLS(winmm_entries, WinmmCalls);
-TABLE_FILLS(dialog_entries, DialogCalls);
 TABLE_FILLS(comdlg32_entries, Comdlg32Calls);
 
 static bool bind(const char *library, DllEntry *entries, void *calls)
@@ -138,11 +118,6 @@ bool bind_advapi32(void)
 bool bind_winmm(void)
 {
     return bind("winmm.dll", winmm_entries, &winmm);
-}
-
-bool bind_dialog_calls(void)
-{
-    return bind_user32() && bind("user32.dll", dialog_entries, &dialog_calls);
 }
 
 bool bind_comdlg32(void)

@@ -89,6 +89,9 @@ struct User32Calls {
     BOOL(WINAPI *EndDeferWindowPos)(HDWP);
     BOOL(WINAPI *InvalidateRect)(HWND, const RECT *, BOOL);
     BOOL(WINAPI *DestroyIcon)(HICON);
+    // The controls of gvar's and ghist's dialogs.
+    int(WINAPI *GetWindowTextA)(HWND, LPSTR, int);
+    BOOL(WINAPI *SetWindowTextA)(HWND, LPCSTR);
 };
 
 struct Gdi32Calls {
@@ -126,25 +129,11 @@ struct WinmmCalls {
     BOOL(WINAPI *sndPlaySoundA)(LPCSTR, UINT);
 };
 
-// The controls of gvar's and ghist's dialogs, from user32 too.
-struct DialogCalls {
-    LRESULT(WINAPI *SendMessageA)(HWND, UINT, WPARAM, LPARAM);
-    LRESULT(WINAPI *SendDlgItemMessageA)(HWND, int, UINT, WPARAM, LPARAM);
-    int(WINAPI *GetWindowTextLengthA)(HWND);
-    int(WINAPI *GetWindowTextA)(HWND, LPSTR, int);
-    BOOL(WINAPI *SetWindowTextA)(HWND, LPCSTR);
-    BOOL(WINAPI *CheckDlgButton)(HWND, int, UINT);
-    UINT(WINAPI *IsDlgButtonChecked)(HWND, int);
-    HWND(WINAPI *SetFocus)(HWND);
-    BOOL(WINAPI *SetForegroundWindow)(HWND);
-};
-
 struct Comdlg32Calls {
     BOOL(WINAPI *GetOpenFileNameA)(LPOPENFILENAMEA);
 };
 
 extern User32Calls user32;
-extern DialogCalls dialog_calls;
 extern Gdi32Calls gdi32;
 extern Advapi32Calls advapi32;
 extern WinmmCalls winmm;
@@ -156,8 +145,6 @@ bool bind_user32(void);
 bool bind_gdi32(void);
 bool bind_advapi32(void);
 bool bind_winmm(void);
-// Binds user32 and the dialog calls.
-bool bind_dialog_calls(void);
 bool bind_comdlg32(void);
 
 #endif

@@ -7,17 +7,12 @@
 #include "gui.h"
 #include "gui_calls.h"
 #include "resource.h"
+#include "list_view.h"
 #include <commctrl.h>
 
-// The text of a dialog's control at its full length, never cut; heap,
-// the caller frees.
-char *control_text_alloc(HWND dialog, int id);
+// With the control helpers of gui.h.
 void show_message(HWND owner, const char *text, const char *caption, UINT icon);
-// A page's answer to a notification (0 accepts, else keeps the sheet open).
-INT_PTR page_answer(HWND page, LONG result);
 void set_read_only(HWND dialog, int id, bool read_only);
-bool is_checked(HWND dialog, int id);
-void set_checked(HWND dialog, int id, bool checked);
 
 // List views of the pages: report columns, items whose texts other than
 // the first come on demand (LVN_GETDISPINFO), each item's data a record of
@@ -37,6 +32,11 @@ void list_view_focus_first(HWND view);
 // Fills a wanted text of LVN_GETDISPINFO with what text_of gives for the
 // item's data and column.
 void list_view_supply(HWND view, NMLVDISPINFOA *request, const char *(*text_of)(LPARAM, int));
+// What the pages' lists answer alike: texts on demand (text_of), a
+// heading's click sorting the rows by compare on that column (left in
+// *sort_column for it), the focus to item 0.  False for other codes.
+bool list_view_answer(NMHDR *header, const char *(*text_of)(LPARAM, int), PFNLVCOMPARE compare,
+                      int *sort_column);
 
 // Shell state changed under the guarded evaluation (the box not
 // suppressed): 1 when an error ended the change or the store refused it.

@@ -24,7 +24,7 @@ void add_alias(NameEntry *e)
 void fill(HWND page)
 {
     filling = user32.GetDlgItem(page, IDC_ALIAS_LIST);
-    dialog_calls.SendMessageA(filling, LVM_DELETEALLITEMS, 0, 0);
+    user32.SendMessageA(filling, LVM_DELETEALLITEMS, 0, 0);
     name_walk(NAME_ALIAS, 0, add_alias);
 }
 
@@ -56,30 +56,21 @@ void command(HWND page, int id)
     case IDC_ALIAS_REMOVE:
         if (e) {
             name_delete(e);
-            dialog_calls.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
+            user32.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
         }
         break;
     case IDC_ALIAS_EDIT:
         if (e && alias_dialog(page, e))
-            dialog_calls.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
+            user32.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
         break;
     }
 }
 
 INT_PTR notify(HWND page, NMHDR *header)
 {
-    HWND view = header->hwndFrom;
-    if (header->idFrom == IDC_ALIAS_LIST) {
-        switch (header->code) {
-        case LVN_GETDISPINFOA: list_view_supply(view, (NMLVDISPINFOA *)header, text_of); break;
-        case LVN_COLUMNCLICK:
-            sort_column = ((NMLISTVIEW *)header)->iSubItem;
-            dialog_calls.SendMessageA(view, LVM_SORTITEMS, 0, (LPARAM)compare);
-            break;
-        case NM_SETFOCUS: list_view_focus_first(view); break;
-        case NM_DBLCLK: command(page, IDC_ALIAS_EDIT); break;
-        }
-    }
+    if (header->idFrom == IDC_ALIAS_LIST && !list_view_answer(header, text_of, compare, &sort_column) &&
+        header->code == NM_DBLCLK)
+        command(page, IDC_ALIAS_EDIT);
     return page_answer(page, 0);
 }
 
@@ -87,7 +78,7 @@ INT_PTR notify(HWND page, NMHDR *header)
 // no alias has yet.  False keeps the dialog open.
 bool store(HWND dialog, NameEntry *entry)
 {
-    char *name = entry ? nullptr : control_text_alloc(dialog, IDC_ALIAS_NAME);
+    char *name = entry ? nullptr : (char *)check_alloc(dialog_item_text(dialog, IDC_ALIAS_NAME));
     bool ok = true;
     if (name && !alias_name_ok(name)) {
         show_message(dialog, "Invalid alias name", add_caption, MB_ICONEXCLAMATION);
@@ -97,7 +88,7 @@ bool store(HWND dialog, NameEntry *entry)
         ok = false;
     }
     if (ok) {
-        char *value = control_text_alloc(dialog, IDC_ALIAS_VALUE);
+        char *value = (char *)check_alloc(dialog_item_text(dialog, IDC_ALIAS_VALUE));
         alias_define(entry ? entry->name : name, value, entry ? entry->flags : 0);
         free(value);
     }
@@ -116,7 +107,7 @@ INT_PTR CALLBACK alias_procedure(HWND dialog, UINT message, WPARAM wp, LPARAM lp
             set_read_only(dialog, IDC_ALIAS_NAME, true);
             user32.SetDlgItemTextA(dialog, IDC_ALIAS_VALUE, entry->value ? (const char *)entry->value : "");
         } else {
-            dialog_calls.SetWindowTextA(dialog, add_caption);
+            user32.SetWindowTextA(dialog, add_caption);
         }
         return TRUE;
     case WM_COMMAND:

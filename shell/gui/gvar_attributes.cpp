@@ -83,7 +83,7 @@ void init(HWND page, Variable *v)
 bool read_field(HWND page, int id, unsigned low, unsigned high, unsigned empty, unsigned *out,
                 const char *text, const char *caption)
 {
-    char *typed = control_text_alloc(page, id);
+    char *typed = (char *)check_alloc(dialog_item_text(page, id));
     bool ok = field_number(typed, low, high, empty, out);
     free(typed);
     if (!ok)

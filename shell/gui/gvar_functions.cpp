@@ -15,25 +15,25 @@ HWND filling;   // the list name_walk fills
 
 void add_name(NameEntry *e)
 {
-    LRESULT at = dialog_calls.SendMessageA(filling, LB_ADDSTRING, 0, (LPARAM)e->name);
+    LRESULT at = user32.SendMessageA(filling, LB_ADDSTRING, 0, (LPARAM)e->name);
     if (at >= 0)
-        dialog_calls.SendMessageA(filling, LB_SETITEMDATA, (WPARAM)at, (LPARAM)e);
+        user32.SendMessageA(filling, LB_SETITEMDATA, (WPARAM)at, (LPARAM)e);
 }
 
 void fill(HWND page)
 {
     filling = user32.GetDlgItem(page, IDC_FUNCTION_LIST);
-    dialog_calls.SendMessageA(filling, LB_RESETCONTENT, 0, 0);
+    user32.SendMessageA(filling, LB_RESETCONTENT, 0, 0);
     name_walk(NAME_FUNCTION, 0, add_name);
 }
 
 NameEntry *selected(HWND page, int *index)
 {
     HWND list = user32.GetDlgItem(page, IDC_FUNCTION_LIST);
-    *index = (int)dialog_calls.SendMessageA(list, LB_GETCURSEL, 0, 0);
+    *index = (int)user32.SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (*index < 0)
         return nullptr;
-    LRESULT data = dialog_calls.SendMessageA(list, LB_GETITEMDATA, (WPARAM)*index, 0);
+    LRESULT data = user32.SendMessageA(list, LB_GETITEMDATA, (WPARAM)*index, 0);
     return data == LB_ERR ? nullptr : (NameEntry *)data;
 }
 
@@ -45,7 +45,7 @@ void command(HWND page, int id, int code)
     case IDC_FUNCTION_REMOVE:
         if (code == BN_CLICKED && (e = selected(page, &index))) {
             name_delete(e);
-            dialog_calls.SendDlgItemMessageA(page, IDC_FUNCTION_LIST, LB_DELETESTRING, (WPARAM)index, 0);
+            user32.SendDlgItemMessageA(page, IDC_FUNCTION_LIST, LB_DELETESTRING, (WPARAM)index, 0);
         }
         break;
     case IDC_FUNCTION_VIEW:
@@ -84,7 +84,7 @@ INT_PTR CALLBACK function_procedure(HWND dialog, UINT message, WPARAM wp, LPARAM
     case WM_INITDIALOG: {
         NameEntry *e = (NameEntry *)lp;
         if (!e) {
-            dialog_calls.SetWindowTextA(dialog, "Add Function");
+            user32.SetWindowTextA(dialog, "Add Function");
             return TRUE;
         }
         char *text = definition_text(e);

@@ -19,7 +19,7 @@ Variable *edit_sheet_variable;
 
 int gvar_builtin(int, char **)
 {
-    if (!bind_dialog_calls()) {
+    if (!bind_user32()) {
         shell_error(MSG_NO_PROPERTY_SHEETS);
         return 1;
     }

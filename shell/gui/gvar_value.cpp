@@ -43,14 +43,14 @@ INT_PTR leave(HWND page)
 {
     if (edit_sheet_variable)
         return page_answer(page, FALSE);
-    char *name = control_text_alloc(page, IDC_VALUE_NAME);
+    char *name = (char *)check_alloc(dialog_item_text(page, IDC_VALUE_NAME));
     Variable *v = take_name(page, name);
     free(name);
     if (!v)
         return page_answer(page, TRUE);
     edit_sheet_variable = v;
     set_read_only(page, IDC_VALUE_NAME, true);
-    dialog_calls.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
+    user32.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
     return page_answer(page, FALSE);
 }
 
@@ -59,7 +59,7 @@ INT_PTR apply(HWND page)
     Variable *v = edit_sheet_variable;
     if (!v)
         return page_answer(page, PSNRET_NOERROR);
-    char *text = control_text_alloc(page, IDC_VALUE_TEXT);
+    char *text = (char *)check_alloc(dialog_item_text(page, IDC_VALUE_TEXT));
     const char *old = var_text(v, 0);
     int failed = 0;
     if (text_is_unset(old) || strcmp(old, text) != 0)

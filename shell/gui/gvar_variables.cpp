@@ -46,7 +46,7 @@ void add_state_images(HWND view)
         }
     }
     background(images, CLR_NONE);
-    dialog_calls.SendMessageA(view, LVM_SETIMAGELIST, LVSIL_STATE, (LPARAM)images);
+    user32.SendMessageA(view, LVM_SETIMAGELIST, LVSIL_STATE, (LPARAM)images);
 }
 
 bool wanted(const Variable *v, int filter)
@@ -70,7 +70,7 @@ int checked_filter(HWND page)
 void fill(HWND page, int filter)
 {
     HWND view = user32.GetDlgItem(page, IDC_VAR_LIST);
-    dialog_calls.SendMessageA(view, LVM_DELETEALLITEMS, 0, 0);
+    user32.SendMessageA(view, LVM_DELETEALLITEMS, 0, 0);
     for (Variable *bucket : variable_table)
         for (Variable *v = bucket; v; v = v->next)
             if (wanted(v, filter) && var_element(v, 0))
@@ -103,7 +103,7 @@ void remove_selected(HWND page)
     int index;
     Variable *v = (Variable *)list_view_selected(view, &index);
     if (v && guarded_assign(v, nullptr) == 0)
-        dialog_calls.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
+        user32.SendMessageA(view, LVM_DELETEITEM, (WPARAM)index, 0);
 }
 
 void edit_selected(HWND page)
@@ -123,7 +123,7 @@ void edit_selected(HWND page)
     if ((v->flags & (VF_EXPORT | VF_READONLY)) != before)
         fill(page, checked_filter(page));
     else
-        dialog_calls.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
+        user32.SendMessageA(view, LVM_REDRAWITEMS, (WPARAM)index, (LPARAM)index);
 }
 
 void command(HWND page, int id)
@@ -143,18 +143,9 @@ void command(HWND page, int id)
 
 INT_PTR notify(HWND page, NMHDR *header)
 {
-    HWND view = header->hwndFrom;
-    if (header->idFrom == IDC_VAR_LIST) {
-        switch (header->code) {
-        case LVN_GETDISPINFOA: list_view_supply(view, (NMLVDISPINFOA *)header, text_of); break;
-        case LVN_COLUMNCLICK:
-            sort_column = ((NMLISTVIEW *)header)->iSubItem;
-            dialog_calls.SendMessageA(view, LVM_SORTITEMS, 0, (LPARAM)compare);
-            break;
-        case NM_SETFOCUS: list_view_focus_first(view); break;
-        case NM_DBLCLK: edit_selected(page); break;
-        }
-    }
+    if (header->idFrom == IDC_VAR_LIST && !list_view_answer(header, text_of, compare, &sort_column) &&
+        header->code == NM_DBLCLK)
+        edit_selected(page);
     return page_answer(page, 0);
 }
 
@@ -165,7 +156,7 @@ void init(HWND page)
     list_view_columns(view, columns, 2);
     fill(page, IDC_VAR_ALL);
     set_checked(page, IDC_VAR_ALL, true);
-    dialog_calls.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
+    user32.SendMessageA(user32.GetParent(page), PSM_CANCELTOCLOSE, 0, 0);
 }
 
 } // namespace

@@ -7,24 +7,6 @@
 
 enum { WORDS_MAX = 64 };
 
-// In place; strtok's state would be shared with the main thread.
-static int split_words(char *p, char **words)
-{
-    int n = 0;
-    while (n < WORDS_MAX) {
-        while (*p == ' ' || *p == '\t')
-            p++;
-        if (!*p)
-            break;
-        words[n++] = p;
-        while (*p && *p != ' ' && *p != '\t')
-            p++;
-        if (*p)
-            *p++ = 0;
-    }
-    return n;
-}
-
 static void winhelp(int count, char **words)
 {
     bool quit = false, with_context = false;
@@ -64,7 +46,8 @@ void toolbar_special_builtin(ToolbarButton *slot)
     }
     memcpy(copy, slot->command, n);
     char *words[WORDS_MAX];
-    int count = split_words(copy, words);
+    // Split in place (strtok's state would be shared with the main thread).
+    int count = hashbang_words(copy, words, WORDS_MAX);
     if (count > 0 && strcasecmp(words[0], "about") == 0)
         show_about(toolbar_state.console);
     else if (count > 0 && strcasecmp(words[0], "winhelp") == 0)

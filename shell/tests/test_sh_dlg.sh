@@ -3,13 +3,8 @@
 # module and the script's own embedded blocks, driven by a script of the
 # shell and checked through the GUI driver under the rig; dlg list dumps
 # and the messages of bad files.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
+source "$ZQV_SRC/tests/support/gui-test.sh"
 source "$ZQV_SRC/shell/tests/dlg/fixtures.sh"
-start_gui_rig
 here=$ZQV_SRC/shell/tests/dlg
 cp "$ZQV_BUILD/shell/dlg/driven.res" .
 module=$ZQV_TESTS/test_dlg_core.exe

@@ -4,12 +4,7 @@
 # dialogs loaded from a .res file and lays them out, while this test reads
 # the controls back, clicks a column heading and resizes the dialog
 # through the GUI driver under the rig.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 here=$ZQV_SRC/shell/tests/dlgctl
 cp "$ZQV_BUILD/shell/dlgctl/content.res" "$here/content.ksh" .
 

@@ -4,15 +4,8 @@
 # with its status, and gives 1 for Cancel and for closing; vi's g and
 # emacs's ESC g in sh -i on a console (a tmux pane) take the chosen line as
 # the typed one.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
-sock=zqvghist$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+source "$ZQV_SRC/tests/support/gui-test.sh"
+console_panes ghist
 list='History List'
 
 # wait_output TEXT: until the shell has written a line beginning with TEXT.
@@ -118,10 +111,7 @@ keys() {
 rm -f log hist done
 tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
     "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i -G -o vi; echo \$? > done"
-for _ in $(seq 1 300); do
-    tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
-    sleep 0.1
-done
+wait_pane_prompt sh
 keys 1 'echo alpha >> log' Enter
 keys 1 'echo partial' Escape g
 drive -t 60 -T "$list" text 1049

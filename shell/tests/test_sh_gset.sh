@@ -7,13 +7,7 @@
 # what it saved is read back by a new interactive shell.  Entries that
 # cannot be applied keep the sheet open with their message.  One
 # screenshot per page is kept.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 
 sheet='Korn Shell Options'
 key='HKCU\Software\Dalvane\Tamblet\Shell'
@@ -230,8 +224,7 @@ check "Prompt: a preview's error leaves the script's EXIT trap for its end" "$ou
 # shell's errors go into the message box; the preview's never do, and
 # they are not gset's errors: the script goes on after the sheet (a
 # special built-in's error would end it).
-sock=zqvgset$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+console_panes gset
 tmux -L "$sock" new-session -d -s gset -x 120 -y 30 \
     "wine '$ZQV_BIN/sh.exe' -c 'gset; : \${nosuch?after the sheet}'; sleep 30"
 drive -t 90 -T "$sheet" wait

@@ -3,15 +3,8 @@
 # detached tmux pane, whose pane gives Wine a console) under the GUI rig,
 # the box read back and dismissed by the driver.  -G, and standard error
 # on a file, print the message instead.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
-sock=zqvgui$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+source "$ZQV_SRC/tests/support/gui-test.sh"
+console_panes gui
 dir=$PWD
 sh_exe=$ZQV_BIN/sh.exe
 

@@ -3,13 +3,7 @@
 # that definitions reach the history file) shows the "Korn Shell
 # Variables" sheet under the GUI rig; the driver works each page, and what
 # typeset, alias and typeset -f print afterwards shows the shell's state.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
-trap 'kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+source "$ZQV_SRC/tests/support/gui-test.sh"
 sheet='Korn Shell Variables'
 
 shown=$(printf 'C:\\dir%03d;' $(seq 1 40))      # 400 characters as the shell keeps them

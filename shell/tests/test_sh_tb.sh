@@ -7,15 +7,8 @@
 # Lines are typed into the shell, buttons pressed and dialogs driven by the
 # driver, and the results read from files the shell writes and from the
 # registry.  Every wait is bounded.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/run.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
-sock=zqvtb$$
-trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+source "$ZQV_SRC/tests/support/gui-test.sh"
+console_panes tb
 dir=$PWD
 key='HKCU\Software\Dalvane\Tamblet\Shell\Toolbar'
 console='ZQV Test Console'
@@ -65,13 +58,6 @@ start_shell() {
     tmux -L "$sock" new-session -d -s sh -x 120 -y 30 \
         "cd '$dir'; HOME=. HISTFILE=hist ZQV_TOOLBAR_CONSOLE='$1' COMSPEC='C:\\windows\\system32\\cmd.exe' SHELL='$(windows_path sh95.exe)' wine ./sh95.exe -i -o emacs; echo \$? >done; sleep 60"
 }
-wait_prompt() {
-    local _
-    for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && return 0
-        sleep 0.1
-    done
-}
 wait_toolbar() {
     local _
     for _ in $(seq 1 100); do
@@ -114,7 +100,7 @@ wine reg add "$key\\Button 3" /v 'Command Up' /d 'echo stale >>log' /f >/dev/nul
 timeout 900 wine "$ZQV_TOOLS/tbconsole.exe" "$console" </dev/null >/dev/null 2>&1 &
 drive -t 30 -T "$console" wait
 start_shell "$console"
-wait_prompt
+wait_pane_prompt sh
 wait_toolbar
 check "the toolbar sits in the console window" "$drove" 0
 drive -T "$console" tbrect; read -r tl tt tr tb <<<"$drove"
@@ -344,7 +330,7 @@ check "tb bitmap with one file: the usage" "$got" ok
 say 'tb list >before.txt'
 stop_shell "first shell"
 start_shell "$console"
-wait_prompt
+wait_pane_prompt sh
 wait_toolbar
 say 'tb list >after.txt'
 check "a restart restores the same buttons and images" "$(text after.txt)" "$(text before.txt)"
@@ -407,7 +393,7 @@ stop_shell "restarted shell"
 wine reg add 'HKCC\Display\Settings' /v DPILogicalX /d 120 /f >/dev/null 2>&1
 wine reg add "$key" /v Bitmaps /t REG_BINARY /d 7831360078323400 /f >/dev/null 2>&1
 start_shell "$console"
-wait_prompt
+wait_pane_prompt sh
 wait_toolbar
 drive -T "$console" tbrect; read -r _ large_top _ large_bottom <<<"$drove"
 (( large_bottom - large_top > small_bottom - small_top )) && got=ok ||
@@ -460,7 +446,7 @@ start_shell "$bare"
 drive -t 60 boxes
 [[ $drove =~ "no toolbar" ]] && got=ok || got=$drove
 check "a console without a toolbar: the message" "$got" ok
-wait_prompt
+wait_pane_prompt sh
 say 'i=0; while let "i < 20"; do tb insert 1 button 1 x 2>>bare-loop.err; let i+=1; done'
 say 'tb insert 1 button 1 x 2>bare.err; echo $? >bare.st'
 [[ $(text bare.st) == 1 && $(text bare.err) =~ "insert before button 1: insert failed" ]] && got=ok ||

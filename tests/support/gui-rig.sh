@@ -38,3 +38,22 @@ keep_shot() {
     mkdir -p "$ZQV_BUILD/gui-shots"
     drive shot "$(windows_path "$ZQV_BUILD/gui-shots/$1.bmp")"
 }
+
+# console_panes NAME: a tmux server of the test's own (socket in `sock`)
+# for consoles beside the rig's windows, stopped with the rig when the
+# script ends.
+console_panes() {
+    sock=zqv$1$$
+    trap 'tmux -L "$sock" kill-server >/dev/null 2>&1; kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
+}
+
+# wait_pane_prompt SESSION: waits (30 s at most) until a line of the pane
+# starts with the shell's prompt "$ ".
+wait_pane_prompt() {
+    local _
+    for _ in $(seq 1 300); do
+        tmux -L "$sock" capture-pane -p -t "$1" 2>/dev/null | grep -q '^\$ ' && return 0
+        sleep 0.1
+    done
+    return 1
+}

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # The GUI test rig: the driver (guidrive) against a window of ours
 # (guitarget), which reports on its standard output what reached it.
-set -u
-source "$ZQV_SRC/scripts/wine-env.sh"
-find . -mindepth 1 -delete
-source "$ZQV_SRC/tests/support/script-check.sh"
-source "$ZQV_SRC/tests/support/gui-rig.sh"
-start_gui_rig
+source "$ZQV_SRC/tests/support/gui-test.sh"
 
 timeout 120 wine "$ZQV_TOOLS/guitarget.exe" </dev/null >target.out 2>/dev/null &
 target=$!

@@ -196,24 +196,61 @@ static BOOL CALLBACK list_one(HWND child, LPARAM)
     return TRUE;
 }
 
+// ---------------------------------------------------------------- another process
+
+// A message whose record or answer is reached through a pointer can only
+// carry it to a control of another process in memory placed there.
+struct RemoteRoom {
+    HANDLE process;
+    char *at;
+};
+
+static bool remote_room(HWND window, size_t size, RemoteRoom *room)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    room->process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    room->at = room->process
+                   ? (char *)VirtualAllocEx(room->process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)
+                   : nullptr;
+    if (room->at)
+        return true;
+    if (room->process)
+        CloseHandle(room->process);
+    return false;
+}
+
+static void remote_release(RemoteRoom *room)
+{
+    VirtualFreeEx(room->process, room->at, 0, MEM_RELEASE);
+    CloseHandle(room->process);
+}
+
+// The rectangle that message (HDM_GETITEMRECT, TB_GETITEMRECT) writes for
+// item index of a control in another process.
+static bool remote_item_rect(HWND control, UINT message, int index, RECT *r)
+{
+    RemoteRoom room;
+    if (!remote_room(control, sizeof *r, &room))
+        return false;
+    bool ok = send(control, message, (WPARAM)index, (LPARAM)room.at) > 0 &&
+              ReadProcessMemory(room.process, room.at, r, sizeof *r, nullptr);
+    remote_release(&room);
+    return ok;
+}
+
 // ---------------------------------------------------------------- rows
 
 // A list view's item texts live in its own process: the item record and
 // the text buffer are placed there, and the text read back.
 static int list_view_rows(HWND view)
 {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(view, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return 1;
     enum { TEXT_ROOM = 4096 };
-    char *remote = (char *)VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + TEXT_ROOM, MEM_COMMIT,
-                                          PAGE_READWRITE);
-    if (!remote) {
-        CloseHandle(process);
+    RemoteRoom room;
+    if (!remote_room(view, sizeof(LVITEMA) + TEXT_ROOM, &room))
         return 1;
-    }
+    HANDLE process = room.process;
+    char *remote = room.at;
     HWND header = (HWND)send(view, LVM_GETHEADER, 0, 0);
     int columns = header ? (int)send(header, HDM_GETITEMCOUNT, 0, 0) : 1;
     if (columns < 1)
@@ -238,8 +275,7 @@ static int list_view_rows(HWND view)
         }
         putchar('\n');
     }
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
+    remote_release(&room);
     return 0;
 }
 
@@ -277,20 +313,15 @@ static int string_rows(HWND list, UINT count_message, UINT length_message, UINT 
 // A list view's item state is set from a record in its own process.
 static int select_list_view_row(HWND view, int row)
 {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(view, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
+    RemoteRoom room;
+    if (!remote_room(view, sizeof(LVITEMA), &room))
         return 1;
-    char *remote = (char *)VirtualAllocEx(process, nullptr, sizeof(LVITEMA), MEM_COMMIT, PAGE_READWRITE);
     LVITEMA item;
     memset(&item, 0, sizeof item);
     item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    bool ok = remote && WriteProcessMemory(process, remote, &item, sizeof item, nullptr) &&
-              send(view, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)remote) > 0;
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
+    bool ok = WriteProcessMemory(room.process, room.at, &item, sizeof item, nullptr) &&
+              send(view, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)room.at) > 0;
+    remote_release(&room);
     return ok ? 0 : 1;
 }
 
@@ -526,19 +557,7 @@ static int click_heading(HWND view, int column)
     RECT r;
     if (!header || column < 0 || column >= (int)send(header, HDM_GETITEMCOUNT, 0, 0))
         return 1;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(header, &pid);
-    // HDM_GETITEMRECT writes a RECT; from here it must land in the header's process.
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    char *remote = process ? (char *)VirtualAllocEx(process, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE)
-                           : nullptr;
-    bool got = remote && send(header, HDM_GETITEMRECT, (WPARAM)column, (LPARAM)remote) > 0 &&
-               ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    if (process)
-        CloseHandle(process);
-    if (!got)
+    if (!remote_item_rect(header, HDM_GETITEMRECT, column, &r))
         return 1;
     LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     // Sent, so that on return the list view has handled the click (a
@@ -597,19 +616,8 @@ static HWND toolbar_below(HWND window)
 // there and read back, and the press goes in as the mouse's own messages.
 static int press_toolbar_button(HWND toolbar, int index)
 {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(toolbar, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return 1;
-    RECT *remote = (RECT *)VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
     RECT r;
-    bool ok = remote && send(toolbar, TB_GETITEMRECT, (WPARAM)index, (LPARAM)remote) &&
-              ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    if (!ok)
+    if (!remote_item_rect(toolbar, TB_GETITEMRECT, index, &r))
         return 1;
     LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     PostMessageA(toolbar, WM_MOUSEMOVE, 0, at);

@@ -53,19 +53,6 @@ int dlg_set_result_number(const char *name, long value)
     return dlg_set_result(name, text);
 }
 
-bool dialog_owned_here(const DialogHandle *dialog)
-{
-    return dialog->owner_process == GetCurrentProcessId();
-}
-
-bool dialog_pointer_allowed(const DialogHandle *dialog, const char *keyword)
-{
-    if (dialog_owned_here(dialog))
-        return true;
-    shell_error("dlg %s may not be run from a subshell or pipeline", keyword);
-    return false;
-}
-
 static const char *result_of(const char *name)
 {
     for (int i = 0; i < 16; i++)
