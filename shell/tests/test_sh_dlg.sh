@@ -102,16 +102,6 @@ timeout 400 wine "$ZQV_TOOLS/wl.exe" -s driven.st "$ZQV_BIN/sh.exe" driven.ksh d
     "$(windows_path "$module")" "$(windows_path "$ZQV_TOOLS/blockcat.exe")" \
     >driven.raw 2>driven.eraw </dev/null &
 driven=$!
-wait_stage() {
-    local _
-    for _ in $(seq 1 600); do
-        tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1" && return 0
-        sleep 0.1
-    done
-    echo "stage $1 never came"
-    return 1
-}
-gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
 width=${GUI_RIG_DESKTOP%x*} height=${GUI_RIG_DESKTOP#*x}
 centred() {   # the window's rectangle is centred on the desktop within 2 pixels
     drive -T "$1" rect 0

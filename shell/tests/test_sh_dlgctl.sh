@@ -11,16 +11,6 @@ cp "$ZQV_BUILD/shell/dlgctl/content.res" "$here/content.ksh" .
 timeout 400 wine "$ZQV_TOOLS/wl.exe" -s content.st "$ZQV_BIN/sh.exe" content.ksh content.res \
     >content.raw 2>content.eraw </dev/null &
 script=$!
-wait_stage() {
-    local _
-    for _ in $(seq 1 900); do
-        tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1" && return 0
-        sleep 0.1
-    done
-    echo "stage $1 never came"
-    return 1
-}
-gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
 # rect TITLE ID: the screen rectangle of the control (0: the dialog) in
 # l t r b.  The dialog's frame is as wide on the left as on the right, so
 # distances from the dialog's edges compare as distances from the client's.

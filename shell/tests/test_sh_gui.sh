@@ -121,7 +121,6 @@ check "about: the seeded version and description" "$about_product|$about_version
 drive -T 'About ZQV Tamblet' rect 0; read -r al at ar ab <<<"$drove"
 drive -T 'About ZQV Tamblet' rect 1061; read -r pl pt pr pb <<<"$drove"
 width=${GUI_RIG_DESKTOP%x*} height=${GUI_RIG_DESKTOP#*x}
-gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
 check "about: centred on the desktop" "$(($(gap $al $((width - ar))) <= 2 && $(gap $at $((height - ab))) <= 2))" 1
 check "about: the picture inside the box" "$((pl > al && pr < ar && pt > at && pb < ab))" 1
 keep_shot about

@@ -9,3 +9,17 @@ source "$ZQV_SRC/tests/support/script-check.sh"
 source "$ZQV_SRC/tests/support/run.sh"
 source "$ZQV_SRC/tests/support/gui-rig.sh"
 start_gui_rig
+
+# gap A B: the distance between two numbers, for geometry relations.
+gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
+# wait_stage LINE: waits up to 90 s for a line in stages.txt, the file
+# where a driven script says how far it has come.
+wait_stage() {
+    local _
+    for _ in $(seq 1 900); do
+        tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1" && return 0
+        sleep 0.1
+    done
+    echo "stage $1 never came"
+    return 1
+}
