@@ -67,7 +67,7 @@ start_shell() {
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
     for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
+        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)' && break
         sleep 0.1
     done
 }

@@ -48,7 +48,7 @@ start_shell() {
         "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
     # The first prompt says the shell reads.
     for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q '^\$ ' && break
+        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)' && break
         sleep 0.1
     done
 }

@@ -48,11 +48,11 @@ console_panes() {
 }
 
 # wait_pane_prompt SESSION: waits (30 s at most) until a line of the pane
-# starts with the shell's prompt "$ ".
+# is the shell's prompt "$ " (the pane drops its trailing blank).
 wait_pane_prompt() {
     local _
     for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t "$1" 2>/dev/null | grep -q '^\$ ' && return 0
+        tmux -L "$sock" capture-pane -p -t "$1" 2>/dev/null | grep -qE '^\$( |$)' && return 0
         sleep 0.1
     done
     return 1

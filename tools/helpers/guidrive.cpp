@@ -62,6 +62,9 @@
 #include <commctrl.h>
 
 enum { MESSAGE_BOX_TEXT_ID = 0xFFFF };   // the static control that holds a box's text
+// A window's thread gets this long to answer.  Not SMTO_ABORTIFHUNG: a
+// console program that has just put up a box has not yet read its queue,
+// and the system would call it hung and answer for it.
 enum { REPLY_TIMEOUT_MS = 5000 };
 
 static const char *want_title;
@@ -145,7 +148,7 @@ static HWND control_of(HWND window, const char *id_text)
 static LRESULT send(HWND w, UINT message, WPARAM wp, LPARAM lp)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(w, message, wp, lp, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS, &result))
+    if (!SendMessageTimeoutA(w, message, wp, lp, SMTO_NORMAL, REPLY_TIMEOUT_MS, &result))
         return -1;
     return (LRESULT)result;
 }
@@ -287,7 +290,7 @@ static int string_rows(HWND list, UINT count_message, UINT length_message, UINT 
     int rows = (int)send(list, count_message, 0, 0);
     for (int row = 0; row < rows; row++) {
         DWORD_PTR length = 0;
-        if (!SendMessageTimeoutW(list, length_message, (WPARAM)row, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS,
+        if (!SendMessageTimeoutW(list, length_message, (WPARAM)row, 0, SMTO_NORMAL, REPLY_TIMEOUT_MS,
                                  &length) ||
             (LRESULT)length < 0)
             length = 0;
@@ -299,7 +302,7 @@ static int string_rows(HWND list, UINT count_message, UINT length_message, UINT 
         }
         DWORD_PTR ignored;
         if (length > 0 &&
-            SendMessageTimeoutW(list, text_message, (WPARAM)row, (LPARAM)wide, SMTO_ABORTIFHUNG,
+            SendMessageTimeoutW(list, text_message, (WPARAM)row, (LPARAM)wide, SMTO_NORMAL,
                                 REPLY_TIMEOUT_MS, &ignored))
             WideCharToMultiByte(CP_ACP, 0, wide, -1, text, (int)(length * 4 + 1), nullptr, nullptr);
         print_escaped(text);
