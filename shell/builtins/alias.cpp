@@ -12,14 +12,17 @@ bool alias_name_ok(const char *name)
     return *name && !name[strcspn(name, " \t\n;&|<>()$`\\\"'*?{}~#^/=")];
 }
 
+// The text is copied first: when memory runs out the alias stays as it was
+// (an old text freed before a failed copy would be left dangling).
 void alias_define(const char *name, const char *text, int flags)
 {
+    char *copy = save_string(text);
     NameEntry *e = name_lookup(name, NAME_ALIAS);
     if (!e)
         e = name_insert(name, NAME_ALIAS);
     else
         free(e->value);
-    e->value = save_string(text);
+    e->value = copy;
     e->flags = (uint8_t)flags;
 }
 

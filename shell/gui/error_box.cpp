@@ -3,6 +3,8 @@
 #include "gui.h"
 #include "gui_calls.h"
 #include <rt/console.h>
+#include <errno.h>
+#include <string.h>
 
 int gui_errors_allowed = 1;
 
@@ -53,4 +55,18 @@ int gui_error_box(ExecContext *context, int with_error_text, int saved_errno, co
 void gui_install(void)
 {
     gui_error_hook = gui_error_box;
+}
+
+static int print_uncounted(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = shell_print(format, args);
+    va_end(args);
+    return r;
+}
+
+void report_no_memory(void)
+{
+    print_uncounted(MSG_NO_MEMORY, strerror(ENOMEM));
 }

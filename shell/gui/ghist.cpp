@@ -4,6 +4,7 @@
 #include "gvar.h"
 #include "dialog_text.h"
 #include "../history/history.h"
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <rt/console.h>
@@ -43,16 +44,25 @@ void take_selection(HWND dialog, const Request *request)
     char *text = list_row_text(list, (int)row, false, &missing);
     if (missing)
         return;
-    check_alloc(text);
+    if (!text) {
+        report_no_memory();
+        return;
+    }
     if (strlen(text) > (size_t)request->size)
         text[request->size] = 0;
     user32.SetDlgItemTextA(dialog, IDC_HISTORY_LINE, text);
     free(text);
 }
 
+// Without the memory to read the line the dialog stays, so that the user
+// may try again or cancel.
 void run(HWND dialog, const Request *request)
 {
-    char *line = (char *)check_alloc(dialog_item_text(dialog, IDC_HISTORY_LINE));
+    char *line = dialog_item_text(dialog, IDC_HISTORY_LINE);
+    if (!line) {
+        report_no_memory();
+        return;
+    }
     size_t n = strlen(line);
     if (n > (size_t)request->size)
         n = (size_t)request->size;
@@ -126,8 +136,15 @@ int ghist_builtin(int, char **)
     line[0] = 0;
     if (!history_dialog(line, GHIST_LINE_MAX))
         return 1;
-    ExecContext *context = (ExecContext *)check_alloc(calloc(1, sizeof *context));
-    char *text = save_string(line);
+    // The dialog has closed: a shortage here ends only this command.
+    ExecContext *context = (ExecContext *)calloc(1, sizeof *context);
+    char *text = strdup(line);
+    if (!context || !text) {
+        free(context);
+        free(text);
+        shell_error(MSG_NO_MEMORY, strerror(ENOMEM));
+        return 1;
+    }
     context_push(context, CTX_INPUT);
     context->view.input.kind = IN_STRING | IN_HISTORY;
     context->view.input.source.string = text;

@@ -34,6 +34,15 @@ int gui_error_box(ExecContext *context, int with_error_text, int saved_errno, co
 // Installs gui_error_box as the printer's hook.
 void gui_install(void);
 
+// What a window or dialog procedure (or a system callback) does when an
+// allocation fails, instead of the shell's fatal unwind, which would cross
+// the system's frames: the shell's own "no memory" message through the
+// printer (the error box, or standard error), and the procedure goes on
+// with the one action refused.  Not counted as an error of the command
+// that opened the window: the window stays open, and a special built-in's
+// counted error would end the script once it closes.
+void report_no_memory(void);
+
 // Runs operation(data) under a jump context, so that a shell error inside
 // lands back here; with quiet, errors that would go to the message box are
 // dropped meanwhile.  0 when it ran to its end, 1 when an error ended it.

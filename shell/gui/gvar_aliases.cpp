@@ -74,24 +74,46 @@ INT_PTR notify(HWND page, NMHDR *header)
     return page_answer(page, 0);
 }
 
+struct Definition {
+    const char *name;
+    const char *text;
+    int flags;
+};
+
+void define(void *data)
+{
+    const Definition *d = (const Definition *)data;
+    alias_define(d->name, d->text, d->flags);
+}
+
+// The alias made or changed; false when there was no memory for it (the
+// guard has said so).
+bool guarded_define(const char *name, const char *text, int flags)
+{
+    Definition d = {name, text, flags};
+    return guarded_evaluation(define, &d, 0) == 0;
+}
+
 // OK: a new alias needs a name that the alias command would take and that
 // no alias has yet.  False keeps the dialog open.
 bool store(HWND dialog, NameEntry *entry)
 {
-    char *name = entry ? nullptr : (char *)check_alloc(dialog_item_text(dialog, IDC_ALIAS_NAME));
+    char *name = entry ? nullptr : dialog_item_text(dialog, IDC_ALIAS_NAME);
+    char *value = dialog_item_text(dialog, IDC_ALIAS_VALUE);
     bool ok = true;
-    if (name && !alias_name_ok(name)) {
+    if ((!entry && !name) || !value) {
+        report_no_memory();
+        ok = false;
+    } else if (name && !alias_name_ok(name)) {
         show_message(dialog, "Invalid alias name", add_caption, MB_ICONEXCLAMATION);
         ok = false;
     } else if (name && name_lookup(name, NAME_ALIAS)) {
         show_message(dialog, "Alias already exists", add_caption, MB_ICONEXCLAMATION);
         ok = false;
     }
-    if (ok) {
-        char *value = (char *)check_alloc(dialog_item_text(dialog, IDC_ALIAS_VALUE));
-        alias_define(entry ? entry->name : name, value, entry ? entry->flags : 0);
-        free(value);
-    }
+    if (ok)
+        ok = guarded_define(entry ? entry->name : name, value, entry ? entry->flags : 0);
+    free(value);
     free(name);
     return ok;
 }

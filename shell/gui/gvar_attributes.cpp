@@ -79,11 +79,16 @@ void init(HWND page, Variable *v)
     set_checked(page, case_button, true);
 }
 
-// A number field of the page checked; false after the message.
+// A number field of the page checked; false after the message (the
+// field's, or that there was no memory to read it).
 bool read_field(HWND page, int id, unsigned low, unsigned high, unsigned empty, unsigned *out,
                 const char *text, const char *caption)
 {
-    char *typed = (char *)check_alloc(dialog_item_text(page, id));
+    char *typed = dialog_item_text(page, id);
+    if (!typed) {
+        report_no_memory();
+        return false;
+    }
     bool ok = field_number(typed, low, high, empty, out);
     free(typed);
     if (!ok)

@@ -10,6 +10,19 @@ namespace {
 const HelpMapEntry help_map[] = {{IDC_VALUE_NAME, 55}, {IDC_VALUE_TEXT, 28}, {0, 0}};
 const char name_caption[] = "Variable Name";
 
+struct NewName {
+    const char *name;
+    Variable *variable;
+};
+
+void make_variable(void *data)
+{
+    NewName *n = (NewName *)data;
+    int32_t index;
+    int kind;
+    n->variable = resolve_parameter(n->name, RP_IDENTIFIER, 0, &index, &kind);
+}
+
 // The variable a new name makes, or null with the page kept (the user was
 // told why).
 Variable *take_name(HWND page, const char *name)
@@ -27,23 +40,31 @@ Variable *take_name(HWND page, const char *name)
         user32.MessageBoxA(page, "Variable already exists.  Do you want to overwrite?", name_caption,
                            MB_YESNO | MB_ICONQUESTION) != IDYES)
         return nullptr;
-    int32_t index;
-    int kind;
     // Only an identifier (no "[" is left by now) goes on to the store,
     // which would expand "$" in a name and take "?" or "1" for special
     // parameters.
-    Variable *v = environment_name_ok(name, strlen(name)) ? resolve_parameter(name, RP_IDENTIFIER, 0, &index, &kind)
-                                                          : nullptr;
-    if (!v)
+    NewName made = {name, nullptr};
+    if (!environment_name_ok(name, strlen(name))) {
         show_message(page, "Invalid variable name", name_caption, MB_ICONEXCLAMATION);
-    return v;
+        return nullptr;
+    }
+    // Making the variable may run short of memory: the guard reports it.
+    if (guarded_evaluation(make_variable, &made, 0))
+        return nullptr;
+    if (!made.variable)
+        show_message(page, "Invalid variable name", name_caption, MB_ICONEXCLAMATION);
+    return made.variable;
 }
 
 INT_PTR leave(HWND page)
 {
     if (edit_sheet_variable)
         return page_answer(page, FALSE);
-    char *name = (char *)check_alloc(dialog_item_text(page, IDC_VALUE_NAME));
+    char *name = dialog_item_text(page, IDC_VALUE_NAME);
+    if (!name) {
+        report_no_memory();
+        return page_answer(page, TRUE);
+    }
     Variable *v = take_name(page, name);
     free(name);
     if (!v)
@@ -59,7 +80,11 @@ INT_PTR apply(HWND page)
     Variable *v = edit_sheet_variable;
     if (!v)
         return page_answer(page, PSNRET_NOERROR);
-    char *text = (char *)check_alloc(dialog_item_text(page, IDC_VALUE_TEXT));
+    char *text = dialog_item_text(page, IDC_VALUE_TEXT);
+    if (!text) {
+        report_no_memory();
+        return page_answer(page, PSNRET_INVALID_NOCHANGEPAGE);
+    }
     const char *old = var_text(v, 0);
     int failed = 0;
     if (text_is_unset(old) || strcmp(old, text) != 0)

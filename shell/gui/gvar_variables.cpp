@@ -2,7 +2,7 @@
 // that element's value and a state image for read-only and exported;
 // filters, sorting by either column, and Add, Remove and Edit.
 #include "gvar.h"
-#include <stdlib.h>
+#include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
@@ -90,11 +90,16 @@ int CALLBACK compare(LPARAM a, LPARAM b, LPARAM)
     Variable *x = (Variable *)a, *y = (Variable *)b;
     if (sort_column == 0)
         return strcasecmp(x->name, y->name);
-    // The first text may live in a buffer that the second overwrites.
-    char *first = save_string(var_text(x, 0));
-    int order = strcasecmp(first, var_text(y, 0));
-    free(first);
-    return order;
+    // An integer's text lives in one static buffer, which the second
+    // text would overwrite; it is short, so it is copied on the stack (the
+    // list view's sort calls this: nothing here may fail or unwind).
+    const char *first = var_text(x, 0);
+    char number[64];
+    if (x->flags & VF_INTEGER) {
+        snprintf(number, sizeof number, "%s", first);
+        first = number;
+    }
+    return strcasecmp(first, var_text(y, 0));
 }
 
 void remove_selected(HWND page)
