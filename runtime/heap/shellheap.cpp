@@ -134,11 +134,14 @@ HeapBlock *heap_find_position(HeapBlock *block)
     return q;
 }
 
+ShellHeapCalls shell_heap_calls;
+
 // The block size for a request: the request plus the header, rounded up to
-// 8.  Requests whose block size would not fit in 32 bits are refused.
+// 8.  Requests whose block size would not fit in 32 bits are refused, as
+// are those a test refuses.
 static bool block_need(size_t n, size_t *need)
 {
-    if (n > (size_t)-1 - 15)
+    if (n > (size_t)-1 - 15 || (shell_heap_calls.refuse && shell_heap_calls.refuse(n)))
         return false;
     *need = (n + 15) & ~(size_t)7;
     return true;

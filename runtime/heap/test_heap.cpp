@@ -231,6 +231,40 @@ static void test_wrapping_sizes(void)
     test_case(nullptr);
 }
 
+static size_t refused_above;
+static int refuse_above(size_t n) { return n > refused_above; }
+
+// The test seam: what it refuses fails as a full region does, leaving a
+// block that was to grow as it was; the rest is served; cleared, the heap
+// serves everything again.
+static void test_refusing_seam(void)
+{
+    test_case("refusing seam");
+    char *kept = (char *)malloc(32);
+    memcpy(kept, "keep me", 8);
+    refused_above = 1000;
+    shell_heap_calls.refuse = refuse_above;
+    errno = 0;
+    CHECK(malloc(1001) == nullptr);
+    CHECK_EQ(errno, ENOMEM);
+    errno = 0;
+    CHECK(calloc(11, 100) == nullptr);
+    CHECK_EQ(errno, ENOMEM);
+    errno = 0;
+    CHECK(realloc(kept, 5000) == nullptr);
+    CHECK_EQ(errno, ENOMEM);
+    CHECK_STR(kept, "keep me");
+    void *small = malloc(1000);
+    CHECK(small != nullptr);
+    free(small);
+    shell_heap_calls.refuse = nullptr;
+    void *big = malloc(5000);
+    CHECK(big != nullptr);
+    free(big);
+    free(kept);
+    test_case(nullptr);
+}
+
 static unsigned long rng = 12345;
 static unsigned long next_random(void)
 {
@@ -471,6 +505,7 @@ int main(int argc, char **argv, char **)
     test_merging();
     test_realloc_in_place();
     test_wrapping_sizes();
+    test_refusing_seam();
     test_random_run();
     test_threads();
     test_region_address();

@@ -60,6 +60,15 @@ typedef struct ProcessHeapCalls {
     void *(*resize)(void *heap, unsigned long flags, void *p, size_t n);
 } ProcessHeapCalls;
 extern ProcessHeapCalls process_heap_calls;
+
+/* The shell heap's seam for tests that make allocation fail: while refuse
+   is set, a request (malloc, calloc, realloc) of n bytes for which it
+   answers nonzero fails as when the region is full (NULL, errno ENOMEM).
+   Only a test build fills it. */
+typedef struct ShellHeapCalls {
+    int (*refuse)(size_t n);
+} ShellHeapCalls;
+extern ShellHeapCalls shell_heap_calls;
 RT_END
 
 #endif
