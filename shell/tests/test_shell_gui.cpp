@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <rt/heap.h>
 #include <windows.h>
 
 static size_t box_text(char *out, ExecContext *context, int with_error_text, int saved_errno,
@@ -155,6 +156,71 @@ static void test_guarded_evaluation(void)
     CHECK_EQ(error_count, errors + 1);
 }
 
+// What the dialogs' changes do when memory runs out: the shortage lands at
+// the guard, the alias being changed or made stays as it was, and the
+// dialogs' own report is no error of the command that opened them.
+static int refuse_over_100(size_t n)
+{
+    return n > 100;
+}
+
+static const char *long_text(void)
+{
+    static char text[200];
+    memset(text, 'L', sizeof text - 1);
+    return text;
+}
+
+static void define_changed(void *)
+{
+    alias_define("changed", long_text(), 0);
+}
+
+static void define_fresh(void *)
+{
+    alias_define("fresh", long_text(), 0);
+}
+
+static void test_shortage(void)
+{
+    control_state = CONTROL_NONE;
+    alias_define("changed", "old", 0);
+    static const struct {
+        const char *name;
+        void (*define)(void *);
+        const char *left;   // the alias's text afterwards, null for none
+    } cases[] = {
+        {"changed", define_changed, "old"},
+        {"fresh", define_fresh, nullptr},
+    };
+    for (const auto &c : cases) {
+        test_case(c.name);
+        ExecContext *below = current_context;
+        shell_heap_calls.refuse = refuse_over_100;
+        int failed = guarded_evaluation(c.define, nullptr, 1);
+        shell_heap_calls.refuse = nullptr;
+        // A freed text's block would be the first one a small request gets.
+        char *reuse = (char *)malloc(4);
+        memcpy(reuse, "new", 4);
+        CHECK_EQ(failed, 1);
+        CHECK(current_context == below);
+        CHECK_EQ(control_state, CONTROL_NONE);
+        NameEntry *e = name_lookup(c.name, NAME_ALIAS);
+        if (c.left)
+            CHECK(e && e->value && strcmp((const char *)e->value, c.left) == 0);
+        else
+            CHECK(e == nullptr);
+        free(reuse);
+    }
+
+    test_case("the dialogs' report counts no error");
+    int errors = error_count;
+    set_gui_errors(0);
+    report_no_memory();
+    set_gui_errors(1);
+    CHECK_EQ(error_count, errors);
+}
+
 // The numbers of gvar's Attributes page: base 2 to 36 (empty is 10),
 // width 0 to 255 (empty is 0).
 static void test_field_numbers(void)
@@ -246,6 +312,7 @@ int main(int argc, char **argv)
         return show_sheet();
     test_layout();
     test_guarded_evaluation();
+    test_shortage();
     test_long_messages();
     test_deep_chains();
     test_field_numbers();
