@@ -16,7 +16,7 @@ list='History List'
 
 cat >in.ksh <<'IN'
 keep=kept
-gvar; echo "=== gvar $?"; echo "keep=$keep"; alias al
+gvar; echo "=== gvar $?"; echo "keep=$keep NEWV=$NEWV"; alias al
 ghist; echo "=== ghist $?"
 echo "=== alive"
 IN
@@ -59,6 +59,19 @@ drive -T "$edit" click 1
 drive -t 30 -T "$edit" gone
 check "edit value: a short value then taken" "$drove_st" 0
 
+# A new variable: a name too long to read when the page is left.
+add='Add Environment Variable'
+drive -T "$sheet" click 1001
+n=$(no_memory_reports)
+drive -t 30 -T "$add" settext 1008 "$big"
+drive -T "$add" click 1
+check "add: refused, the sheet kept" "$(refused "$n" "$add")" "$refused_ok"
+drive -T "$add" settext 1008 NEWV
+drive -T "$add" settext 1009 new
+drive -T "$add" click 1
+drive -t 30 -T "$add" gone
+check "add: a short name then taken" "$drove_st" 0
+
 # The Attributes page: a field width too long to read.
 drive -T "$sheet" select 1000 "$(row_of 1000 keep)"
 drive -T "$sheet" click 1003
@@ -100,11 +113,11 @@ drive -T "$list" click 1
 wait $shell
 out=$(tr -d '\r' <out.raw)
 check "gvar: ended by Close, its changes made" "$(sed -n '/^=== gvar/,/^al=/p' <<<"$out")" \
-    $'=== gvar 0\nkeep=short\nal="echo al"'
+    $'=== gvar 0\nkeep=short NEWV=new\nal="echo al"'
 check "ghist: the short line ran" "$(grep -B1 '^=== ghist' <<<"$out")" $'picked\n=== ghist 0'
 check "the shell went on" "$(grep -c -x '=== alive' <<<"$out")" 1
 check "the message: the shell's own, once for each refusal, prefixed by the command" \
     "$(tr -d '\r' <err.raw | grep -o 'g[a-z]*: no memory: .*' | sed 's/ *$//' | uniq -c | sed 's/^ *//')" \
-    $'3 gvar: no memory: Not enough memory.\n1 ghist: no memory: Not enough memory.'
+    $'4 gvar: no memory: Not enough memory.\n1 ghist: no memory: Not enough memory.'
 check "the shell's status" "$(tr -d '\r' <status)" 0x00000000
 check_summary
