@@ -46,6 +46,9 @@ void report_no_memory(void);
 // Runs operation(data) under a jump context, so that a shell error inside
 // lands back here; with quiet, errors that would go to the message box are
 // dropped meanwhile.  0 when it ran to its end, 1 when an error ended it.
+// The jump lands on the caller's frame, so it crosses only the shell's own
+// frames as long as operation shows no window of the system's whose
+// procedures could unwind: those never do (see report_no_memory).
 int guarded_evaluation(void (*operation)(void *), void *data, int quiet);
 
 int console_window_hidden(void);
