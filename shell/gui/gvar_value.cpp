@@ -43,12 +43,12 @@ Variable *take_name(HWND page, const char *name)
     // Only an identifier (no "[" is left by now) goes on to the store,
     // which would expand "$" in a name and take "?" or "1" for special
     // parameters.
-    NewName made = {name, nullptr};
     if (!environment_name_ok(name, strlen(name))) {
         show_message(page, "Invalid variable name", name_caption, MB_ICONEXCLAMATION);
         return nullptr;
     }
     // Making the variable may run short of memory: the guard reports it.
+    NewName made = {name, nullptr};
     if (guarded_evaluation(make_variable, &made, 0))
         return nullptr;
     if (!made.variable)
