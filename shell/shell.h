@@ -362,6 +362,25 @@ void context_pop(ExecContext *context);
 void *check_alloc(void *p);
 void *realloc_or_free(void *p, size_t size);
 
+// ---------------------------------------------------------------- standard error lines
+
+// Standard error's stream is shared with the printer on other threads, so
+// every line the main thread writes there leaves between stderr_hold and
+// stderr_release (which flushes it), under the printer's own lock.  Between
+// the two nothing may read input, wait for a child or unwind.
+void stderr_hold(void);
+int stderr_release(void);
+int stderr_text(const char *text);      // one piece, flushed
+int stderr_flush(void);
+
+// A -x trace line gathered from pieces that expansions and redirections
+// add between their own work (which may print, run commands or unwind):
+// it leaves in one piece at trace_end, or ahead of a message the main
+// thread prints while it is open.  A forked child drops the parent's.
+void trace_add(const char *format, ...);
+void trace_end(void);
+void trace_drop(void);
+
 // The message box of the GUI extensions: given the context, whether the
 // error text follows, the kept errno, the text and its arguments; null
 // until the GUI installs one.  It declines with GUI_BOX_DECLINED (no

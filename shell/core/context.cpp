@@ -102,7 +102,7 @@ static void pop_descriptors(ExecContext *c)
         if (fd == 1)
             fflush(stdout);
         else if (fd == 2)
-            fflush(stderr);
+            stderr_flush();
         dup2(saved, fd);
         close(saved);
     }

@@ -55,6 +55,8 @@ int shell_print(const char *format, va_list args)
     bool main_thread = host_on_main_thread();
     ExecContext *context = main_thread ? current_context : nullptr;
     host_print_lock();
+    if (main_thread)
+        trace_end();
     const char *text = message_text(format);
     int with_error_text = text[0] == '!';
     if (with_error_text)
@@ -76,8 +78,30 @@ int shell_print(const char *format, va_list args)
 
 void echo_input_line(const char *line)
 {
+    stderr_text(line);
+}
+
+void stderr_hold(void)
+{
     host_print_lock();
-    fputs(line, stderr);
-    fflush(stderr);
+}
+
+int stderr_release(void)
+{
+    int r = fflush(stderr);
     host_print_unlock();
+    return r;
+}
+
+int stderr_text(const char *text)
+{
+    stderr_hold();
+    fputs(text, stderr);
+    return stderr_release();
+}
+
+int stderr_flush(void)
+{
+    stderr_hold();
+    return stderr_release();
 }
