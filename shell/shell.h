@@ -349,6 +349,8 @@ extern char *shell_name;        // $0
 // unwind, on another thread end that thread only; error_unwind there
 // prints and returns.  Only the printer is for other threads: contexts,
 // guarded_evaluation and the rest of the shell stay on the main thread.
+// The printer looks its texts up into buffers of its own, so a text the
+// main thread holds from message_text or strerror outlives any message.
 int shell_error(const char *format, ...);
 int print_and_count(const char *format, va_list args);
 int shell_print(const char *format, va_list args);

@@ -27,6 +27,10 @@ void print_context_prefix(ExecContext *context)
 
 static const char other_thread_prefix[] = "sh: ";
 
+// The printer runs on any thread, so its texts go into buffers of its own:
+// the plain lookups' one buffer may hold a text the main thread is using.
+enum { MESSAGE_TEXT_MAX = 1024, ERROR_TEXT_MAX = 512 };
+
 static int print_to_stderr(ExecContext *context, const char *text, int with_error_text,
                            int saved_errno, va_list args)
 {
@@ -36,8 +40,9 @@ static int print_to_stderr(ExecContext *context, const char *text, int with_erro
         fputs(other_thread_prefix, stderr);
     int r = vfprintf(stderr, text, args);
     if (r >= 0 && with_error_text) {
-        const char *error_text = strerror(saved_errno);
-        r = fprintf(stderr, ": %s", error_text ? error_text : "");
+        char error_text[ERROR_TEXT_MAX];
+        strerror_r(saved_errno, error_text, sizeof error_text);
+        r = fprintf(stderr, ": %s", error_text);
     }
     if (r >= 0)
         r = fputc('\n', stderr);
@@ -57,7 +62,8 @@ int shell_print(const char *format, va_list args)
     host_print_lock();
     if (main_thread)
         trace_end();
-    const char *text = message_text(format);
+    char text_buffer[MESSAGE_TEXT_MAX];
+    const char *text = message_text_r(format, text_buffer, sizeof text_buffer);
     int with_error_text = text[0] == '!';
     if (with_error_text)
         text++;
