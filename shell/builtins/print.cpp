@@ -144,8 +144,9 @@ int print_builtin(int argc, char **argv)
         workbuf_append("\n");
     char *text = save_string(work_buffer.data);
     // Any descriptor but the shell's own standard output may be standard
-    // error, which the printer on other threads writes too.
-    bool shared = out != stdout;
+    // error, which the printer on other threads writes too.  The
+    // co-process's pipe is not, and a write there may wait for the child.
+    bool shared = out != stdout && o.fd != coproc_fds[0];
     if (shared)
         stderr_hold();
     put_text(out, text, o.raw);

@@ -19,6 +19,11 @@ static void write_char_whole(int c)
     stderr_release();
 }
 
+static void row_release(void)
+{
+    stderr_release();
+}
+
 static int cursor_shortcut_whole(int c)
 {
     stderr_hold();
@@ -151,6 +156,8 @@ void edit_rows_install(FILE *input)
     console_cursor_shortcut = edit_host.cursor_shortcut;
     edit_host.write_char = write_char_whole;
     edit_host.cursor_shortcut = cursor_shortcut_whole;
+    edit_host.row_hold = stderr_hold;
+    edit_host.row_release = row_release;
 }
 
 bool editor_wanted(FILE *stream)
