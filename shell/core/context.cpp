@@ -188,5 +188,7 @@ void shell_unwind(void)
 
 void shell_exit(int status)
 {
+    // A trace line an interrupt left open is not lost with the shell.
+    trace_end();
     exit(status);
 }

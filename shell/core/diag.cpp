@@ -2,7 +2,9 @@
 // scripts and functions, and the system error text when the text asks for
 // it; or the GUI's message box once one is installed.  Dialog and toolbar
 // threads print too: the printer is serialised, and only the main thread
-// reads its context chain, which it changes without any lock.
+// reads its context chain, which it changes without any lock.  The main
+// thread's other lines on standard error go out under the same lock
+// (stderr_hold), and its open -x trace line ends ahead of its message.
 #include "../shell.h"
 #include "../host/host.h"
 #include <errno.h>

@@ -475,6 +475,14 @@ static int child_trace_lines(bool with_thread)
     return status;
 }
 
+// A trace line left open (its command unwound by an interrupt) and the
+// shell ends: the line still comes out.
+static int child_trace_exit(void)
+{
+    trace_add("+ %s", "a=1 ");
+    shell_exit(3);
+}
+
 static int child_list_options(void)
 {
     option_set(option_by_name("vi"), 1);
@@ -587,6 +595,8 @@ static int run_child_scenario(const char *name)
         return child_trace_lines(false);
     if (strcmp(name, "trace-threads") == 0)
         return child_trace_lines(true);
+    if (strcmp(name, "trace-exit") == 0)
+        return child_trace_exit();
     if (strcmp(name, "options") == 0)
         return child_list_options();
     if (strcmp(name, "second-timeout") == 0)
@@ -689,6 +699,12 @@ static void test_children(void)
     CHECK_EQ(thread_lines, atoi(r.out));
     child_result_free(&r);
     child_result_free(&solo);
+
+    test_case("an open trace line is written when the shell ends");
+    r = child("trace-exit");
+    CHECK_EQ(r.exit_code, 3);
+    CHECK_STR(r.err, "+ a=1 \r\n");
+    child_result_free(&r);
 
     test_case("another thread's messages: a plain prefix, no count, no unwind");
     r = child("other-thread");
