@@ -349,6 +349,8 @@ extern char *shell_name;        // $0
 // unwind, on another thread end that thread only; error_unwind there
 // prints and returns.  Only the printer is for other threads: contexts,
 // guarded_evaluation and the rest of the shell stay on the main thread.
+// The printer looks its texts up into buffers of its own, so a text the
+// main thread holds from message_text or strerror outlives any message.
 int shell_error(const char *format, ...);
 int print_and_count(const char *format, va_list args);
 int shell_print(const char *format, va_list args);
@@ -361,6 +363,25 @@ void context_pop(ExecContext *context);
 [[noreturn]] void shell_exit(int status);
 void *check_alloc(void *p);
 void *realloc_or_free(void *p, size_t size);
+
+// ---------------------------------------------------------------- standard error lines
+
+// Standard error's stream is shared with the printer on other threads, so
+// every line the main thread writes there leaves between stderr_hold and
+// stderr_release (which flushes it), under the printer's own lock.  Between
+// the two nothing may read input, wait for a child or unwind.
+void stderr_hold(void);
+int stderr_release(void);
+int stderr_text(const char *text);      // one piece, flushed
+int stderr_flush(void);
+
+// A -x trace line gathered from pieces that expansions and redirections
+// add between their own work (which may print, run commands or unwind):
+// it leaves in one piece at trace_end, or ahead of a message the main
+// thread prints while it is open.  A forked child drops the parent's.
+void trace_add(const char *format, ...);
+void trace_end(void);
+void trace_drop(void);
 
 // The message box of the GUI extensions: given the context, whether the
 // error text follows, the kept errno, the text and its arguments; null

@@ -31,6 +31,8 @@ char *strpbrk(const char *s, const char *set);
 char *strtok(char *s, const char *sep);
 char *strdup(const char *s);
 char *strerror(int err);
+/* strerror into the caller's buffer, for any thread; ERANGE when cut. */
+int strerror_r(int err, char *buf, size_t size);
 int strcoll(const char *a, const char *b);
 size_t strxfrm(char *dst, const char *src, size_t n);
 int strcasecmp(const char *a, const char *b);

@@ -23,6 +23,7 @@
 #include <rt/fd.h>
 #include <rt/message.h>
 #include <rt/path.h>
+#include "message_impl.h"
 #include <locale.h>
 #include <windows.h>
 
@@ -199,7 +200,9 @@ static bool index_entry(unsigned i, unsigned *number, unsigned *offset)
     return true;
 }
 
-static const char *lookup_text(CatalogHandle *c, int set, int number, const char *default_text)
+// A found text is read into out (out_size bytes with its NUL).
+static const char *lookup_text(CatalogHandle *c, int set, int number, const char *default_text,
+                               char *out, size_t out_size)
 {
     if (c != lookup.catalogue || set != lookup.set) {
         lookup.catalogue = nullptr;
@@ -229,11 +232,13 @@ static const char *lookup_text(CatalogHandle *c, int set, int number, const char
             unsigned room = c->size - text_offset;
             if (room > CATALOG_TEXT_MAX)
                 room = CATALOG_TEXT_MAX;
-            long got = read_at(c->fd, text_offset, lookup.text, room);
+            if (room > out_size - 1)
+                room = (unsigned)(out_size - 1);
+            long got = read_at(c->fd, text_offset, out, room);
             if (got <= 0)
                 return default_text;
-            lookup.text[got] = 0;   // a text without its NUL ends here
-            return lookup.text;
+            out[got] = 0;   // a text without its NUL ends here
+            return out;
         }
     }
     return default_text;
@@ -244,9 +249,21 @@ extern "C" char *catgets(nl_catd catalogue, int set, int number, const char *def
     if (!catalogue || catalogue == NO_CATALOG)
         return (char *)default_text;
     int saved = errno;
-    const char *r = lookup_text(catalogue, set, number, default_text);
+    const char *r = lookup_text(catalogue, set, number, default_text, lookup.text,
+                                sizeof lookup.text);
     errno = saved;
     return (char *)r;
+}
+
+const char *catgets_into(nl_catd catalogue, int set, int number, const char *default_text,
+                         char *buffer, size_t size)
+{
+    if (!catalogue || catalogue == NO_CATALOG || !buffer || size == 0)
+        return default_text;
+    int saved = errno;
+    const char *r = lookup_text(catalogue, set, number, default_text, buffer, size);
+    errno = saved;
+    return r;
 }
 
 extern "C" int catclose(nl_catd catalogue)

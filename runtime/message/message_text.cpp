@@ -6,6 +6,7 @@
 #include <nl_types.h>
 #include <rt/message.h>
 #include <locale.h>
+#include "message_impl.h"
 
 static const nl_catd NO_CATALOG = (nl_catd)-1;
 static const char DEFAULT_CATALOG[] = "zqv";
@@ -110,26 +111,31 @@ static void close_catalog(void)
 
 extern "C" void catalog_set_name(const char *name)
 {
+    message_lock();
     close_catalog();
     free(catalog.locale);
     catalog.locale = nullptr;
     char *copy = name ? strdup(name) : nullptr;   // name may be catalog.name itself
     free(catalog.name);
     catalog.name = copy;
+    message_unlock();
 }
 
 extern "C" void catalog_close_at_exit(void) { catalog_set_name(nullptr); }
 
-static const char *translate(int number, const char *default_text)
+// Into buffer when there is one, otherwise into the lookup's own.
+static const char *translate(int number, const char *default_text, char *buffer, size_t size)
 {
-    const char *t = catgets(catalog.handle, 1, number, default_text);
+    const char *t = buffer ? catgets_into(catalog.handle, 1, number, default_text, buffer, size)
+                           : catgets(catalog.handle, 1, number, default_text);
     if (t != default_text && !same_conversions(default_text, t))
         return default_text;
     return t;
 }
 
-extern "C" const char *catalog_text(int number, const char *default_text, const char *)
+static const char *catalog_lookup(int number, const char *default_text, char *buffer, size_t size)
 {
+    message_lock();
     int saved = errno;
     const char *result = default_text;
     const char *locale = setlocale(LC_MESSAGES, nullptr);
@@ -137,7 +143,7 @@ extern "C" const char *catalog_text(int number, const char *default_text, const 
         locale = "";
     bool same_locale = catalog.locale && strcmp(catalog.locale, locale) == 0;
     if (catalog.handle != NO_CATALOG && same_locale) {
-        result = translate(number, default_text);
+        result = translate(number, default_text, buffer, size);
     } else if (catalog.handle == NO_CATALOG && catalog.name && same_locale) {
         // The open failed for this locale: not retried until it changes.
     } else {
@@ -151,12 +157,28 @@ extern "C" const char *catalog_text(int number, const char *default_text, const 
             if (catalog.handle != NO_CATALOG) {
                 if (!catalog.cleanup_registered)
                     catalog.cleanup_registered = atexit(catalog_close_at_exit) == 0;
-                result = translate(number, default_text);
+                result = translate(number, default_text, buffer, size);
             }
         }
     }
     errno = saved;
+    message_unlock();
     return result;
+}
+
+extern "C" const char *catalog_text(int number, const char *default_text, const char *)
+{
+    return catalog_lookup(number, default_text, nullptr, 0);
+}
+
+// Without room a translation cannot be kept: the default it is.
+extern "C" const char *catalog_text_r(int number, const char *default_text, char *buffer,
+                                      size_t size)
+{
+    char none[1];
+    if (!buffer || size == 0)
+        return catalog_lookup(number, default_text, none, sizeof none);
+    return catalog_lookup(number, default_text, buffer, size);
 }
 
 // The number is read as strtol reads it in base 0: sign, "0x" hexadecimal, a
@@ -197,7 +219,7 @@ static const char *tag_number(const char *s, long *value)
     return p;
 }
 
-extern "C" const char *message_text(const char *tagged)
+static const char *tagged_lookup(const char *tagged, char *buffer, size_t size)
 {
     if (!tagged)
         return tagged;
@@ -205,5 +227,18 @@ extern "C" const char *message_text(const char *tagged)
     const char *p = tag_number(tagged, &number);
     if (p == tagged || p[0] != '#' || p[1] != '#')
         return tagged;
-    return catalog_text((int)number, p + 2, nullptr);
+    return catalog_lookup((int)number, p + 2, buffer, size);
+}
+
+extern "C" const char *message_text(const char *tagged)
+{
+    return tagged_lookup(tagged, nullptr, 0);
+}
+
+extern "C" const char *message_text_r(const char *tagged, char *buffer, size_t size)
+{
+    char none[1];
+    if (!buffer || size == 0)
+        return tagged_lookup(tagged, none, sizeof none);
+    return tagged_lookup(tagged, buffer, size);
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <errno.h>
 #include <rt/fork.h>
 #include <rt/message.h>
 #include <rt/win32.h>
@@ -78,14 +79,45 @@ static void ansi_to_oem(char *text)
     free(wide);
 }
 
+static const char BLOCK_SIZE_TEXT[] = "Unsupported block size on write, or incorrect block size on read";
+static const char UNKNOWN_TEXT[] = "Unknown error";
+
+// The system's text of a Win32 code in new LocalAlloc memory, in the OEM
+// code page; null when it has none.
+static char *system_message(DWORD code)
+{
+    HMODULE module = message_module(code);
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                  FORMAT_MESSAGE_MAX_WIDTH_MASK |
+                  (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
+    char *text = nullptr;
+    DWORD n = FormatMessageA(flags, module, code, 0, (LPSTR)&text, 0, nullptr);
+    if (module)
+        FreeLibrary(module);
+    if (n == 0 || !text) {
+        if (text)
+            LocalFree(text);
+        return nullptr;
+    }
+    ansi_to_oem(text);
+    return text;
+}
+
+// A code below the runtime's own: "Unknown error #%x" through the catalogue.
+static void unknown_negative(int code, char *out, size_t size)
+{
+    char format[64];
+    snprintf(out, size, catalog_text_r(0, "Unknown error #%x", format, sizeof format),
+             (unsigned)code);
+}
+
 extern "C" char *strerror(int code)
 {
     static char unknown[64];
     if (code < 0) {
         if (code >= -NEGATIVE_CODES)
             return (char *)message_text(negative_texts[-code - 1]);
-        snprintf(unknown, sizeof unknown, catalog_text(0, "Unknown error #%x", nullptr),
-                 (unsigned)code);
+        unknown_negative(code, unknown, sizeof unknown);
         return unknown;
     }
     if (system_text) {
@@ -93,22 +125,39 @@ extern "C" char *strerror(int code)
         system_text = nullptr;
     }
     if ((DWORD)code == ERROR_BLOCK_SIZE)
-        return (char *)"Unsupported block size on write, or incorrect block size on read";
-    HMODULE module = message_module((DWORD)code);
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                  FORMAT_MESSAGE_MAX_WIDTH_MASK |
-                  (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
-    char *text = nullptr;
-    DWORD n = FormatMessageA(flags, module, (DWORD)code, 0, (LPSTR)&text, 0, nullptr);
-    if (module)
-        FreeLibrary(module);
-    if (n == 0 || !text) {
-        if (text)
-            LocalFree(text);
-        return (char *)"Unknown error";
-    }
-    system_text = text;
+        return (char *)BLOCK_SIZE_TEXT;
+    system_text = system_message((DWORD)code);
+    if (!system_text)
+        return (char *)UNKNOWN_TEXT;
     fork_child_reset_add(strerror_fork_reset);
-    ansi_to_oem(system_text);
     return system_text;
+}
+
+// No static state: any thread may call it.  ERANGE when the text was cut.
+extern "C" int strerror_r(int code, char *buffer, size_t size)
+{
+    if (!buffer || size == 0)
+        return ERANGE;
+    char *system = nullptr;
+    char own[CATALOG_TEXT_MAX + 1];
+    const char *text;
+    if (code < 0 && code >= -NEGATIVE_CODES) {
+        text = message_text_r(negative_texts[-code - 1], own, sizeof own);
+    } else if (code < 0) {
+        unknown_negative(code, own, sizeof own);
+        text = own;
+    } else if ((DWORD)code == ERROR_BLOCK_SIZE) {
+        text = BLOCK_SIZE_TEXT;
+    } else {
+        system = system_message((DWORD)code);
+        text = system ? system : UNKNOWN_TEXT;
+    }
+    size_t length = strlen(text);
+    bool cut = length >= size;
+    size_t n = cut ? size - 1 : length;
+    memcpy(buffer, text, n);
+    buffer[n] = 0;
+    if (system)
+        LocalFree(system);
+    return cut ? ERANGE : 0;
 }

@@ -192,6 +192,33 @@ static void test_translation(void)
         CHECK_STR(message_text(c.tagged), c.want);
         CHECK_EQ(errno, 1234);
     }
+    for (const TranslationCase &c : fr_cases) {
+        test_case(c.tagged);
+        char buffer[64];
+        const char *text = message_text_r(c.tagged, buffer, sizeof buffer);
+        CHECK_STR(text, c.want);
+        // A translation is the caller's copy; a default, the caller's string.
+        CHECK(text == buffer || (text > c.tagged && text < c.tagged + strlen(c.tagged)));
+    }
+
+    test_case("a lookup into a buffer leaves the plain lookup's text alone");
+    const char *kept = message_text("807##expression syntax error");
+    char buffer[64];
+    CHECK_STR(message_text_r("808##!file %s", buffer, sizeof buffer), "!fichier %s");
+    CHECK_STR(catalog_text_r(4029, "name too long", buffer, sizeof buffer), "nom trop long");
+    char error_text[64];
+    CHECK_EQ(strerror_r(-2, error_text, sizeof error_text), 0);
+    CHECK_STR(error_text, "nom trop long");
+    CHECK_STR(kept, "erreur de syntaxe");
+
+    test_case("a buffer too small cuts the translation; none gives the default");
+    CHECK_STR(message_text_r("807##expression syntax error", buffer, 7), "erreur");
+    CHECK_STR(message_text_r("807##expression syntax error", nullptr, 0),
+              "expression syntax error");
+    CHECK_STR(catalog_text_r(807, "dflt", buffer, 0), "dflt");
+    CHECK_EQ(strerror_r(-2, error_text, 4), ERANGE);
+    CHECK_STR(error_text, "nom");
+
     test_case("strerror through the catalogue");
     CHECK_STR(strerror(-2), "nom trop long");
     CHECK_STR(strerror(-10), "Unknown error #fffffff6");
@@ -312,6 +339,41 @@ static void test_damaged(void)
     test_case(nullptr);
 }
 
+// Another thread looks up the first entry while this one looks up the
+// last: each lookup moves the shared descriptor and the page cache to
+// another page.  The count of wrong texts.
+enum { TURN_LOOKUPS = 3000 };
+
+static const char *first_text;
+static volatile LONG wrong_texts;
+
+static DWORD WINAPI look_up_first(void *)
+{
+    for (int i = 0; i < TURN_LOOKUPS; i++) {
+        char buffer[32];
+        if (strcmp(message_text_r("10##none", buffer, sizeof buffer), first_text) != 0)
+            InterlockedIncrement(&wrong_texts);
+    }
+    return 0;
+}
+
+static long lookups_in_turn(const char *first, const char *last, unsigned last_number)
+{
+    first_text = first;
+    wrong_texts = 0;
+    char tagged[32];
+    snprintf(tagged, sizeof tagged, "%u##none", last_number);
+    HANDLE t = CreateThread(nullptr, 0, look_up_first, nullptr, 0, nullptr);
+    for (int i = 0; i < TURN_LOOKUPS; i++) {
+        char buffer[32];
+        if (strcmp(message_text_r(tagged, buffer, sizeof buffer), last) != 0)
+            InterlockedIncrement(&wrong_texts);
+    }
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+    return wrong_texts;
+}
+
 static void test_pages(void)
 {
     // 2500 entries in the last set: pages of 1024, 1024 and 452 entries.  A
@@ -344,6 +406,9 @@ static void test_pages(void)
         test_case(tagged);
         CHECK_STR(message_text(tagged), texts[i]);
     }
+    test_case("two threads looking up far apart: each gets its own texts");
+    CHECK_EQ(lookups_in_turn(texts[0], texts[N - 1], 10 + 2 * (N - 1)), 0);
+
     test_case("between entries and beyond");
     CHECK_STR(message_text("11##none"), "none");
     CHECK_STR(message_text("9##none"), "none");
@@ -514,7 +579,21 @@ static void test_strerror(void)
         char want[1024];
         strcpy(want, probe_text((DWORD)c.code, c.library));
         CHECK_STR(strerror(c.code), want);
+        char got[1024];
+        CHECK_EQ(strerror_r(c.code, got, sizeof got), 0);
+        CHECK_STR(got, want);
     }
+    test_case("strerror_r: every kind of code, whole and cut");
+    static const int kinds[] = { -2, -9, -10, 1106, 2, 0x3fffffff };
+    for (int code : kinds) {
+        char want[1024], got[1024], cut[6];
+        strcpy(want, strerror(code));
+        CHECK_EQ(strerror_r(code, got, sizeof got), 0);
+        CHECK_STR(got, want);
+        CHECK_EQ(strerror_r(code, cut, sizeof cut), strlen(want) < sizeof cut ? 0 : ERANGE);
+        CHECK(strncmp(cut, want, sizeof cut - 1) == 0 && strlen(cut) < sizeof cut);
+    }
+    CHECK_EQ(strerror_r(2, nullptr, 10), ERANGE);
     CHECK(strerror(2)[0] != 0);
     test_case(nullptr);
 }

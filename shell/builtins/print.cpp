@@ -143,9 +143,17 @@ int print_builtin(int argc, char **argv)
     if (o.newline)
         workbuf_append("\n");
     char *text = save_string(work_buffer.data);
+    // Any descriptor but the shell's own standard output may be standard
+    // error, which the printer on other threads writes too.  The
+    // co-process's pipe is not, and a write there may wait for the child.
+    bool shared = out != stdout && o.fd != coproc_fds[0];
+    if (shared)
+        stderr_hold();
     put_text(out, text, o.raw);
     free(text);
     int status = fflush(out) == 0 ? 0 : 1;
+    if (shared)
+        stderr_release();
     if (ferror(out)) {
         shell_error(MSG_WRITING);
         status = 1;

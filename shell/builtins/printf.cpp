@@ -416,7 +416,7 @@ int run_printf(int argc, char **argv)
         first++;
     if (first >= argc) {
         shell_error("3186##Missing format specification");
-        fputs(message_text("1269##Usage: printf format [argument ...]\n"), stderr);
+        stderr_text(message_text("1269##Usage: printf format [argument ...]\n"));
         return 2;
     }
     PrintfState st = { { argv + first + 1, argc - first - 1, 0, false }, 0, false };

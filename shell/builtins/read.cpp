@@ -199,8 +199,7 @@ int read_builtin(int argc, char **argv)
         status = 1;
     }
     if (prompt && isatty(o.fd) == 1) {
-        fputs(prompt, stderr);
-        fflush(stderr);
+        stderr_text(prompt);
     }
     fflush(stdout);
     ExpansionResult r;

@@ -46,9 +46,11 @@ int time_builtin(int argc, char **argv)
                              - (before.t.tms_utime + before.t.tms_cutime));
     long sys_ticks = (long)((after.t.tms_stime + after.t.tms_cstime)
                             - (before.t.tms_stime + before.t.tms_cstime));
+    stderr_hold();
     fprintf(stderr, message_text("1365##\nreal\t%s\nuser\t%s\nsys\t%s\n"),
             format_seconds((long)(after.real - before.real), real, plain),
             format_seconds(user_ticks, user, plain), format_seconds(sys_ticks, sys, plain));
+    stderr_release();
     return status;
 }
 

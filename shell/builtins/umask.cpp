@@ -46,7 +46,9 @@ int set_mask(const char *mode, unsigned allowed)
     if (*mode >= '0' && *mode <= '9') {
         unsigned mask;
         if (!octal_mask(mode, &mask)) {
+            stderr_hold();
             fprintf(stderr, message_text(octal_message), mode);
+            stderr_release();
             return 1;
         }
         umask(mask);
@@ -54,7 +56,9 @@ int set_mask(const char *mode, unsigned allowed)
     }
     const char *problem = parse_mode(mode);
     if (problem) {
+        stderr_hold();
         fprintf(stderr, problem, mode);
+        stderr_release();
         return 1;
     }
     umask(~apply_mode(allowed) & 0777);

@@ -17,7 +17,7 @@ const char usage_text[] = "1873##Usage: uname [-snrvma]\n";
 
 int usage(void)
 {
-    fputs(message_text(usage_text), stderr);
+    stderr_text(message_text(usage_text));
     return 2;
 }
 

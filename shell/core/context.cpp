@@ -102,7 +102,7 @@ static void pop_descriptors(ExecContext *c)
         if (fd == 1)
             fflush(stdout);
         else if (fd == 2)
-            fflush(stderr);
+            stderr_flush();
         dup2(saved, fd);
         close(saved);
     }
@@ -188,5 +188,7 @@ void shell_unwind(void)
 
 void shell_exit(int status)
 {
+    // A trace line an interrupt left open is not lost with the shell.
+    trace_end();
     exit(status);
 }

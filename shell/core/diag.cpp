@@ -2,7 +2,9 @@
 // scripts and functions, and the system error text when the text asks for
 // it; or the GUI's message box once one is installed.  Dialog and toolbar
 // threads print too: the printer is serialised, and only the main thread
-// reads its context chain, which it changes without any lock.
+// reads its context chain, which it changes without any lock.  The main
+// thread's other lines on standard error go out under the same lock
+// (stderr_hold), and its open -x trace line ends ahead of its message.
 #include "../shell.h"
 #include "../host/host.h"
 #include <errno.h>
@@ -27,6 +29,10 @@ void print_context_prefix(ExecContext *context)
 
 static const char other_thread_prefix[] = "sh: ";
 
+// The printer runs on any thread, so its texts go into buffers of its own:
+// the plain lookups' one buffer may hold a text the main thread is using.
+enum { MESSAGE_TEXT_MAX = 1024, ERROR_TEXT_MAX = 512 };
+
 static int print_to_stderr(ExecContext *context, const char *text, int with_error_text,
                            int saved_errno, va_list args)
 {
@@ -36,8 +42,9 @@ static int print_to_stderr(ExecContext *context, const char *text, int with_erro
         fputs(other_thread_prefix, stderr);
     int r = vfprintf(stderr, text, args);
     if (r >= 0 && with_error_text) {
-        const char *error_text = strerror(saved_errno);
-        r = fprintf(stderr, ": %s", error_text ? error_text : "");
+        char error_text[ERROR_TEXT_MAX];
+        strerror_r(saved_errno, error_text, sizeof error_text);
+        r = fprintf(stderr, ": %s", error_text);
     }
     if (r >= 0)
         r = fputc('\n', stderr);
@@ -55,7 +62,10 @@ int shell_print(const char *format, va_list args)
     bool main_thread = host_on_main_thread();
     ExecContext *context = main_thread ? current_context : nullptr;
     host_print_lock();
-    const char *text = message_text(format);
+    if (main_thread)
+        trace_end();
+    char text_buffer[MESSAGE_TEXT_MAX];
+    const char *text = message_text_r(format, text_buffer, sizeof text_buffer);
     int with_error_text = text[0] == '!';
     if (with_error_text)
         text++;
@@ -76,8 +86,30 @@ int shell_print(const char *format, va_list args)
 
 void echo_input_line(const char *line)
 {
+    stderr_text(line);
+}
+
+void stderr_hold(void)
+{
     host_print_lock();
-    fputs(line, stderr);
-    fflush(stderr);
+}
+
+int stderr_release(void)
+{
+    int r = fflush(stderr);
     host_print_unlock();
+    return r;
+}
+
+int stderr_text(const char *text)
+{
+    stderr_hold();
+    fputs(text, stderr);
+    return stderr_release();
+}
+
+int stderr_flush(void)
+{
+    stderr_hold();
+    return stderr_release();
 }

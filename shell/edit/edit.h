@@ -80,6 +80,11 @@ struct EditHost {
     int (*cursor_shortcut)(int c);
     void (*scroll_window)(int how);
     void (*waiting_key)(int on);                // editor_waiting_key
+    // Around the writes of a whole row (prompt and line): what the host's
+    // other threads write to the console then waits until the row is out.
+    // Null: nothing to wait for.
+    void (*row_hold)(void);
+    void (*row_release)(void);
     const char *version;
     const char *build_date;
 };

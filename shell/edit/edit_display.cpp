@@ -181,6 +181,18 @@ static void keep_cursor_visible(void)
         edit.window++;
 }
 
+static void row_hold(void)
+{
+    if (edit_host.row_hold)
+        edit_host.row_hold();
+}
+
+static void row_release(void)
+{
+    if (edit_host.row_release)
+        edit_host.row_release();
+}
+
 // A control sequence the prompt leaves open ends with it.
 static void write_prompt_tail(void)
 {
@@ -195,6 +207,7 @@ static void write_prompt_tail(void)
 // the marker when it changes (or for a whole row); then back to the cursor.
 void edit_repaint_from(char *from, bool whole_row)
 {
+    row_hold();
     int old_extent = whole_row ? edit.width : edit.shown_extent;
     char *p = from;
     while (p < edit.end && edit.column + edit_char_width((unsigned char)*p, edit.column) <= edit.width)
@@ -218,20 +231,24 @@ void edit_repaint_from(char *from, bool whole_row)
         edit_putc(CH_BS);
     while (p > edit.cursor)
         edit_unshow_char((unsigned char)*--p);
+    row_release();
 }
 
 void edit_redraw(void)
 {
     edit.redraw_pending = false;
     keep_cursor_visible();
+    row_hold();
     write_prompt_tail();
     edit_repaint_from(edit.window, true);
+    row_release();
 }
 
 // The window moves by about half the room, at least one character, and
 // far enough that the cursor is seen.
 void edit_scroll_right(void)
 {
+    row_hold();
     write_prompt_tail();
     int half = (edit.width - edit.column) / 2;
     char *p = edit.window;
@@ -242,10 +259,12 @@ void edit_scroll_right(void)
         p++;
     edit.window = p;
     edit_redraw();
+    row_release();
 }
 
 void edit_scroll_left(void)
 {
+    row_hold();
     write_prompt_tail();
     int half = (edit.width - edit.column) / 2;
     char *p = edit.window;
@@ -254,4 +273,5 @@ void edit_scroll_left(void)
         sum += edit_char_width((unsigned char)*--p, 0);
     edit.window = p > edit.cursor ? edit.cursor : p;
     edit_redraw();
+    row_release();
 }

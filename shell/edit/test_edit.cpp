@@ -664,6 +664,49 @@ void test_gmacs(void)
     run_table(GMACS, cases, sizeof cases / sizeof *cases);
 }
 
+// The host's row hold: how deep it is, and the characters written inside
+// and outside it.
+int hold_depth, held_chars, loose_chars;
+
+void model_hold(void) { hold_depth++; }
+void model_release(void) { hold_depth--; }
+
+void counted_put(int c)
+{
+    if (hold_depth > 0)
+        held_chars++;
+    else
+        loose_chars++;
+    row_put(c);
+}
+
+// A row that is drawn again goes out whole: prompt, line, blanks and
+// marker all inside the hold, whichever way it is redrawn.
+void test_row_hold(void)
+{
+    edit_host.row_hold = model_hold;
+    edit_host.row_release = model_release;
+    edit_host.write_char = counted_put;
+    columns = 20;
+    read_line(EMACS, "0123456789abcdefghijk\x01");
+    CHECK_EQ(hold_depth, 0);
+    static void (*const redraws[])(void) = { edit_redraw, edit_scroll_right, edit_scroll_left };
+    static const char *const names[] = { "redraw", "scroll right", "scroll left" };
+    for (int i = 0; i < 3; i++) {
+        test_case(names[i]);
+        held_chars = loose_chars = 0;
+        redraws[i]();
+        CHECK(held_chars >= 20);
+        CHECK_EQ(loose_chars, 0);
+        CHECK_EQ(hold_depth, 0);
+    }
+    test_case(nullptr);
+    edit_host.row_hold = nullptr;
+    edit_host.row_release = nullptr;
+    edit_host.write_char = row_put;
+    columns = 80;
+}
+
 void test_display(void)
 {
     test_case("TAB takes the columns up to the next multiple of 8");
@@ -851,6 +894,7 @@ int main(int, char **, char **)
     test_emacs();
     test_gmacs();
     test_display();
+    test_row_hold();
     test_completion();
     test_console_key();
     history_close();

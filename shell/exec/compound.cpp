@@ -103,8 +103,10 @@ int run_for(SyntaxNode *node)
 
 static void select_menu(const ExpansionResult *x)
 {
+    stderr_hold();
     for (uint32_t i = 0; i < x->word_count; i++)
         fprintf(stderr, "%u\t%s\n", (unsigned)(i + 1), x->words[i]);
+    stderr_release();
 }
 
 static const char *ps3_prompt(void)

@@ -55,7 +55,7 @@ void sync_stream(int fd)
         fflush(stdout);
         clearerr(stdout);
     } else if (fd == 2) {
-        fflush(stderr);
+        stderr_flush();
     }
 }
 

@@ -25,7 +25,7 @@ static void trace_redirection(const Redirection *r, const char *target)
         op = (r->flags & RF_OUTPUT) ? ">&" : "<&";
     else if (r->type == REDIR_OUTPUT && (r->flags & RF_CLOBBER))
         op = ">|";
-    fprintf(stderr, "%d%s %s ", r->fd, op, target);
+    trace_add("%d%s %s ", r->fd, op, target);
 }
 
 static bool read_whole_file(int fd)
@@ -59,7 +59,7 @@ static void expand_heredoc(Redirection *record, Redirection *copy)
     size_t n = strlen(expanded);
     bool ok = write(out, expanded, n) == (int)n;
     if (option_on(OPT_XTRACE))
-        fputs(expanded, stderr);
+        trace_add("%s", expanded);
     expansion_free(&r);
     close(out);
     if (!ok)
@@ -200,6 +200,6 @@ int apply_redirections(Redirection *list)
         apply_one(r, d);
     }
     if (option_on(OPT_XTRACE) && list)
-        fputc('\n', stderr);
+        trace_end();
     return error_count - errors_before;
 }

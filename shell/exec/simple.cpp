@@ -34,10 +34,10 @@ static const char *trace_prefix(ExpansionResult *x)
 
 static void trace_words(const char *prefix, char **words, uint32_t count)
 {
-    fputs(prefix, stderr);
+    trace_add("%s", prefix);
     for (uint32_t i = 0; i < count; i++)
-        fprintf(stderr, "%s ", words[i]);
-    fputc('\n', stderr);
+        trace_add("%s ", words[i]);
+    trace_end();
 }
 
 static int assignment_flags(const char *name)
@@ -57,7 +57,7 @@ static int assignment_flags(const char *name)
 static void after_utility(void (*saved_handler)(int), const char *saved_name)
 {
     fflush(stdout);
-    fflush(stderr);
+    stderr_flush();
     signal(SIGINT, saved_handler);
     program_name = saved_name;
     TrapEntry *interrupt = &trap_table[SIGINT];
@@ -114,7 +114,7 @@ static int run_program(NameEntry *entry, const char *name, char **argv, int flag
     ExpansionResult env{};
     char **envp = child_environment(&env);
     fflush(stdout);
-    fflush(stderr);
+    stderr_flush();
     input_offset_sync();
     // With EX_REPLACE the host runs the program, waits and exits with its
     // status; it returns only when the program cannot start.
@@ -214,13 +214,13 @@ int e_cmd(SyntaxNode *node, int flags)
     if (status == 0) {
         if (node->second_words.chars) {
             if (prefix)
-                fputs(prefix, stderr);
+                trace_add("%s", prefix);
             ExpansionResult a;
             expand_words(&a, node->second_words.chars, node->second_words.trees,
                          node->second_words.nodes, assign);
             expansion_free(&a);
             if (prefix)
-                fputc('\n', stderr);
+                trace_end();
         }
         Command c{ words.words, (int)words.word_count, flags };
         status = dispatch(&c, &special_ran);

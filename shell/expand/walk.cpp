@@ -118,7 +118,7 @@ static const char *assignment(Walk *w, const char *name, const char *p)
             var_free_elements(v);
         var_set_text(v, index, value);
         if (option_on(OPT_XTRACE))
-            fprintf(stderr, "%s=%s ", name, value);
+            trace_add("%s=%s ", name, value);
     }
     expansion_release(r);
     cut_back(r, w->word_offset);

@@ -64,8 +64,10 @@ size_t error_box_text(char *out, ExecContext *context, int with_error_text, int 
     static const char HEAD[] = "\nShell Error: ", AFTER[] = "\n\n";
     char system_line[SYSTEM_LINE_MAX] = "";
     if (with_error_text) {
-        const char *error_text = strerror(saved_errno);
-        snprintf(system_line, sizeof system_line, "System Error: %s", error_text ? error_text : "");
+        // The box may be a dialog thread's: no shared text buffer.
+        char error_text[SYSTEM_LINE_MAX];
+        strerror_r(saved_errno, error_text, sizeof error_text);
+        snprintf(system_line, sizeof system_line, "System Error: %s", error_text);
     }
     // The message may take all but the room of the chain's mark line.
     size_t fixed = sizeof HEAD - 1 + sizeof AFTER - 1 + strlen(system_line);

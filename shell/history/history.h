@@ -77,6 +77,9 @@ struct HistoryHost {
     // and marking it so.
     int (*input_writes_history)(void);
     void (*set_input_writes_history)(void);
+    // A re-run command's text on standard error, in one piece with the
+    // printer's messages; null: written there directly.
+    void (*echo_text)(const char *text);
 };
 extern HistoryHost history_host;
 

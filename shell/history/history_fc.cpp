@@ -118,8 +118,12 @@ static void walk_records(const FcRange &r, const char *text, FILE *out, int fd)
         if ((r.flags & FC_RERUN) && text && *text)
             fc_substitute(&record, text);
         if (r.flags & FC_RERUN) {
-            fputs(record.data, stderr);
-            fflush(stderr);
+            if (history_host.echo_text) {
+                history_host.echo_text(record.data);
+            } else {
+                fputs(record.data, stderr);
+                fflush(stderr);
+            }
         }
         if (r.flags & FC_LIST)
             list_record(out, e->number, record.data, r.flags);

@@ -18,4 +18,5 @@ HistoryHost history_host = {
     nullptr,   // temp_name
     nullptr,   // input_writes_history
     nullptr,   // set_input_writes_history
+    nullptr,   // echo_text
 };

@@ -109,8 +109,7 @@ int platform_option(int letter, const char *argument)
 
 void shell_usage(void)
 {
-    fputs(message_text(MSG_USAGE), stderr);
-    fflush(stderr);
+    stderr_text(message_text(MSG_USAGE));
     exit(1);
 }
 

@@ -56,9 +56,11 @@ static void report(const char *file, const char *message)
     var_set_text(var_lookup("_", 0), 0, file);
     char *text = save_string(message ? message : message_text(MSG_YOU_HAVE_MAIL));
     ExpansionResult x;
-    fputs(expand_string(&x, text, 0), stderr);
+    const char *line = expand_string(&x, text, 0);
+    stderr_hold();
+    fputs(line, stderr);
     fputc('\n', stderr);
-    fflush(stderr);
+    stderr_release();
     expansion_free(&x);
     free(text);
 }

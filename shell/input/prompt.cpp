@@ -99,6 +99,5 @@ void show_prompt(void)
         edit_prompt = save_string(work_buffer.data);
         return;
     }
-    fputs(work_buffer.data, stderr);
-    fflush(stderr);
+    stderr_text(work_buffer.data);
 }

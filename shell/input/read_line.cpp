@@ -59,8 +59,7 @@ int read_input_line(FILE *stream, const char *prompt)
     if (editor_wanted(stream))
         return edited_line(prompt);
     if (prompt) {
-        fputs(prompt, stderr);
-        fflush(stderr);
+        stderr_text(prompt);
     }
     workbuf_set("");
     run_pending_traps();

@@ -7,6 +7,31 @@
 #include <string.h>
 #include <unistd.h>
 
+// The console rows write through standard error's stream, which the
+// printer on other threads shares: each write is made under its lock.
+static void (*console_write_char)(int c);
+static int (*console_cursor_shortcut)(int c);
+
+static void write_char_whole(int c)
+{
+    stderr_hold();
+    console_write_char(c);
+    stderr_release();
+}
+
+static void row_release(void)
+{
+    stderr_release();
+}
+
+static int cursor_shortcut_whole(int c)
+{
+    stderr_hold();
+    int moved = console_cursor_shortcut(c);
+    stderr_release();
+    return moved;
+}
+
 static int shell_option(int which)
 {
     static const int numbers[] = { OPT_VI, OPT_EMACS, OPT_GMACS, OPT_NOERRORBELLS,
@@ -127,6 +152,12 @@ void edit_rows_install(FILE *input)
     edit_host.history_dialog = history_list;
     edit_host.no_memory = no_memory;
     edit_console_rows(&edit_host, input);
+    console_write_char = edit_host.write_char;
+    console_cursor_shortcut = edit_host.cursor_shortcut;
+    edit_host.write_char = write_char_whole;
+    edit_host.cursor_shortcut = cursor_shortcut_whole;
+    edit_host.row_hold = stderr_hold;
+    edit_host.row_release = row_release;
 }
 
 bool editor_wanted(FILE *stream)

@@ -21,6 +21,11 @@ static void report(const char *format, va_list args)
     shell_print(format, args);
 }
 
+static void echo_text(const char *text)
+{
+    stderr_text(text);
+}
+
 static int interrupted(void)
 {
     return control_state != CONTROL_NONE;
@@ -76,6 +81,7 @@ void history_rows_install(void)
     history_host.variable = variable;
     history_host.option = option;
     history_host.report = report;
+    history_host.echo_text = echo_text;
     history_host.open_stream = open_high_stream;
     history_host.interrupted = interrupted;
     history_host.top_writes_history = top_writes_history;

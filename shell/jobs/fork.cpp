@@ -27,6 +27,8 @@ void subshell_reset(int)
     if (current_context)
         current_context->flags |= CTX_SUBSHELL;
     traps_init(0);
+    // The parent writes its open trace line itself, when it ends.
+    trace_drop();
     // The child ends at its own subshell context, never back in a dialog's
     // guard: its EXIT trap is its own.
     unwind_guard_depth = 0;
@@ -42,7 +44,7 @@ void subshell_reset(int)
 static void flush_before_fork(void)
 {
     fflush(stdout);
-    fflush(stderr);
+    stderr_flush();
     input_offset_sync();
 }
 

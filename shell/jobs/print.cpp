@@ -45,6 +45,8 @@ void job_print(Job *job, int mode)
     if (job->free_level)
         return;
     FILE *out = mode & JP_NOTICE ? stderr : stdout;
+    if (out == stderr)
+        stderr_hold();
     if (mode & JP_IDS) {
         print_ids(out, job, mode);
     } else {
@@ -70,7 +72,7 @@ void job_print(Job *job, int mode)
         }
     }
     if (mode & JP_NOTICE) {
-        fflush(stderr);
+        stderr_release();
         job->changes = 0;
     }
 }

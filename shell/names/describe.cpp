@@ -21,9 +21,15 @@ static void report(int verbosity, bool found, const char *format, const char *na
 {
     if (verbosity <= 0)
         return;
-    FILE *out = found ? stdout : stderr;
-    fprintf(out, message_text(format), name, text);
-    fputc('\n', out);
+    if (found) {
+        printf(message_text(format), name, text);
+        putchar('\n');
+        return;
+    }
+    stderr_hold();
+    fprintf(stderr, message_text(format), name, text);
+    fputc('\n', stderr);
+    stderr_release();
 }
 
 static void resolved(int verbosity, const char *text)

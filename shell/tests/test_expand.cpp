@@ -405,7 +405,12 @@ static void test_read_mode(void)
 
     test_case("xtrace shows assignments");
     option_flags[OPT_XTRACE] = 1;
-    Caught c = caught([] { expanded("$t;=L{1}}|", WORDS); });
+    // The assignments gather on the command's trace line, which its
+    // command ends.
+    Caught c = caught([] {
+        expanded("$t;=L{1}}|", WORDS);
+        trace_end();
+    });
     option_flags[OPT_XTRACE] = 0;
     CHECK_STR(c.err, "t=1 ");
 }

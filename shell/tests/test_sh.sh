@@ -30,6 +30,15 @@ for cases in "$ZQV_SRC"/shell/tests/*.cases; do
     run_cases "$copy" sh
 done
 
+# A usage line whose frame and text both come from the catalogue: the
+# printer's lookup of the frame must leave the text it was given alone.
+python3 "$ZQV_SRC/runtime/message/testdata/make_catalogue.py" "$ZQV_SRC/shell/tests/usage-fr.msg" zqv.cat
+printf 'NLSPATH=%%N.cat\nLANG=fr\n' > usage-fr.env
+RUN_ENV=usage-fr.env run sh /dev/null -c "let; echo st=\$?"
+check "a translated usage line keeps its translated text" "$out:$err" \
+    "st=2:let: Utilisation : let expression ...(fr)"
+rm -f zqv.cat usage-fr.env
+
 # Files this user cannot read: found, but neither a program nor a script
 # can start from them.
 printf 'MZ' > locked.exe

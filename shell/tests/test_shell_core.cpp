@@ -423,6 +423,66 @@ static int child_other_thread(void)
     return 90 + status;
 }
 
+// The main thread's own lines on standard error (-x traces of words,
+// assignments and redirections, print -u2, echo >&2) while another thread
+// prints through the printer until the script ends.  With "solo" no
+// thread runs: its output is what the main thread's lines must be.
+static const char trace_script[] =
+    "set -x\n"
+    "i=0\n"
+    "while [ $i -lt 150 ]; do\n"
+    "  v=value$i w=$i : traced words $i >/dev/null\n"
+    "  print -u2 \"print line $i\"\n"
+    "  echo \"echo line $i\" >&2\n"
+    "  i=$((i+1))\n"
+    "done\n";
+
+static volatile LONG trace_script_done;
+
+// Paced so that its messages fall all through the script, and bounded.
+static DWORD WINAPI print_until_done(void *)
+{
+    DWORD printed = 0;
+    while (!trace_script_done && printed < 20000) {
+        errno = ENOENT;
+        shell_error("1005##!%s", "bbbbbbbbbbbbbbbbbbbb");
+        if (++printed % 10 == 0)
+            Sleep(1);
+    }
+    return printed;
+}
+
+static int child_trace_lines(bool with_thread)
+{
+    host_record_main_thread();
+    traps_init(1);
+    jobs_init();
+    register_builtins();
+    executor_init();
+    variables_init(nullptr);
+    context_push(&top_context, CTX_INPUT | CTX_PROCESS);
+    HANDLE t = with_thread ? CreateThread(nullptr, 0, print_until_done, nullptr, 0, nullptr)
+                           : nullptr;
+    int status = run_string(trace_script, "s");
+    InterlockedExchange(&trace_script_done, 1);
+    DWORD printed = 0;
+    if (t) {
+        WaitForSingleObject(t, INFINITE);
+        GetExitCodeThread(t, &printed);
+        CloseHandle(t);
+    }
+    printf("%lu\n", (unsigned long)printed);
+    return status;
+}
+
+// A trace line left open (its command unwound by an interrupt) and the
+// shell ends: the line still comes out.
+static int child_trace_exit(void)
+{
+    trace_add("+ %s", "a=1 ");
+    shell_exit(3);
+}
+
 static int child_list_options(void)
 {
     option_set(option_by_name("vi"), 1);
@@ -531,6 +591,12 @@ static int run_child_scenario(const char *name)
         return child_threads();
     if (strcmp(name, "other-thread") == 0)
         return child_other_thread();
+    if (strcmp(name, "trace-solo") == 0)
+        return child_trace_lines(false);
+    if (strcmp(name, "trace-threads") == 0)
+        return child_trace_lines(true);
+    if (strcmp(name, "trace-exit") == 0)
+        return child_trace_exit();
     if (strcmp(name, "options") == 0)
         return child_list_options();
     if (strcmp(name, "second-timeout") == 0)
@@ -596,6 +662,48 @@ static void test_children(void)
     }
     CHECK_EQ(lines, 2 * THREAD_MESSAGES);
     CHECK_EQ(mixed, 0);
+    child_result_free(&r);
+
+    test_case("the main thread's trace and print -u2 lines stay whole beside the printer");
+    ChildResult solo = child("trace-solo");
+    CHECK_EQ(solo.exit_code, 0);
+    CHECK(test_contains(solo.err, "+ v=value7 w=7 \r\n"));
+    CHECK(test_contains(solo.err, "+ : traced words 7 \r\n"));
+    CHECK(test_contains(solo.err, "+ print -u2 print line 7 \r\nprint line 7\r\n"
+                                  "+ echo echo line 7 \r\n1>& 2 \r\necho line 7\r\n"));
+    r = child("trace-threads");
+    CHECK_EQ(r.exit_code, 0);
+    // The other thread's lines taken out, what is left is the solo run's
+    // output byte for byte; a torn line fits neither.
+    size_t kept = 0;
+    int thread_lines = 0, torn = 0;
+    for (char *line = r.err; *line;) {
+        char *end = strchr(line, '\n');
+        if (!end)
+            end = line + strlen(line);
+        size_t length = (size_t)(end - line) + (*end ? 1 : 0);
+        if (length == strlen(line_b) + 1 && strncmp(line, line_b, strlen(line_b)) == 0) {
+            thread_lines++;
+        } else {
+            if (strstr(line, "bbbb") && strstr(line, "bbbb") < end)
+                torn++;
+            memmove(r.err + kept, line, length);
+            kept += length;
+        }
+        line += length;
+    }
+    r.err[kept] = 0;
+    CHECK_EQ(torn, 0);
+    CHECK_STR(r.err, solo.err);
+    CHECK(thread_lines > 0);
+    CHECK_EQ(thread_lines, atoi(r.out));
+    child_result_free(&r);
+    child_result_free(&solo);
+
+    test_case("an open trace line is written when the shell ends");
+    r = child("trace-exit");
+    CHECK_EQ(r.exit_code, 3);
+    CHECK_STR(r.err, "+ a=1 \r\n");
     child_result_free(&r);
 
     test_case("another thread's messages: a plain prefix, no count, no unwind");

@@ -57,7 +57,9 @@ static bool run_toolbar_commands(void)
         if (!text)
             break;
         control_state = CONTROL_NONE;
+        stderr_hold();
         fprintf(stderr, "%s\n", text);
+        stderr_release();
         run_text(text, 0);
         free(text);
     }
@@ -109,7 +111,7 @@ void run_trap(int n)
         return;
     TrapEntry *e = &trap_table[n];
     if ((n == SIGINT || n == SIGQUIT) && mark_of(n) == TRAP_PENDING && interactive_top)
-        fputc('\n', stderr);
+        stderr_text("\n");
     set_mark(n, TRAP_NOT_PENDING);
     if (e->state == TRAP_DEFAULT) {
         // Only the signals the shell catches by default end it here; a

@@ -126,9 +126,11 @@ static void locale_changed(void)
 {
     char *saved = save_string(setlocale(LC_CTYPE, nullptr));
     if (!setlocale(LC_ALL, "")) {
+        stderr_hold();
         fputs(message_text("4912##Cannot set locale: The internationalization variable "
                            "settings are invalid."), stderr);
         fputc('\n', stderr);
+        stderr_release();
     }
     if (saved)
         setlocale(LC_CTYPE, saved);

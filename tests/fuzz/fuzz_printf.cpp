@@ -22,6 +22,7 @@ extern "C" const char *message_text(const char *tagged)
 
 extern "C" int error_report(const char *format, ...) { return 0; }
 int shell_error(const char *format, ...) { return 0; }
+int stderr_text(const char *text) { return 0; }
 
 extern "C" int stream_flush_put(int c, FILE *f) { return (unsigned char)c; }
 extern "C" int fuzz_fflush(FILE *f) { return 0; }

@@ -66,6 +66,18 @@ extern "C" const char *message_text(const char *tagged)
     return hash ? hash + 2 : tagged;
 }
 
+extern "C" const char *message_text_r(const char *tagged, char *buffer, size_t size)
+{
+    return message_text(tagged);
+}
+
+// The host C library's strerror_r may be another one (returning its text).
+extern "C" int strerror_r(int code, char *buffer, size_t size)
+{
+    snprintf(buffer, size, "error %d", code);
+    return 0;
+}
+
 extern "C" int fflush(FILE *f) { return 0; }
 extern "C" int fclose(FILE *f) { return 0; }
 extern "C" void clearerr(FILE *f) {}

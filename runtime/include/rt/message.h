@@ -4,6 +4,7 @@
 #ifndef RT_MESSAGE_H
 #define RT_MESSAGE_H
 
+#include <stddef.h>
 #include <rt/cdefs.h>
 
 RT_BEGIN
@@ -16,6 +17,15 @@ const char *message_text(const char *tagged);
    when its printf conversions are those of the default, in the same order, and
    it holds no %n.  `tag` is accepted and ignored.  errno is preserved. */
 const char *catalog_text(int number, const char *default_text, const char *tag);
+
+/* message_text and catalog_text for any thread: a translation is copied into
+   the caller's buffer (cut to size - 1 bytes), which no other lookup
+   touches; otherwise the result is the caller's own string as above.  The
+   lookup state is shared by all threads and taken in turn, but the plain
+   forms' one text buffer is not: a program whose threads look up texts
+   uses these forms everywhere except on its main thread. */
+const char *message_text_r(const char *tagged, char *buffer, size_t size);
+const char *catalog_text_r(int number, const char *default_text, char *buffer, size_t size);
 
 /* Closes the open catalogue and chooses the catalogue name for the next lookup
    (NULL: the default "zqv"). */
