@@ -13,13 +13,15 @@
 //   text ID               the control's text
 //   settext ID TEXT       sets it
 //   focus ID              moves a dialog's focus to the control
-//   click ID              presses a button
+//   click ID              presses a button and waits until the press has
+//                         been handled (or has opened a modal window)
 //   checked ID            a button's check state: 0, 1, or 2 (indeterminate)
 //   select ID TEXT        chooses the combo box row of exactly that text, as
 //                         a user's choice does (the parent hears CBN_SELCHANGE);
 //                         for a list view or list box see select ID ROW
 //   style ID              the control's window style, in hexadecimal
-//   page INDEX            selects a property-sheet page
+//   page INDEX            selects a property-sheet page and waits until it
+//                         is shown
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
 //   close                 posts WM_CLOSE
@@ -62,10 +64,13 @@
 #include <commctrl.h>
 
 enum { MESSAGE_BOX_TEXT_ID = 0xFFFF };   // the static control that holds a box's text
-// A window's thread gets this long to answer.  Not SMTO_ABORTIFHUNG: a
-// console program that has just put up a box has not yet read its queue,
-// and the system would call it hung and answer for it.
-enum { REPLY_TIMEOUT_MS = 5000 };
+// A window's thread gets this long to answer: long enough for a thread
+// of a loaded machine that is still handling an earlier message (a
+// preview that starts a process), since a send that times out leaves the
+// message to be handled after the driver has read on.  Not
+// SMTO_ABORTIFHUNG: a console program that has just put up a box has not
+// yet read its queue, and the system would call it hung and answer for it.
+enum { REPLY_TIMEOUT_MS = 30000 };
 
 static const char *want_title;
 static const char *want_class;
@@ -594,6 +599,48 @@ static int wait_gone(void)
     return 0;
 }
 
+// A press is posted, so that it keeps its place behind what earlier
+// commands posted, and so that a box the press opens does not hold the
+// driver.  A marker posted after it (the button's pushed look, which a
+// press leaves off) says when the press has been handled, or has opened a
+// modal loop, which dispatches posted messages too; a press that ends
+// the window needs no marker.
+static int click_button(HWND button)
+{
+    if (!PostMessageA(button, BM_CLICK, 0, 0) || !PostMessageA(button, BM_SETSTATE, TRUE, 0))
+        return 1;
+    for (;;) {
+        if (!IsWindow(button))
+            return 0;
+        LRESULT state = send(button, BM_GETSTATE, 0, 0);
+        if (state >= 0 && (state & BST_PUSHED)) {
+            send(button, BM_SETSTATE, FALSE, 0);
+            return 0;
+        }
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
+// The sheet shows the page once its own handling of the change is done;
+// the driver's next command then finds the new page's controls, not the
+// old page's of the same ids.
+static int select_page(HWND sheet, int index)
+{
+    if (!PostMessageA(sheet, PSM_SETCURSEL, (WPARAM)index, 0))
+        return 1;
+    for (;;) {
+        HWND page = (HWND)send(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        if (page && page != (HWND)-1 && IsWindowVisible(page) &&
+            send(sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0) == index)
+            return 0;
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
 // ---------------------------------------------------------------- selection and toolbars
 
 static HWND toolbar_found;
@@ -649,12 +696,26 @@ static int print_image(HWND control)
     return 0;
 }
 
+// The commands whose first argument names a control.  The others' first
+// argument (a page index, a width, keys) is no id: looking for a control
+// of that id would wait out the whole time.
+static bool names_control(const char *command)
+{
+    static const char *const with_control[] = {
+        "text",    "settext",  "focus",       "click", "checked", "select",  "style",
+        "rect",    "rows",     "colclick",    "buttonstate",     "state",   "image", "heading",
+    };
+    for (const char *name : with_control)
+        if (strcmp(command, name) == 0)
+            return true;
+    return false;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
-    HWND control = argc >= 2 ? control_of(window, argv[1]) : nullptr;
-    if (argc >= 2 && !control && strcmp(command, "keys") != 0 && strcmp(command, "page") != 0 &&
-        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0 && strcmp(command, "tbpress") != 0)
+    HWND control = nullptr;
+    if (argc >= 2 && names_control(command) && !(control = control_of(window, argv[1])))
         return 1;
     if (strcmp(command, "wait") == 0 && argc == 1)
         return print_text_line(window), 0;
@@ -672,7 +733,7 @@ static int run_command(HWND window, int argc, char **argv)
                    ? 0
                    : 1;
     if (strcmp(command, "click") == 0 && argc == 2)
-        return PostMessageA(control, BM_CLICK, 0, 0) ? 0 : 1;
+        return click_button(control);
     if (strcmp(command, "checked") == 0 && argc == 2) {
         LRESULT state = send(control, BM_GETCHECK, 0, 0);
         return state < 0 ? 1 : (printf("%ld\n", (long)state), 0);
@@ -682,7 +743,7 @@ static int run_command(HWND window, int argc, char **argv)
     if (strcmp(command, "style") == 0 && argc == 2)
         return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)
-        return PostMessageA(window, PSM_SETCURSEL, (WPARAM)atoi(argv[1]), 0) ? 0 : 1;
+        return select_page(window, atoi(argv[1]));
     if (strcmp(command, "keys") == 0 && argc == 2)
         return type_keys(window, argv[1]);
     if (strcmp(command, "close") == 0 && argc == 1)
@@ -778,6 +839,8 @@ int main(int argc, char **argv)
     HWND window = wait_window();
     if (!window)
         return 1;
+    // The command's own waits get the whole time again.
+    deadline = GetTickCount() + (DWORD)seconds * 1000;
     int r = run_command(window, argc, argv);
     fflush(stdout);
     return r;
