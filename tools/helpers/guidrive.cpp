@@ -21,7 +21,8 @@
 //                         for a list view or list box see select ID ROW
 //   style ID              the control's window style, in hexadecimal
 //   page INDEX            selects a property-sheet page and waits until it
-//                         is shown
+//                         is shown (or a box the old page puts up first)
+//   onpage INDEX          waits until the sheet shows that page
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
 //   close                 posts WM_CLOSE
@@ -335,6 +336,33 @@ static int select_list_view_row(HWND view, int row)
 
 static int select_combo_row(HWND combo, const char *text);
 
+static bool answered;
+
+static VOID CALLBACK on_answer(HWND, UINT, ULONG_PTR, LRESULT)
+{
+    answered = true;
+}
+
+// Sends without holding the driver on the answer: done when the window
+// has handled the message, or has put up a modal window (which disables
+// the dialog), or has gone.
+static int send_and_wait(HWND target, UINT message, WPARAM wp, LPARAM lp, HWND dialog)
+{
+    answered = false;
+    if (!SendMessageCallbackA(target, message, wp, lp, on_answer, 0))
+        return 1;
+    for (;;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        if (answered || !IsWindow(target) || !IsWindowEnabled(dialog))
+            return 0;
+        if (!time_left())
+            return 1;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 // One verb for every kind of list: a combo box's row is named by its text
 // (or, when no row has that text, by number), a list view's or list box's
 // by number.  LB_SETCURSEL tells no one: the dialog hears of it as of a
@@ -350,8 +378,9 @@ static int select_row(HWND control, const char *row_text)
         return select_list_view_row(control, row);
     if (send(control, LB_SETCURSEL, (WPARAM)row, 0) != row)
         return 1;
-    int id = GetDlgCtrlID(control);
-    return PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)control) ? 0 : 1;
+    HWND dialog = GetParent(control);
+    return send_and_wait(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), LBN_SELCHANGE),
+                         (LPARAM)control, dialog);
 }
 
 static void mouse_click(int x, int y)
@@ -623,17 +652,35 @@ static int click_button(HWND button)
     }
 }
 
+static bool page_shown(HWND sheet, int index)
+{
+    HWND page = (HWND)send(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    return page && page != (HWND)-1 && IsWindowVisible(page) &&
+           send(sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0) == index;
+}
+
 // The sheet shows the page once its own handling of the change is done;
 // the driver's next command then finds the new page's controls, not the
-// old page's of the same ids.
+// old page's of the same ids.  A page that checks its entries before it
+// lets go may put up a box first, which disables the sheet: the change
+// then waits for the box's answer (see onpage).
 static int select_page(HWND sheet, int index)
 {
     if (!PostMessageA(sheet, PSM_SETCURSEL, (WPARAM)index, 0))
         return 1;
     for (;;) {
-        HWND page = (HWND)send(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-        if (page && page != (HWND)-1 && IsWindowVisible(page) &&
-            send(sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0) == index)
+        if (page_shown(sheet, index) || !IsWindowEnabled(sheet))
+            return 0;
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
+static int wait_page(HWND sheet, int index)
+{
+    for (;;) {
+        if (page_shown(sheet, index))
             return 0;
         if (!time_left())
             return 1;
@@ -744,6 +791,8 @@ static int run_command(HWND window, int argc, char **argv)
         return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)
         return select_page(window, atoi(argv[1]));
+    if (strcmp(command, "onpage") == 0 && argc == 2)
+        return wait_page(window, atoi(argv[1]));
     if (strcmp(command, "keys") == 0 && argc == 2)
         return type_keys(window, argv[1]);
     if (strcmp(command, "close") == 0 && argc == 1)
