@@ -79,9 +79,10 @@ if wait_file "$dir/keys.out" 30 ready; then
         sleep 0.2
     done
     # Ctrl-C only once the keys before it are read: it empties the input.
-    wait_file "$dir/keys.out" 10 '^0x1$'
+    # The program's lines end in CR LF.
+    wait_file "$dir/keys.out" 30 $'^0x1\r*$' || timed_out "keyecho to read C-a"
     tmux -L "$sock" send-keys -t keys C-c
-    wait_file "$dir/keys.out" 10 SIGINT
+    wait_file "$dir/keys.out" 30 SIGINT || timed_out "keyecho to take the Ctrl-C"
     tmux -L "$sock" send-keys -t keys q
 fi
 wait_file "$dir/keys.done" 20

@@ -10,7 +10,7 @@ rm -f display status out
 Xvfb -displayfd 3 -nolisten tcp 3>display >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     [ -s display ] && break
     sleep 0.1
 done

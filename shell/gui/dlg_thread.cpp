@@ -36,8 +36,6 @@ static void dialog_start(HWND window, DialogHandle *dialog)
                           user32.GetWindowLongA(window, GWL_STYLE) | DS_3DLOOK_STYLE);
     user32.SetForegroundWindow(window);
     dialog->window = window;
-    dialog->ready = 1;
-    SetEvent(dialog->ready_event);
     dialog_place_window(window, dialog->x, dialog->y);
     for (int i = 0; i < dialog->picture_count; i++) {
         const PictureRecord &p = dialog->pictures[i];
@@ -46,6 +44,10 @@ static void dialog_start(HWND window, DialogHandle *dialog)
                                 p.kind ? IMAGE_ICON : IMAGE_BITMAP, (LPARAM)p.image);
     }
     user32.ShowWindow(window, SW_RESTORE);
+    // dlg load returns on this: the dialog is then whole, pictures and
+    // place included.
+    dialog->ready = 1;
+    SetEvent(dialog->ready_event);
 }
 
 static void add_control(HWND window, AddControlRequest *request)

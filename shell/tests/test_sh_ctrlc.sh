@@ -23,60 +23,72 @@ stop_all() {
 trap stop_all EXIT
 
 lines() { [ -f log ] && wc -l < log || echo 0; }
+has_lines() { [ "$(lines)" -ge "$1" ]; }
 logged() { tr -d '\r' < log; }
 type_keys() { tmux -L "$sock" send-keys -t sh "$@"; }
-# Every wait below is bounded at 30 s, long enough for a loaded machine.
+# The pane's lines, its history included.
+pane() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null; }
+# The prompts the pane has shown, whatever was typed after them.
+prompts() { pane | grep -cE '^\$( |$)'; }
+more_prompts() { [ "$(prompts)" -gt "$1" ]; }
+# A typed line, as the console or the editor echoes it after the prompt.
+shown() { pane | grep -qF -- "\$ $1"; }
+# Every wait below is bounded at 30 s, long enough for a loaded machine; a
+# wait that runs out is a failed check of its own.
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
     local want=$1
     shift
     type_keys "$@"
-    for _ in $(seq 1 300); do
-        [ "$(lines)" -ge "$want" ] && return 0
-        sleep 0.1
-    done
+    wait_until 30 "line $want of the log after: $*" has_lines "$want"
 }
-# A file the busy child writes once it runs.
-wait_for() {
-    for _ in $(seq 1 300); do
-        [ -f "$1" ] && return 0
-        sleep 0.1
-    done
-}
-interrupt() {
-    sleep 0.3
+# typed_line_interrupted TEXT: TEXT typed at the prompt, then Ctrl-C and
+# Enter; waits for the prompt after them.  The shell drops typed-ahead
+# input when it takes the interrupt, so the next line is typed only after
+# that prompt.
+typed_line_interrupted() {
+    local before
+    type_keys "$1"
+    wait_until 30 "the typed line on the pane: $1" shown "$1"
+    before=$(prompts)
     type_keys C-c
-    sleep 0.5
+    if [ "$name" = plain ]; then
+        # A plain console read shows nothing of the Ctrl-C, which Wine's
+        # console delivers on a thread of its own: a pause lets it arrive
+        # before the Enter that ends the read.
+        sleep 1
+    else
+        wait_until 30 "the prompt after Ctrl-C" more_prompts "$before"
+        before=$(prompts)
+    fi
+    type_keys Enter
+    wait_until 30 "the prompt after Ctrl-C and Enter" more_prompts "$before"
 }
-# Empty prompts on the pane, its history included.
-prompts() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null | grep -c '^\$ *$'; }
 # interrupt_child: a Ctrl-C for the foreground program, then a wait for
-# the prompt after it; the shell drops typed-ahead input when it takes
-# the interrupt, so a line typed before that prompt could be lost.
+# the prompt after it.
 interrupt_child() {
     local before
     before=$(prompts)
-    interrupt
-    for _ in $(seq 1 300); do
-        [ "$(prompts)" -gt "$before" ] && return 0
-        sleep 0.1
-    done
+    sleep 0.3
+    type_keys C-c
+    wait_until 30 "the prompt after the program's Ctrl-C" more_prompts "$before"
+}
+# line_to_prompt KEY...: types a line whose end is a new prompt (an error).
+line_to_prompt() {
+    local before
+    before=$(prompts)
+    type_keys "$@"
+    wait_until 30 "the prompt after: $*" more_prompts "$before"
 }
 start_shell() {
     rm -f log done running
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
-    for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)' && break
-        sleep 0.1
-    done
+    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
 }
 stop_shell() {
     type_keys 'exit' Enter
-    for _ in $(seq 1 300); do
-        [ -f done ] && break
-        sleep 0.1
-    done
+    wait_until 30 "the end of the shell" test -f done
     check "$1: exit" "$(cat done 2>/dev/null)" 0
     tmux -L "$sock" kill-server >/dev/null 2>&1 || true
 }
@@ -90,24 +102,20 @@ run_cases() {
     start_shell "$@"
     keys 1 'echo one >> log' Enter
     # At the prompt: the half line is dropped, the shell prompts again.
-    type_keys 'echo half >> log'
-    interrupt
-    type_keys Enter
+    typed_line_interrupted 'echo half >> log'
     keys 2 'echo alive >> log' Enter
     # An error unwinds to the prompt the same way.
-    type_keys 'echo ${nosuch?unset}' Enter
+    line_to_prompt 'echo ${nosuch?unset}' Enter
     keys 3 'echo still >> log' Enter
     # A foreground program ends; the shell takes its status.
     rm -f running
     type_keys "$busy" Enter
-    wait_for running
+    wait_until 30 "the busy program to run" test -f running
     interrupt_child
     keys 4 'echo status $? >> log' Enter
     # A trapped INT runs its trap and the shell goes on.
     keys 5 "trap 'echo caught >> log' INT; echo set >> log" Enter
-    type_keys 'echo dropped >> log'
-    interrupt
-    type_keys Enter
+    typed_line_interrupted 'echo dropped >> log'
     keys 7 'echo after >> log' Enter
     stop_shell "$name"
     check "$name: lines" "$(logged)" \

@@ -214,17 +214,14 @@ rm -f ctrlc.log
 tmux -L "$sock" new-session -d -s dlg -x 100 -y 30 \
     "wine '$ZQV_BIN/sh.exe' ctrlc.ksh driven.res; echo \$? >ctrlc.done"
 logged() { tr -d '\r' 2>/dev/null <ctrlc.log; }
-for _ in $(seq 1 300); do
-    logged | grep -qx ready && break
-    sleep 0.1
-done
+ready() { logged | grep -qx ready; }
+wait_until 30 "the script's dialog to be ready" ready
 drive -t 30 -T Driven wait
+# Nothing shows when the script, past "ready", waits in dlg event: a
+# pause lets it get there.
 sleep 0.5
 tmux -L "$sock" send-keys -t dlg C-c
-for _ in $(seq 1 300); do
-    [ -s ctrlc.done ] && break
-    sleep 0.1
-done
+wait_until 30 "the script's end after Ctrl-C" test -s ctrlc.done
 check "Ctrl-C: the trap runs and dlg event reads \"break\"" "$(logged | sort)" \
     $'closed\nevent 0 break []\nready\ntrapped'
 check_summary

@@ -22,9 +22,9 @@ touch alpha1.txt beta1 beta2 'my file'
 mkdir subdir
 
 lines() { [ -f log ] && wc -l < log || echo 0; }
-# The shell's start and end are waited for up to 30 s, long enough for a
-# machine under heavy load; a typed line up to 10 s (some cases wait for a
-# line that must not come).
+has_lines() { [ "$(lines)" -ge "$1" ]; }
+# Every wait is bounded at 30 s, long enough for a machine under heavy
+# load; a wait that runs out is a failed check of its own.
 logged() { tr -d '\r' < log; }
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
@@ -37,27 +37,19 @@ keys() {
         tmux -L "$sock" send-keys -t sh "$k"
         [ "$k" = Escape ] && sleep 0.4
     done
-    for _ in $(seq 1 100); do
-        [ "$(lines)" -ge "$want" ] && return 0
-        sleep 0.1
-    done
+    wait_until 30 "line $want of the log after: $*" has_lines "$want"
 }
+prompt_shown() { tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)'; }
 start_shell() {
     rm -f log hist done
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
     # The first prompt says the shell reads.
-    for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)' && break
-        sleep 0.1
-    done
+    wait_until 30 "the first prompt of sh -i $*" prompt_shown
 }
 stop_shell() {
     tmux -L "$sock" send-keys -t sh 'exit' Enter
-    for _ in $(seq 1 300); do
-        [ -f done ] && break
-        sleep 0.1
-    done
+    wait_until 30 "the end of the shell ($1)" test -f done
     check "$1: exit" "$(cat done 2>/dev/null)" 0
     tmux -L "$sock" kill-server >/dev/null 2>&1 || true
 }
@@ -134,7 +126,7 @@ check "console vi: lines" "$(logged)" "$(printf '%s\n' one up three ahree cooked
 # Wine's console window on a terminal is never visible, so the shell shows
 # its errors in a box; with no display here the box cannot be made, and the
 # message must still reach the console.
-(unset DISPLAY; start_shell -o emacs)
+(unset DISPLAY; start_shell -o emacs) || fail=$((fail + 1))
 keys 1 'nosuchcmd; echo back >> log' Enter
 check "no display: the error on the console" \
       "$(tmux -L "$sock" capture-pane -p -t sh | grep -c 'nosuchcmd: not found')" 1
@@ -143,9 +135,11 @@ check "no display: the line went on" "$(logged)" back
 
 # TMOUT: an idle prompt is warned once; a line typed then keeps the shell.
 # -G keeps the warning out of a message box, on the console.
+warned() { tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q 'Timeout in 60 seconds'; }
 waits_warned() {
-    for _ in $(seq 1 80); do
-        tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -q 'Timeout in 60 seconds' && return 0
+    local _
+    for _ in $(seq 1 300); do
+        warned && return 0
         sleep 0.1
     done
     return 1

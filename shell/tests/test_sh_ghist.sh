@@ -9,13 +9,8 @@ console_panes ghist
 list='History List'
 
 # wait_output TEXT: until the shell has written a line beginning with TEXT.
-wait_output() {
-    local _
-    for _ in $(seq 1 300); do
-        tr -d '\r' <sh.out | grep -q "^$1" && return
-        sleep 0.1
-    done
-}
+wait_output() { wait_until 30 "the line $1 from the shell" written "$1"; }
+written() { tr -d '\r' <sh.out | grep -q "^$1"; }
 row_of() { awk -v n="$1" '$0 == n { print NR - 1; exit }' <<<"$rows"; }
 
 long=$(printf 'x%.0s' $(seq 1 3000))
@@ -46,7 +41,6 @@ check "list: the rest of a record of several lines left out" "$(grep -c "three'"
 drive -T "$list" text 1049
 check "ghist: the line starts empty" "$drove" ""
 drive -T "$list" select 1048 "$(row_of 'echo four')"
-sleep 0.5
 drive -T "$list" text 1049
 check "a row picked: its text in the line" "$drove" "echo four"
 keep_shot ghist
@@ -68,7 +62,6 @@ wait_output "=== closed"
 drive -t 60 -T "$list" rows 1048
 rows=$drove
 drive -T "$list" select 1048 "$(row_of "echo $long >/dev/null")"
-sleep 0.5
 drive -T "$list" text 1049
 check "a long row: cut to the line's room" "${#drove}|${drove:0:8}" "2048|echo xxx"
 drive -T "$list" click 1
@@ -76,7 +69,6 @@ wait_output "=== long"
 drive -t 60 -T "$list" rows 1048
 rows=$drove
 drive -T "$list" select 1048 "$(row_of 'echo one')"
-sleep 0.5
 drive -T "$list" click 1
 wait $shell
 out=$(tr -d '\r' <sh.out)
@@ -103,11 +95,9 @@ keys() {
         tmux -L "$sock" send-keys -t sh "$k"
         [ "$k" = Escape ] && sleep 0.4
     done
-    for _ in $(seq 1 100); do
-        [ "$(lines)" -ge "$want" ] && return 0
-        sleep 0.1
-    done
+    wait_until 30 "line $want of the log after: $*" has_lines "$want"
 }
+has_lines() { [ "$(lines)" -ge "$1" ]; }
 rm -f log hist done
 tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
     "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i -G -o vi; echo \$? > done"

@@ -33,7 +33,7 @@ open_sheet() {
 on_sheet() { drive -T "$sheet" "$@"; }
 to_page() {
     on_sheet page "$1"
-    sleep 0.5
+    [ "$drove_st" = 0 ] || timed_out "page $1 of the sheet"
 }
 # close_sheet BUTTON: OK (1) or Cancel (2); the shell then ends: `out`,
 # `err`, `st` and `on` (the options set -o showed on, blank-separated).
@@ -61,7 +61,6 @@ states() {
 clicks() {
     local id
     for id in "$@"; do on_sheet click "$id"; done
-    sleep 0.3
 }
 readonly_field() {
     on_sheet style "$1"
@@ -156,14 +155,12 @@ check "Prompt: the presets, sorted" "$(tr '\n' '|' <<<"$drove")" \
 on_sheet text 1041
 check "Prompt: the preview" "$drove" '\nx> cat <<eof\n> input to cat\neof'
 on_sheet select 1038 'History Number'
-sleep 0.3
 on_sheet text 1039
 check "Prompt: a preset writes its text" "$drove" '! $ '
 check "Prompt: and locks it" "$(readonly_field 1039)" 1
 on_sheet text 1041
 check "Prompt: the history number in the preview" "$drove" '\n4 $ cat <<eof\n> input to cat\neof'
 on_sheet select 1038 Custom
-sleep 0.3
 check "Prompt: Custom unlocks the text" "$(readonly_field 1039)" 0
 preview_cases=(
     'P$((6*7))!!> |> |\nP42!> cat <<eof\n> input to cat\neof'
@@ -175,7 +172,6 @@ for c in "${preview_cases[@]}"; do
     IFS='|' read -r ps1 ps2 want <<<"$c"
     on_sheet settext 1039 "$ps1"
     on_sheet settext 1040 "$ps2"
-    sleep 0.3
     on_sheet text 1041
     check "Prompt: the preview of '$ps1' and '$ps2'" "$drove" "$want"
 done
@@ -199,7 +195,7 @@ to_page 4
 on_sheet settext 1040 'new> '
 on_sheet settext 1042 'P3> '
 on_sheet click 1
-drive -t 3 -T "$sheet" gone
+drive -t 1 -T "$sheet" gone
 check "Prompt: a read-only PS2 keeps the sheet open" "$drove_st" 1
 close_sheet 2
 check "Prompt: the read-only PS2's message" "$(grep -c 'PS2: readonly variable' <<<"$err")" 1
@@ -212,9 +208,7 @@ open_sheet exittrap -c "trap 'echo trapped' EXIT; gset; echo after" </dev/null
 to_page 4
 on_sheet select 1038 Custom
 on_sheet settext 1039 '${nosuch?unset here} '
-sleep 0.3
 on_sheet settext 1039 "\$(trap 'printf T' EXIT; printf S) "
-sleep 0.3
 on_sheet text 1041
 check "Prompt: a preview's subshell runs its own EXIT trap" "$drove" '\nST cat <<eof\n> input to cat\neof'
 close_sheet 2
@@ -231,10 +225,9 @@ drive -t 90 -T "$sheet" wait
 to_page 4
 on_sheet select 1038 Custom
 on_sheet settext 1039 '${nosuch?unset here} '
-sleep 0.3
 on_sheet text 1041
 check "Prompt on a console: the preview's error" "${drove:0:8}" '\nError '
-drive -t 5 boxes
+drive -t 2 boxes
 check "Prompt on a console: no box for the preview" "$drove_st" 1
 on_sheet click 2
 drive -t 30 boxes
@@ -262,7 +255,7 @@ for c in "${history_cases[@]}"; do
     on_sheet settext 1043 "$lines"
     on_sheet settext 1042 "$file"
     on_sheet click 1
-    drive -t 3 -T "$sheet" gone
+    drive -t 1 -T "$sheet" gone
     check "History: '$lines' lines of '$file' keep the sheet open" "$drove_st" 1
     on_sheet text 1044
     check "History: '$lines' lines of '$file': the message" "${drove:0:${#want}}" "$want"

@@ -55,15 +55,17 @@ check "box: the chain of functions called from a script" "$drove" \
     $'caption: Korn Shell Error\ntext: Command f\\nCommand g\\nCommand '"$fnpath"$', Line 5\\n\\nShell Error: is not set\\n\\n'
 check "box: the script ends after the box" "$(wait_done functions)" 1
 
+# A box would hold the shell until answered: once the shell has ended,
+# one look is enough.
 on_console suppressed "wine '$sh_exe' -G -o guierror -c 'if'"
-drive -t 5 boxes
-check "-G: no box" "$drove_st" 1
 check "-G: the shell's status" "$(wait_done suppressed)" 1
+drive -t 1 boxes
+check "-G: no box" "$drove_st" 1
 
 on_console redirected "wine '$sh_exe' -o guierror -c 'if' 2>'$dir/err.txt'"
-drive -t 5 boxes
+check "stderr on a file: the shell's status" "$(wait_done redirected)" 1
+drive -t 1 boxes
 check "stderr on a file: no box" "$drove_st" 1
-wait_done redirected >/dev/null
 check "stderr on a file: the message printed" "$(run_err_text err.txt)" \
     "syntax error: got EOF, expecting Command"
 
@@ -159,7 +161,6 @@ check "sheet: shown" "$drove_st" 0
 drive -t 1 -T Dialog wait
 check "sheet: its host dialog is never shown" "$drove_st" 1
 drive -T 'Sheet test' page 1
-sleep 0.5
 drive -T 'Sheet test' list
 check "sheet: both pages built, each from its record" "$(grep -c $'^1063\t' <<<"$drove")" 2
 keep_shot property-sheet

@@ -67,12 +67,12 @@ drive -T "$sheet" rect 1002; read -r rl rt rr rb <<<"$drove"
 drive -T "$sheet" rect 1003; read -r el et er eb <<<"$drove"
 check "variables: the buttons below the list, in a row, inside its width" \
     "$((at > vb && rt == at && et == at && al > vl && ar < rl && rr < el && er < vr))" 1
-drive -T "$sheet" click 1004; sleep 0.5
+drive -T "$sheet" click 1004
 check "filter exported: exported shown" "$(present 1000 EXPV)" yes
 check "filter exported: plain left out" "$(row_of 1000 plain)" -1
-drive -T "$sheet" click 1005; sleep 0.5
+drive -T "$sheet" click 1005
 check "filter read-only: only read-only" "$(rows 1000 | cut -f1 | grep -c -v -x -e ROV -e PPID -e ERRNO -e LINENO)" 0
-drive -T "$sheet" click 1007; sleep 0.5
+drive -T "$sheet" click 1007
 check "filter all: plain back" "$(present 1000 plain)" yes
 
 drive -T "$sheet" select 1000 "$(row_of 1000 ROV)"
@@ -80,10 +80,10 @@ drive -T "$sheet" click 1003
 drive -t 30 boxes
 check "edit read-only: refused" "$drove" \
     $'caption: Readonly Environment Variable\ntext: Variable is readonly, you may not modify it.'
-drive -T "$sheet" click 1002; sleep 0.5
+drive -T "$sheet" click 1002
 check "remove read-only: the row stays" "$(present 1000 ROV)" yes
 drive -T "$sheet" select 1000 "$(row_of 1000 plain)"
-drive -T "$sheet" click 1002; sleep 0.5
+drive -T "$sheet" click 1002
 check "remove: the row goes" "$(row_of 1000 plain)" -1
 
 drive -T "$sheet" select 1000 "$(row_of 1000 PATH)"
@@ -105,10 +105,8 @@ check "edit: the new value listed" "$(has_row 1000 "keep	$long2")" yes
 drive -T "$sheet" select 1000 "$(row_of 1000 expr)"
 drive -T "$sheet" click 1003
 drive -t 30 -T "$edit" page 1
-sleep 0.5
 drive -T "$edit" click 1015
 drive -T "$edit" click 1
-sleep 1
 drive -t 2 -T "$edit" wait
 check "attributes: integer on a value that is no expression keeps the sheet" "$drove_st" 0
 drive -T "$edit" click 2
@@ -149,7 +147,6 @@ check "add: still open after the refusals" "$drove_st" 0
 drive -T "$add" settext 1008 NEWV
 drive -T "$add" settext 1009 42
 drive -T "$add" page 1
-sleep 0.5
 drive -T "$add" click 1015     # Integer Base
 drive -T "$add" settext 1016 37
 drive -T "$add" click 1013     # Export
@@ -168,7 +165,6 @@ drive -T "$sheet" click 1001
 drive -t 30 -T "$add" settext 1008 FW
 drive -T "$add" settext 1009 '  abc'
 drive -T "$add" page 1
-sleep 0.5
 drive -T "$add" click 1005     # Left
 drive -T "$add" click 1020     # Upper
 drive -T "$add" settext 1012 256
@@ -193,7 +189,7 @@ drive -t 30 -T "$add" settext 1008 ROV
 drive -T "$add" settext 1009 fixed
 drive -T "$add" page 1
 drive -t 30 boxes -b 6
-sleep 0.5
+drive -t 30 -T "$add" onpage 1
 drive -T "$add" click 1013     # Export
 drive -T "$add" click 1
 drive -t 30 boxes -b 7
@@ -206,12 +202,10 @@ wait_output "=== add"
 
 # ---------------------------------------------------------------- the other pages
 drive -t 60 -T "$sheet" page 1
-sleep 0.5
 drive -T "$sheet" rows 1031
 check "positional: one row per parameter" "$drove" $'1\tfirst\n2\tsecond word'
 keep_shot gvar-positional
 drive -T "$sheet" page 2
-sleep 0.5
 check "functions: listed" "$(rows 1032 | sort | tr '\n' ' ')" "f g "
 keep_shot gvar-functions
 drive -T "$sheet" select 1032 "$(rows 1032 | grep -n -x f | cut -d: -f1 | awk '{ print $1 - 1 }')"
@@ -226,11 +220,9 @@ drive -T "$sheet" click 1035
 drive -t 30 boxes
 check "functions: no text under nolog" "$drove" $'caption: Edit Function\ntext: Cannot view/edit this function.'
 drive -T "$sheet" click 1034
-sleep 0.5
 check "functions: Remove" "$(rows 1032)" f
 
 drive -T "$sheet" page 3
-sleep 0.5
 check "aliases: listed with their texts" "$(has_row 1023 $'ll\tls -l')" yes
 keep_shot gvar-aliases
 alias_box='Add Alias'
@@ -261,7 +253,6 @@ drive -t 30 -T 'Modify Alias' gone
 check "alias: edited" "$(has_row 1023 $'ll\tls -al')" yes
 drive -T "$sheet" select 1023 "$(row_of 1023 stop)"
 drive -T "$sheet" click 1025
-sleep 0.5
 check "alias: removed" "$(row_of 1023 stop)" -1
 drive -T "$sheet" colclick 1023 1
 check "alias: sorted by the alias texts" "$(rows 1023 | cut -f2 | head -n 3 | tr '\n' '|')" \

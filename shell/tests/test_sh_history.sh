@@ -95,7 +95,7 @@ timeout 90 wine "$ZQV_TOOLS/wl.exe" -E -e hist.env "$ZQV_BIN/sh.exe" -i < feed >
 first=$!
 exec 7>feed
 echo 'echo first' >&7
-for _ in $(seq 1 100); do [ -s hist ] && break; sleep 0.1; done
+wait_until 30 "the first shell's record in the history file" test -s hist
 sh_input 'echo second' 'fc -ln 1 2'
 check "shared: the second sees the first" "$out" $'second\n\techo first\n\techo second'
 echo 'echo again' >&7

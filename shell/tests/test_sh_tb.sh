@@ -42,13 +42,9 @@ say() {
     marks=$((marks + 1))
     tmux -L "$sock" send-keys -t sh -l "$1; echo $marks >>marks"
     tmux -L "$sock" send-keys -t sh Enter
-    local _
-    for _ in $(seq 1 300); do
-        [ "$(count_lines marks)" -ge "$marks" ] && return 0
-        sleep 0.1
-    done
-    echo "note: line $marks did not finish: $1"
+    wait_until 30 "line $marks to finish: $1" marked "$marks"
 }
+marked() { [ "$(count_lines marks)" -ge "$1" ]; }
 # start_shell TITLE: the Windows 95 copy, interactive with emacs editing,
 # its toolbar in the window titled TITLE; waits for the first prompt.
 start_shell() {
@@ -69,22 +65,15 @@ wait_toolbar() {
 stop_shell() {
     tmux -L "$sock" send-keys -t sh -l 'exit'
     tmux -L "$sock" send-keys -t sh Enter
-    local _
-    for _ in $(seq 1 300); do
-        [ -s done ] && break
-        sleep 0.1
-    done
+    wait_until 30 "the end of the shell ($1)" test -s done
     check "$1: the shell ends" "$(cat done 2>/dev/null)" 0
 }
 # log_lines N: waits until the file log has N lines, then gives them.
 log_lines() {
-    local _
-    for _ in $(seq 1 100); do
-        [ "$(count_lines log)" -ge "$1" ] && break
-        sleep 0.1
-    done
+    wait_until 30 "line $1 of the log" has_lines log "$1"
     tr -d '\r' <log 2>/dev/null
 }
+has_lines() { [ "$(count_lines "$1")" -ge "$2" ]; }
 text() { tr -d '\r' <"$1" 2>/dev/null; }
 
 python3 "$ZQV_SRC/shell/tests/make_bmp.py" s16.bmp 16 2
@@ -155,10 +144,10 @@ drive -t 30 boxes
 check "a shell built-in button: winhelp without a file gives its usage" "$got" ok
 
 # A press while a command runs (read waits for its line) is reported and
-# runs nothing.
-tmux -L "$sock" send-keys -t sh -l 'read x; echo "$x" >read.txt'
+# runs nothing.  The file reading says the shell has left the editor.
+tmux -L "$sock" send-keys -t sh -l ': >reading; read x; echo "$x" >read.txt'
 tmux -L "$sock" send-keys -t sh Enter
-sleep 1
+wait_until 30 "the command that reads to start" test -f reading
 drive -T "$console" tbpress 0
 drive -t 30 boxes
 check "a press during a command: the box" "$drove" \
@@ -176,11 +165,7 @@ check "the command that ran meanwhile read its line" "$(text read.txt)" typed
 # its forked copy in a pipeline) reports errors in a box, as for a hidden
 # console.
 lines_of() {
-    local _
-    for _ in $(seq 1 100); do
-        [ "$(count_lines "$1")" -ge "$2" ] && break
-        sleep 0.1
-    done
+    wait_until 30 "line $2 of $1" has_lines "$1" "$2"
     text "$1"
 }
 tmux -L "$sock" send-keys -t sh -l 'nosuchcmd; echo "back $?" >>notfound.txt'
@@ -280,7 +265,7 @@ keep_shot add-bitmaps
 drive -T 'Add Bitmaps' rect 0
 check "Add Bitmaps is centred over Customize Button" "$(centred_over "$drove" "$button_rect")" centred
 drive -T 'Add Bitmaps' click 1
-drive -t 10 -T 'Add Bitmaps' gone
+drive -t 30 -T 'Add Bitmaps' gone
 drive -T 'Customize Button' rows 1057
 check "the new images follow the 27 standard ones" "$(wc -l <<<"$drove") $(sed -n '1p;27,29p' <<<"$drove" | tr '\n' ,)" \
     "29 Bitmap 1,Bitmap 27,Bitmap 28,Bitmap 29,"
@@ -290,7 +275,7 @@ drive -T 'Customize Button' settext 1051 'echo custom >>log'
 drive -T 'Customize Button' settext 1052 'Custom'
 drive -T 'Customize Button' select 1057 27
 drive -T 'Customize Button' click 1
-drive -t 10 -T 'Customize Button' gone
+drive -t 30 -T 'Customize Button' gone
 drive -T "$console" tbcount
 check "OK adds the button" "$drove" 5
 
@@ -298,11 +283,11 @@ drive -T 'Customize Toolbar' select 201 1
 drive -T 'Customize Toolbar' click 1
 drive -t 30 -T 'Customize Button' wait
 drive -T 'Customize Button' click 2
-drive -t 10 -T 'Customize Button' gone
+drive -t 30 -T 'Customize Button' gone
 drive -T "$console" tbcount
 check "Cancel removes the added button" "$drove" 5
 drive -T 'Customize Toolbar' click 2
-drive -t 10 -T 'Customize Toolbar' gone
+drive -t 30 -T 'Customize Toolbar' gone
 check "registry: the count after customising" "$(reg_values "$key" | grep Buttons)" "Buttons=0x5"
 
 say 'tb list >list3.txt'
@@ -348,7 +333,7 @@ say 'tb config'
 drive -t 30 -T 'Customize Toolbar' wait
 check "a long tooltip: the customise dialog opens" "$drove_st" 0
 drive -T 'Customize Toolbar' click 2
-drive -t 10 -T 'Customize Toolbar' gone
+drive -t 30 -T 'Customize Toolbar' gone
 say 'tb list >long.txt'
 check "a long tooltip: kept whole" "$(tail -n 1 long.txt | tr -d '\r')" "insert 6 button 2 \"echo long >>log\" \"$long\""
 check "registry: the long tooltip" "$(reg_values "$key\\Button 5" | grep Tooltip)" "Tooltip=$long"
@@ -375,11 +360,11 @@ check "Remove All Bitmaps answered Yes: the note" "$drove" \
     $'caption: Bitmap Delete\ntext: Bitmaps will be removed when the shell is restarted.'
 check "Remove All Bitmaps answered Yes: the pairs forgotten" "$(reg_values "$key" | grep -c Bitmaps)" 0
 drive -T 'Add Bitmaps' click 2
-drive -t 10 -T 'Add Bitmaps' gone
+drive -t 30 -T 'Add Bitmaps' gone
 drive -T 'Customize Button' click 2
-drive -t 10 -T 'Customize Button' gone
+drive -t 30 -T 'Customize Button' gone
 drive -T 'Customize Toolbar' click 2
-drive -t 10 -T 'Customize Toolbar' gone
+drive -t 30 -T 'Customize Toolbar' gone
 say 'tb bitmap s16.bmp s24.bmp 2>/dev/null; tb bitmap -d 2>forget.err; echo $? >forget.st'
 [[ $(text forget.st) == 0 && $(text forget.err) =~ "bitmaps will be removed when the shell is restarted" ]] &&
     got=ok || got="$(text forget.st):$(text forget.err)"
@@ -417,7 +402,7 @@ drive -T "$console" tbpress 0
 drive -t 30 -T 'About ZQV Tamblet' wait
 check "a shell built-in button: about opens the About box" "$drove_st" 0
 drive -T 'About ZQV Tamblet' click 1
-drive -t 10 -T 'About ZQV Tamblet' gone
+drive -t 30 -T 'About ZQV Tamblet' gone
 drive -T "$console" tbpress 1
 drive -t 30 boxes
 [[ $drove =~ 'no\such\program.exe: WinExec failed - make sure the path you specified is correct' ]] &&

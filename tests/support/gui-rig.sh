@@ -48,12 +48,9 @@ console_panes() {
 }
 
 # wait_pane_prompt SESSION: waits (30 s at most) until a line of the pane
-# is the shell's prompt "$ " (the pane drops its trailing blank).
+# is the shell's prompt "$ " (the pane drops its trailing blank); a wait
+# that runs out is a failed check (script-check.sh).
+pane_prompt() { tmux -L "$sock" capture-pane -p -t "$1" 2>/dev/null | grep -qE '^\$( |$)'; }
 wait_pane_prompt() {
-    local _
-    for _ in $(seq 1 300); do
-        tmux -L "$sock" capture-pane -p -t "$1" 2>/dev/null | grep -qE '^\$( |$)' && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_until 30 "the shell's prompt in pane $1" pane_prompt "$1"
 }

@@ -13,13 +13,7 @@ start_gui_rig
 # gap A B: the distance between two numbers, for geometry relations.
 gap() { local d=$(($1 - $2)); echo $((d < 0 ? -d : d)); }
 # wait_stage LINE: waits up to 90 s for a line in stages.txt, the file
-# where a driven script says how far it has come.
-wait_stage() {
-    local _
-    for _ in $(seq 1 900); do
-        tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1" && return 0
-        sleep 0.1
-    done
-    echo "stage $1 never came"
-    return 1
-}
+# where a driven script says how far it has come; a stage that never
+# comes is a failed check.
+staged() { tr -d '\r' 2>/dev/null <stages.txt | grep -qx "$1"; }
+wait_stage() { wait_until 90 "stage $1 of the driven script" staged "$1"; }

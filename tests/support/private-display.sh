@@ -10,7 +10,7 @@ start_display_and_prefix() {
     wa_xvfb=$!
     trap 'kill $wa_xvfb 2>/dev/null; wineserver -k >/dev/null 2>&1' EXIT
     local _
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         [ -s display ] && break
         sleep 0.1
     done

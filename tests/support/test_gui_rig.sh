@@ -24,8 +24,10 @@ check "settext and text: the edit control" "$drove" "typed by the driver"
 drive -T guitarget -t 1 text 999
 check "text: a missing control fails" "$drove_st" 1
 
+# click, select and page come back once the window has handled them: what
+# they did is read straight after.
 drive -T guitarget click 102
-sleep 0.5
+check "click: done" "$drove_st" 0
 drive -T guitarget text 103
 check "click: the button ran its command" "$drove" pressed
 
@@ -35,7 +37,6 @@ drive -T guitarget rows 105
 long=$(printf 'x%.0s' $(seq 1 699))
 check "rows: list box rows at their real length" "$drove" $'one\ntwo words\n'"$long"
 drive -T guitarget select 105 1
-sleep 0.5
 drive -T guitarget text 103
 check "select: a list box row by its number, the dialog told" "$drove_st|$drove" "0|row 1"
 
@@ -60,9 +61,13 @@ drive -T guitarget click 106
 drive -T 'guitarget sheet' wait
 check "sheet: shown" "$drove_st" 0
 drive -T 'guitarget sheet' page 1
-sleep 0.5
+check "page: done" "$drove_st" 0
 drive -T 'guitarget sheet' text 212
 check "page: the second page is shown" "$drove" "second page"
+drive -T 'guitarget sheet' onpage 1
+check "onpage: the page shown" "$drove_st" 0
+drive -t 1 -T 'guitarget sheet' onpage 0
+check "onpage: another page fails after the wait" "$drove_st" 1
 keep_shot guitarget-sheet
 drive -T 'guitarget sheet' keys '{ESC}'
 drive -T 'guitarget sheet' gone

@@ -13,13 +13,16 @@
 //   text ID               the control's text
 //   settext ID TEXT       sets it
 //   focus ID              moves a dialog's focus to the control
-//   click ID              presses a button
+//   click ID              presses a button and waits until the press has
+//                         been handled (or has opened a modal window)
 //   checked ID            a button's check state: 0, 1, or 2 (indeterminate)
 //   select ID TEXT        chooses the combo box row of exactly that text, as
 //                         a user's choice does (the parent hears CBN_SELCHANGE);
 //                         for a list view or list box see select ID ROW
 //   style ID              the control's window style, in hexadecimal
-//   page INDEX            selects a property-sheet page
+//   page INDEX            selects a property-sheet page and waits until it
+//                         is shown (or a box the old page puts up first)
+//   onpage INDEX          waits until the sheet shows that page
 //   keys TEXT             types TEXT into the window with the keyboard;
 //                         {ENTER} {ESC} {TAB} {F1} {SPACE} name keys
 //   close                 posts WM_CLOSE
@@ -62,10 +65,13 @@
 #include <commctrl.h>
 
 enum { MESSAGE_BOX_TEXT_ID = 0xFFFF };   // the static control that holds a box's text
-// A window's thread gets this long to answer.  Not SMTO_ABORTIFHUNG: a
-// console program that has just put up a box has not yet read its queue,
-// and the system would call it hung and answer for it.
-enum { REPLY_TIMEOUT_MS = 5000 };
+// A window's thread gets this long to answer: long enough for a thread
+// of a loaded machine that is still handling an earlier message (a
+// preview that starts a process), since a send that times out leaves the
+// message to be handled after the driver has read on.  Not
+// SMTO_ABORTIFHUNG: a console program that has just put up a box has not
+// yet read its queue, and the system would call it hung and answer for it.
+enum { REPLY_TIMEOUT_MS = 30000 };
 
 static const char *want_title;
 static const char *want_class;
@@ -330,6 +336,33 @@ static int select_list_view_row(HWND view, int row)
 
 static int select_combo_row(HWND combo, const char *text);
 
+static bool answered;
+
+static VOID CALLBACK on_answer(HWND, UINT, ULONG_PTR, LRESULT)
+{
+    answered = true;
+}
+
+// Sends without holding the driver on the answer: done when the window
+// has handled the message, or has put up a modal window (which disables
+// the dialog), or has gone.
+static int send_and_wait(HWND target, UINT message, WPARAM wp, LPARAM lp, HWND dialog)
+{
+    answered = false;
+    if (!SendMessageCallbackA(target, message, wp, lp, on_answer, 0))
+        return 1;
+    for (;;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        if (answered || !IsWindow(target) || !IsWindowEnabled(dialog))
+            return 0;
+        if (!time_left())
+            return 1;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 // One verb for every kind of list: a combo box's row is named by its text
 // (or, when no row has that text, by number), a list view's or list box's
 // by number.  LB_SETCURSEL tells no one: the dialog hears of it as of a
@@ -345,8 +378,9 @@ static int select_row(HWND control, const char *row_text)
         return select_list_view_row(control, row);
     if (send(control, LB_SETCURSEL, (WPARAM)row, 0) != row)
         return 1;
-    int id = GetDlgCtrlID(control);
-    return PostMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)control) ? 0 : 1;
+    HWND dialog = GetParent(control);
+    return send_and_wait(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), LBN_SELCHANGE),
+                         (LPARAM)control, dialog);
 }
 
 static void mouse_click(int x, int y)
@@ -594,6 +628,66 @@ static int wait_gone(void)
     return 0;
 }
 
+// A press is posted, so that it keeps its place behind what earlier
+// commands posted, and so that a box the press opens does not hold the
+// driver.  A marker posted after it (the button's pushed look, which a
+// press leaves off) says when the press has been handled, or has opened a
+// modal loop, which dispatches posted messages too; a press that ends
+// the window needs no marker.
+static int click_button(HWND button)
+{
+    if (!PostMessageA(button, BM_CLICK, 0, 0) || !PostMessageA(button, BM_SETSTATE, TRUE, 0))
+        return 1;
+    for (;;) {
+        if (!IsWindow(button))
+            return 0;
+        LRESULT state = send(button, BM_GETSTATE, 0, 0);
+        if (state >= 0 && (state & BST_PUSHED)) {
+            send(button, BM_SETSTATE, FALSE, 0);
+            return 0;
+        }
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
+static bool page_shown(HWND sheet, int index)
+{
+    HWND page = (HWND)send(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+    return page && page != (HWND)-1 && IsWindowVisible(page) &&
+           send(sheet, PSM_HWNDTOINDEX, (WPARAM)page, 0) == index;
+}
+
+// The sheet shows the page once its own handling of the change is done;
+// the driver's next command then finds the new page's controls, not the
+// old page's of the same ids.  A page that checks its entries before it
+// lets go may put up a box first, which disables the sheet: the change
+// then waits for the box's answer (see onpage).
+static int select_page(HWND sheet, int index)
+{
+    if (!PostMessageA(sheet, PSM_SETCURSEL, (WPARAM)index, 0))
+        return 1;
+    for (;;) {
+        if (page_shown(sheet, index) || !IsWindowEnabled(sheet))
+            return 0;
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
+static int wait_page(HWND sheet, int index)
+{
+    for (;;) {
+        if (page_shown(sheet, index))
+            return 0;
+        if (!time_left())
+            return 1;
+        Sleep(20);
+    }
+}
+
 // ---------------------------------------------------------------- selection and toolbars
 
 static HWND toolbar_found;
@@ -649,12 +743,26 @@ static int print_image(HWND control)
     return 0;
 }
 
+// The commands whose first argument names a control.  The others' first
+// argument (a page index, a width, keys) is no id: looking for a control
+// of that id would wait out the whole time.
+static bool names_control(const char *command)
+{
+    static const char *const with_control[] = {
+        "text",    "settext",  "focus",       "click", "checked", "select",  "style",
+        "rect",    "rows",     "colclick",    "buttonstate",     "state",   "image", "heading",
+    };
+    for (const char *name : with_control)
+        if (strcmp(command, name) == 0)
+            return true;
+    return false;
+}
+
 static int run_command(HWND window, int argc, char **argv)
 {
     const char *command = argv[0];
-    HWND control = argc >= 2 ? control_of(window, argv[1]) : nullptr;
-    if (argc >= 2 && !control && strcmp(command, "keys") != 0 && strcmp(command, "page") != 0 &&
-        strcmp(command, "shot") != 0 && strcmp(command, "resize") != 0 && strcmp(command, "tbpress") != 0)
+    HWND control = nullptr;
+    if (argc >= 2 && names_control(command) && !(control = control_of(window, argv[1])))
         return 1;
     if (strcmp(command, "wait") == 0 && argc == 1)
         return print_text_line(window), 0;
@@ -672,7 +780,7 @@ static int run_command(HWND window, int argc, char **argv)
                    ? 0
                    : 1;
     if (strcmp(command, "click") == 0 && argc == 2)
-        return PostMessageA(control, BM_CLICK, 0, 0) ? 0 : 1;
+        return click_button(control);
     if (strcmp(command, "checked") == 0 && argc == 2) {
         LRESULT state = send(control, BM_GETCHECK, 0, 0);
         return state < 0 ? 1 : (printf("%ld\n", (long)state), 0);
@@ -682,7 +790,9 @@ static int run_command(HWND window, int argc, char **argv)
     if (strcmp(command, "style") == 0 && argc == 2)
         return printf("0x%08lx\n", (unsigned long)GetWindowLongA(control, GWL_STYLE)), 0;
     if (strcmp(command, "page") == 0 && argc == 2)
-        return PostMessageA(window, PSM_SETCURSEL, (WPARAM)atoi(argv[1]), 0) ? 0 : 1;
+        return select_page(window, atoi(argv[1]));
+    if (strcmp(command, "onpage") == 0 && argc == 2)
+        return wait_page(window, atoi(argv[1]));
     if (strcmp(command, "keys") == 0 && argc == 2)
         return type_keys(window, argv[1]);
     if (strcmp(command, "close") == 0 && argc == 1)
@@ -778,6 +888,8 @@ int main(int argc, char **argv)
     HWND window = wait_window();
     if (!window)
         return 1;
+    // The command's own waits get the whole time again.
+    deadline = GetTickCount() + (DWORD)seconds * 1000;
     int r = run_command(window, argc, argv);
     fflush(stdout);
     return r;

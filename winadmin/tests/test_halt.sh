@@ -34,11 +34,16 @@ usage_box() {   # name, halt's arguments...
 usage_box "an operand" extra
 usage_box "an unknown option" -x
 
-# halt -q ends every process of the prefix: the sentinel (a box reader that
-# would wait a minute) is gone at once, and halt itself reports success.
-timeout 90 wine "$ZQV_TOOLS/guidrive.exe" -t 60 boxes </dev/null >/dev/null 2>&1 &
+# halt -q ends every process of the prefix: the sentinel (a copier
+# blocked on a pipe this script holds open, which would wait for ever) is
+# gone at once, and halt itself reports success.  The line it copies says
+# it runs before halt starts.
+mkfifo sentinel.in
+exec 7<>sentinel.in
+timeout 90 wine "$ZQV_TOOLS/blockcat.exe" <sentinel.in >sentinel.out 2>/dev/null &
 sentinel=$!
-sleep 2
+echo up >&7
+wait_until 60 "the sentinel to start" grep -q up sentinel.out
 started=$SECONDS
 run halt /dev/null -q
 check "halt -q: status" "$st" 0x00000000
@@ -48,4 +53,5 @@ for _ in $(seq 1 100); do
 done
 check "halt -q: the sentinel has ended" "$(kill -0 $sentinel 2>/dev/null && echo running || echo ended)" ended
 check "halt -q: within seconds" "$((SECONDS - started < 30))" 1
+exec 7>&-
 check_summary
