@@ -11,6 +11,7 @@
 #include <errno.h>
 #include <unistd.h>
 #include <rt/heap.h>
+#include <rt/owner_lock.h>
 #include <windows.h>
 
 static HeapBlock sentinel = { 0, &sentinel };
@@ -18,36 +19,13 @@ static HeapBlock *rover = &sentinel;
 static char *region_base, *region_end, *heap_break;
 static bool reserve_tried;
 
-// A spin lock that its holder may take again: the fork takes it around a
-// copy that may itself allocate.
-static volatile LONG lock_owner;
-static int lock_depth;
+// The fork takes the lock around a copy that may itself allocate, hence
+// one its holder may take again.
+static OwnerLock lock;
 
-void heap_lock(void)
-{
-    LONG me = (LONG)GetCurrentThreadId();
-    if (lock_owner == me) {
-        lock_depth++;
-        return;
-    }
-    while (InterlockedCompareExchange(&lock_owner, me, 0) != 0)
-        Sleep(0);
-    lock_depth = 1;
-}
-
-// On x86 a plain store already has release order; a locked exchange here
-// costs as much as the whole of a small free.
-void heap_unlock(void)
-{
-    if (--lock_depth == 0)
-        __atomic_store_n(&lock_owner, 0, __ATOMIC_RELEASE);
-}
-
-void heap_lock_reset(void)
-{
-    lock_depth = 0;
-    InterlockedExchange(&lock_owner, 0);
-}
+void heap_lock(void) { owner_lock_take(&lock); }
+void heap_unlock(void) { owner_lock_give(&lock); }
+void heap_lock_reset(void) { owner_lock_reset(&lock); }
 
 char *heap_region_base(void) { return region_base; }
 char *heap_region_end(void) { return region_end; }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <errno.h>
 #include <rt/win32.h>
+#include <rt/owner_lock.h>
 #include <windows.h>
 
 static const char TEST_KEY[] = "Software\\ZqvTest\\i5";
@@ -154,6 +155,47 @@ static void test_registry(void)
     RegDeleteKeyA(HKEY_CURRENT_USER, TEST_KEY);
 }
 
+// Two threads add to a counter in unlocked read-then-write steps; only
+// the lock keeps every step.  The holder takes the lock again inside.
+static OwnerLock counter_lock;
+static volatile long counter;
+enum { ADDS = 20000 };
+
+static DWORD WINAPI add_under_lock(void *)
+{
+    for (int i = 0; i < ADDS; i++) {
+        owner_lock_take(&counter_lock);
+        owner_lock_take(&counter_lock);
+        long seen = counter;
+        if (i % 64 == 0)
+            Sleep(0);
+        counter = seen + 1;
+        owner_lock_give(&counter_lock);
+        owner_lock_give(&counter_lock);
+    }
+    return 0;
+}
+
+static void test_owner_lock(void)
+{
+    HANDLE other = CreateThread(nullptr, 0, add_under_lock, nullptr, 0, nullptr);
+    CHECK(other != nullptr);
+    add_under_lock(nullptr);
+    WaitForSingleObject(other, INFINITE);
+    CloseHandle(other);
+    CHECK_EQ(counter, 2L * ADDS);
+    CHECK_EQ(counter_lock.owner, 0L);
+    // Reset frees a lock held by a thread that is gone.
+    owner_lock_take(&counter_lock);
+    counter_lock.owner = 1;
+    owner_lock_reset(&counter_lock);
+    owner_lock_take(&counter_lock);
+    CHECK_EQ(counter_lock.owner, (long)GetCurrentThreadId());
+    CHECK_EQ(counter_lock.depth, 1);
+    owner_lock_give(&counter_lock);
+    CHECK_EQ(counter_lock.owner, 0L);
+}
+
 int main(int argc, char **argv, char **)
 {
     if (argc > 1 && strcmp(argv[1], "regexpand") == 0) {
@@ -170,5 +212,6 @@ int main(int argc, char **argv, char **)
     test_conversion();
     test_expand();
     test_registry();
+    test_owner_lock();
     return check_summary();
 }

@@ -3,30 +3,15 @@
 #include "host.h"
 #include <signal.h>
 #include <rt/fork.h>
+#include <rt/owner_lock.h>
 #include <windows.h>
 
 // A lock its holder may take again: a message printed while printing (a
 // failing allocation, say) must not deadlock its own thread.
-static volatile LONG print_owner;
-static int print_depth;
+static OwnerLock print_lock;
 
-void host_print_lock(void)
-{
-    LONG me = (LONG)GetCurrentThreadId();
-    if (print_owner == me) {
-        print_depth++;
-        return;
-    }
-    while (InterlockedCompareExchange(&print_owner, me, 0) != 0)
-        Sleep(0);
-    print_depth = 1;
-}
-
-void host_print_unlock(void)
-{
-    if (--print_depth == 0)
-        InterlockedExchange(&print_owner, 0);
-}
+void host_print_lock(void) { owner_lock_take(&print_lock); }
+void host_print_unlock(void) { owner_lock_give(&print_lock); }
 
 static DWORD main_thread;
 
@@ -34,8 +19,7 @@ static DWORD main_thread;
 // thread of its own and no other thread, so the printer is free.
 static void record_in_child(void)
 {
-    print_owner = 0;
-    print_depth = 0;
+    owner_lock_reset(&print_lock);
     main_thread = GetCurrentThreadId();
 }
 
@@ -52,10 +36,8 @@ int host_on_main_thread(void)
 
 void host_end_thread(void)
 {
-    if (print_owner == (LONG)GetCurrentThreadId()) {
-        print_depth = 0;
-        InterlockedExchange(&print_owner, 0);
-    }
+    if (print_lock.owner == (long)GetCurrentThreadId())
+        owner_lock_reset(&print_lock);
     ExitThread(1);
 }
 
