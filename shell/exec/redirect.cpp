@@ -136,6 +136,9 @@ static int apply_one(Redirection *r, DescriptorView *d)
         source = &copy;
     }
     int fd = r->fd;
+    // The trace so far belongs on the standard error it was begun for.
+    if (fd == 2 && option_on(OPT_XTRACE))
+        trace_end();
     if (d->saved[fd] == FD_SAVED_UNTOUCHED) {
         sync_stream(fd);
         save_descriptor(fd);
