@@ -58,25 +58,38 @@ stop_shell() {
 
 sleeper="'Z:$ZQV_TOOLS/proctool.exe' interruptible running"
 
-run_cases() {
-    local name=$1 before after
-    shift
-    start_shell "$@"
-    keys 1 'echo one >> log' Enter
+# interrupt_program CASE: runs the program, types Ctrl-C and checks that
+# the Ctrl-C gave one prompt and no more.
+interrupt_program() {
+    local before after
+    rm -f running
     type_keys "$sleeper" Enter
-    wait_until 30 "$name: the program to run" test -f running
+    wait_until 30 "$1: the program to run" test -f running
     before=$(prompts)
     type_keys C-c
-    wait_until 30 "$name: the prompt after the program's Ctrl-C" more_prompts "$before"
+    wait_until 30 "$1: the prompt after the program's Ctrl-C" more_prompts "$before"
     # Long enough for a delivery the shell did not wait for to land at this
     # prompt, which is what would show the fault.
     sleep 1
     after=$(prompts)
-    check "$name: one prompt after the Ctrl-C" "$after" "$((before + 1))"
+    check "$1: one prompt after the Ctrl-C" "$after" "$((before + 1))"
+}
+
+run_cases() {
+    local name=$1
+    shift
+    start_shell "$@"
+    keys 1 'echo one >> log' Enter
+    interrupt_program "$name"
     keys 2 'echo status $? >> log' Enter
     keys 3 'echo next >> log' Enter
+    # A trapped INT runs its trap once for the Ctrl-C.
+    keys 4 "trap 'echo caught >> log' INT; echo set >> log" Enter
+    interrupt_program "$name: trapped"
+    keys 6 'echo after >> log' Enter
     stop_shell "$name"
-    check "$name: lines" "$(logged)" "$(printf '%s\n' one 'status 130' next)"
+    check "$name: lines" "$(logged)" \
+          "$(printf '%s\n' one 'status 130' next set caught after)"
 }
 
 run_cases plain
