@@ -1016,6 +1016,9 @@ struct Job {
     JobProcess *first_process;
     JobProcess **tail;
     Job *next;
+    // The console interrupts the shell had taken when the job began: one
+    // since then is the Ctrl-C that may have ended it.
+    unsigned long interrupts_at_start;
 };
 
 extern Job *job_list;

@@ -11,6 +11,10 @@
 #include <windows.h>
 
 SignalTable signal_table;
+ConsoleCtrlCalls console_ctrl_calls;
+
+static volatile unsigned long console_interrupts;
+static volatile int console_handler_registered;
 
 sigset_t signal_bit(int sig) { return 1ul << (sig % 32); }
 static const sigset_t UNBLOCKABLE = 1ul << SIGKILL;
@@ -60,11 +64,37 @@ int __stdcall console_ctrl_handler(unsigned long event)
 {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
         return FALSE;
+    if (console_ctrl_calls.before_delivery)
+        console_ctrl_calls.before_delivery();
     interrupted_flag = 1;
     if (signal_table.actions[SIGINT].sa_handler != SIG_IGN)
         signal_set_bits(&signal_table.pending, signal_bit(SIGINT));
     deliver_signals();
+    __atomic_fetch_add(&console_interrupts, 1, __ATOMIC_SEQ_CST);
     return TRUE;
+}
+
+unsigned long console_interrupt_count(void)
+{
+    return __atomic_load_n(&console_interrupts, __ATOMIC_SEQ_CST);
+}
+
+// Polled: the wait is short and rare (a foreground child's Ctrl-C death),
+// and a handle here would have to be remade in every forked child.
+enum { INTERRUPT_POLL_MS = 5 };
+
+int console_interrupt_wait(unsigned long seen, unsigned long timeout_ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (console_interrupt_count() != seen)
+            return 1;
+        if (!console_handler_registered || signal_table.actions[SIGINT].sa_handler == SIG_IGN)
+            return 0;
+        if (GetTickCount() - start >= timeout_ms)
+            return 0;
+        Sleep(INTERRUPT_POLL_MS);
+    }
 }
 
 // A process whose descriptor 0 is the absent placeholder has no console.
@@ -75,6 +105,7 @@ int __stdcall console_ctrl_handler(unsigned long event)
 void signal_fork_reset(void)
 {
     signal_table.handler_installed = 0;
+    console_handler_registered = 0;
     signal_table.pending = 0;
     interrupted_flag = 0;
 }
@@ -86,7 +117,8 @@ static void install_console_handler(void)
     signal_table.handler_installed = 1;
     fork_child_reset_add(signal_fork_reset);
     if (fd_handle(0) != FD_ABSENT)
-        SetConsoleCtrlHandler((PHANDLER_ROUTINE)console_ctrl_handler, TRUE);
+        console_handler_registered =
+            SetConsoleCtrlHandler((PHANDLER_ROUTINE)console_ctrl_handler, TRUE) != 0;
 }
 
 extern "C" int sigaction(int sig, const struct sigaction *act, struct sigaction *oact)

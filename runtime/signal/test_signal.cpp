@@ -397,6 +397,44 @@ static void on_int(int sig)
     InterlockedIncrement(&ctrl_c_seen);
 }
 
+// console_interrupt_wait: a delivery ends the wait; without one the wait
+// lasts its bound, and none is made when no delivery can come.
+static int late_delivery_wait(const char *mode)
+{
+    unsigned long seen = console_interrupt_count();
+    DWORD start = GetTickCount();
+    if (strcmp(mode, "ctrlc-wait-delivered") == 0) {
+        signal(SIGINT, on_int);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        int got = console_interrupt_wait(seen, 5000);
+        // The handler has run once the count has moved.
+        return got && ctrl_c_seen == 1 && console_interrupt_count() == seen + 1 ? 46 : 56;
+    }
+    if (strcmp(mode, "ctrlc-wait-bounded") == 0) {
+        signal(SIGINT, on_int);
+        int got = console_interrupt_wait(seen, 200);
+        DWORD spent = GetTickCount() - start;
+        return !got && spent >= 150 && spent < 3000 ? 47 : 57;
+    }
+    struct NoWait {
+        const char *mode;
+        sighandler_t action;   // SIG_ERR: no signal call, so no handler registered
+        int pass;
+    } no_waits[] = {
+        { "ctrlc-wait-ignored", SIG_IGN, 48 },
+        { "ctrlc-wait-unregistered", SIG_ERR, 49 },
+    };
+    for (const NoWait &c : no_waits) {
+        if (strcmp(mode, c.mode) != 0)
+            continue;
+        if (c.action != SIG_ERR)
+            signal(SIGINT, c.action);
+        int got = console_interrupt_wait(seen, 5000);
+        return !got && GetTickCount() - start < 2000 ? c.pass : c.pass + 10;
+    }
+    return 45;
+}
+
 static int ctrl_c(const char *mode)
 {
     if (strcmp(mode, "ctrlc-handler") == 0) {
@@ -423,7 +461,7 @@ static int ctrl_c(const char *mode)
         Sleep(500);
         return 44;
     }
-    return 45;
+    return late_delivery_wait(mode);
 }
 
 // Runs each Ctrl-C case as a child on this console and checks its full exit
@@ -445,6 +483,10 @@ static int ctrl_c_parent(void)
         { "ctrlc-default", wine ? 0 : 0xC000013Aul },
         { "ctrlc-dfl-action", 256 + SIGINT },
         { "ctrlc-ignored", 44 },
+        { "ctrlc-wait-delivered", 46 },
+        { "ctrlc-wait-bounded", 47 },
+        { "ctrlc-wait-ignored", 48 },
+        { "ctrlc-wait-unregistered", 49 },
     };
     for (const CtrlCase &c : cases) {
         test_case(c.mode);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <sys/wait.h>
+#include <rt/signal.h>
 
 extern int job_defer_level;
 void jobs_block(bool block);
@@ -42,6 +43,18 @@ static bool job_has_live_process(Job *job)
     return false;
 }
 
+// How long an interactive shell waits for its own delivery of the Ctrl-C
+// that ended a foreground child.  The console runs each process's handler
+// on a thread of its own, in no set order: one that came only after the
+// next prompt would be taken for a new interrupt and drop the line typed
+// there.
+enum { LATE_INTERRUPT_WAIT_MS = 250 };
+
+static void await_own_interrupt(Job *job)
+{
+    console_interrupt_wait(job->interrupts_at_start, LATE_INTERRUPT_WAIT_MS);
+}
+
 static void record_status(Job *job, JobProcess *p, int status)
 {
     p->status = status;
@@ -54,6 +67,8 @@ static void record_status(Job *job, JobProcess *p, int status)
         bool early_pipe = sig == SIGPIPE && p->next;
         if (!keyboard && !early_pipe)
             job->changes++;
+        if (interactive_top && sig == SIGINT && !(job->flags & EX_BACKGROUND))
+            await_own_interrupt(job);
         if (interactive_top && (sig == SIGINT || sig == SIGQUIT)
             && !(job->flags & EX_BACKGROUND) && (job->flags & JF_MONITOR))
             trap_signal_handler(sig);

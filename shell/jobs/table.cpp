@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <rt/signal.h>
 
 Job *job_list;
 int job_defer_level;
@@ -54,6 +55,7 @@ Job *job_create(int flags)
     job->state = JOB_RUNNING;
     job->flags = flags | JF_BUILDING | (option_on(OPT_MONITOR) ? JF_MONITOR : 0);
     job->status = JOB_STATUS_UNKNOWN;
+    job->interrupts_at_start = console_interrupt_count();
     job->text = current_command_text();
     job->tail = &job->first_process;
     job->next = job_list;

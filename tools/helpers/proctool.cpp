@@ -11,6 +11,9 @@
 //   proctool pid                    print getpid()
 //   proctool until FILE [N]         wait until FILE exists (at most 120 s),
 //                                   then exit with N
+//   proctool interruptible FILE     create FILE, then wait (at most 120 s)
+//                                   for a Ctrl-C, which the default action
+//                                   of SIGINT turns into signal 2
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -91,6 +94,17 @@ int main(int argc, char **argv, char **envp)
         }
         return argc > 3 ? number(argv[3]) : 0;
     }
-    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid|pid|until ...\n");
+    if (argc >= 3 && strcmp(argv[1], "interruptible") == 0) {
+        // Setting the default action registers the console control
+        // handler; without one Wine would end us with exit code 0.
+        signal(SIGINT, SIG_DFL);
+        FILE *f = fopen(argv[2], "w");
+        if (!f)
+            return 125;
+        fclose(f);
+        Sleep(120000);
+        return 124;
+    }
+    fprintf(stderr, "proctool: usage: proctool exec|loop|assoc|raise|write|ppid|pid|until|interruptible ...\n");
     return 2;
 }

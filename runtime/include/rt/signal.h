@@ -34,6 +34,24 @@ int __stdcall console_ctrl_handler(unsigned long event);
    blocked while it runs, unless SIGINT was ignored before. */
 void catch_signal(sighandler_t handler);
 RT_NORETURN void exit_by_signal(int sig);
+
+/* Console Ctrl-C and Ctrl-Break events whose delivery has finished (flag
+   set, handlers run), counted over the life of the process.  The console
+   delivers them on a thread of its own, so a child killed by the same
+   Ctrl-C can be reaped before the count moves. */
+unsigned long console_interrupt_count(void);
+/* Waits at most timeout_ms for the count to pass seen; nonzero when it
+   has.  Returns 0 at once when no delivery can come: no console control
+   handler is registered, or SIGINT is ignored. */
+int console_interrupt_wait(unsigned long seen, unsigned long timeout_ms);
+
+/* Filled only by test builds: before_delivery runs on the console control
+   thread before a Ctrl-C is acted on, so that a test can make the delivery
+   late. */
+typedef struct ConsoleCtrlCalls {
+    void (*before_delivery)(void);
+} ConsoleCtrlCalls;
+extern ConsoleCtrlCalls console_ctrl_calls;
 RT_END
 
 #endif

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A Ctrl-C that ends a foreground program and reaches the interactive shell
+# itself only after the program has been reaped.  The console delivers a
+# Ctrl-C to each of its processes on a thread of its own, in no set order;
+# the test build of the shell (build/tests/latectrlc) holds its own
+# delivery back ZQV_CTRLC_DELAY_MS, so the program's end always comes
+# first.  The shell must take the late delivery as part of that command's
+# interrupt: not drop the line typed at the next prompt (plain reading),
+# nor end the next key wait with a prompt of its own (emacs, vi).
+#
+# The program is proctool, which dies of the runtime's default SIGINT
+# action, reported by the wait as signal 2.  The shell runs in a detached
+# tmux pane that gives Wine a console, started without wl.exe, which the
+# console's Ctrl-C would end.  Every wait is bounded.
+set -uo pipefail
+source "$ZQV_SRC/scripts/wine-env.sh"
+source "$ZQV_SRC/tests/support/private-prefix.sh"
+private_wine_prefix
+source "$ZQV_SRC/tests/support/script-check.sh"
+find . -mindepth 1 -delete
+sock=zqvshlate$$
+stop_all() {
+    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 || true
+}
+trap stop_all EXIT
+
+late_sh=$ZQV_BUILD/tests/latectrlc/sh.exe
+# Well inside the shell's bound for a late delivery, far beyond the time
+# the shell needs to reap the program and prompt.
+delay_ms=100
+
+lines() { [ -f log ] && wc -l < log || echo 0; }
+has_lines() { [ "$(lines)" -ge "$1" ]; }
+logged() { tr -d '\r' < log; }
+type_keys() { tmux -L "$sock" send-keys -t sh "$@"; }
+pane() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null; }
+prompts() { pane | grep -cE '^\$( |$)'; }
+more_prompts() { [ "$(prompts)" -gt "$1" ]; }
+keys() {
+    local want=$1
+    shift
+    type_keys "$@"
+    wait_until 30 "line $want of the log after: $*" has_lines "$want"
+}
+start_shell() {
+    rm -f log done running
+    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
+        "ZQV_CTRLC_DELAY_MS=$delay_ms HOME=. wine '$late_sh' -i $*; echo \$? > done"
+    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
+}
+stop_shell() {
+    type_keys 'exit' Enter
+    wait_until 30 "the end of the shell" test -f done
+    check "$1: exit" "$(cat done 2>/dev/null)" 0
+    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+}
+
+sleeper="'Z:$ZQV_TOOLS/proctool.exe' interruptible running"
+
+# interrupt_program CASE: runs the program, types Ctrl-C and checks that
+# the Ctrl-C gave one prompt and no more.
+interrupt_program() {
+    local before after
+    rm -f running
+    type_keys "$sleeper" Enter
+    wait_until 30 "$1: the program to run" test -f running
+    before=$(prompts)
+    type_keys C-c
+    wait_until 30 "$1: the prompt after the program's Ctrl-C" more_prompts "$before"
+    # Long enough for a delivery the shell did not wait for to land at this
+    # prompt, which is what would show the fault.
+    sleep 1
+    after=$(prompts)
+    check "$1: one prompt after the Ctrl-C" "$after" "$((before + 1))"
+}
+
+run_cases() {
+    local name=$1
+    shift
+    start_shell "$@"
+    keys 1 'echo one >> log' Enter
+    interrupt_program "$name"
+    keys 2 'echo status $? >> log' Enter
+    keys 3 'echo next >> log' Enter
+    # A trapped INT runs its trap once for the Ctrl-C.
+    keys 4 "trap 'echo caught >> log' INT; echo set >> log" Enter
+    interrupt_program "$name: trapped"
+    keys 6 'echo after >> log' Enter
+    stop_shell "$name"
+    check "$name: lines" "$(logged)" \
+          "$(printf '%s\n' one 'status 130' next set caught after)"
+}
+
+run_cases plain
+run_cases emacs -o emacs
+run_cases vi -o vi
+check_summary
