@@ -60,6 +60,10 @@ static void record_status(Job *job, JobProcess *p, int status)
     p->status = status;
     if (WIFEXITED(status)) {
         last_reaped_status = WEXITSTATUS(status);
+        // A shell or other program that took the Ctrl-C itself ends with
+        // 128 + 2 instead of dying of it; a plain "exit 130" costs the wait.
+        if (interactive_top && last_reaped_status == 128 + SIGINT && !(job->flags & EX_BACKGROUND))
+            await_own_interrupt(job);
     } else {
         int sig = WTERMSIG(status);
         last_reaped_status = 128 + sig;

@@ -8,8 +8,9 @@
 # interrupt: not drop the line typed at the next prompt (plain reading),
 # nor end the next key wait with a prompt of its own (emacs, vi).
 #
-# The program is proctool, which dies of the runtime's default SIGINT
-# action, reported by the wait as signal 2.  The shell runs in a detached
+# The programs are proctool, which dies of the runtime's default SIGINT
+# action, reported by the wait as signal 2, and a shell script, which
+# takes the Ctrl-C and ends with status 130.  The shell runs in a detached
 # tmux pane that gives Wine a console, started without wl.exe, which the
 # console's Ctrl-C would end.  Every wait is bounded.
 set -uo pipefail
@@ -57,13 +58,15 @@ stop_shell() {
 }
 
 sleeper="'Z:$ZQV_TOOLS/proctool.exe' interruptible running"
+# A script takes the Ctrl-C itself and ends with status 130.
+busy_script="'$ZQV_BIN/sh.exe' -c ': > running; while :; do :; done'"
 
-# interrupt_program CASE: runs the program, types Ctrl-C and checks that
-# the Ctrl-C gave one prompt and no more.
+# interrupt_program CASE PROGRAM: runs the program, types Ctrl-C and checks
+# that the Ctrl-C gave one prompt and no more.
 interrupt_program() {
     local before after
     rm -f running
-    type_keys "$sleeper" Enter
+    type_keys "$2" Enter
     wait_until 30 "$1: the program to run" test -f running
     before=$(prompts)
     type_keys C-c
@@ -80,16 +83,18 @@ run_cases() {
     shift
     start_shell "$@"
     keys 1 'echo one >> log' Enter
-    interrupt_program "$name"
+    interrupt_program "$name" "$sleeper"
     keys 2 'echo status $? >> log' Enter
     keys 3 'echo next >> log' Enter
+    interrupt_program "$name: a script" "$busy_script"
+    keys 4 'echo script $? >> log' Enter
     # A trapped INT runs its trap once for the Ctrl-C.
-    keys 4 "trap 'echo caught >> log' INT; echo set >> log" Enter
-    interrupt_program "$name: trapped"
-    keys 6 'echo after >> log' Enter
+    keys 5 "trap 'echo caught >> log' INT; echo set >> log" Enter
+    interrupt_program "$name: trapped" "$sleeper"
+    keys 7 'echo after >> log' Enter
     stop_shell "$name"
     check "$name: lines" "$(logged)" \
-          "$(printf '%s\n' one 'status 130' next set caught after)"
+          "$(printf '%s\n' one 'status 130' next 'script 130' set caught after)"
 }
 
 run_cases plain
