@@ -48,11 +48,23 @@ static void flush_before_fork(void)
     input_offset_sync();
 }
 
+// Standard error's buffer is copied into the child: a line another thread
+// had begun there would be written again by the child.  The printer's lock
+// covers the copy, never the pause between tries; the child's is free.
+static long fork_under_printer_lock(void)
+{
+    stderr_hold();
+    long pid = job_fork_call();
+    if (pid != 0)
+        stderr_release();
+    return pid;
+}
+
 static long fork_with_retries(void)
 {
     long pid = -1;
     for (int attempt = 0; attempt < FORK_TRIES; attempt++) {
-        pid = job_fork_call();
+        pid = fork_under_printer_lock();
         if (pid >= 0)
             break;
         if (attempt + 1 < FORK_TRIES && job_fork_retry_seconds)

@@ -293,6 +293,46 @@ static void test_fork_failure(void)
     free(err);
 }
 
+// A fork that fails, made while another thread starts a line on standard
+// error: the line may not begin until the fork is over.
+enum { FORK_PROBES = 5 };
+static HANDLE probe_threads[FORK_PROBES];
+static int probes, lines_during_fork;
+
+static DWORD WINAPI other_thread_line(void *)
+{
+    stderr_text("");
+    return 0;
+}
+
+static long fork_beside_other_thread(void)
+{
+    HANDLE t = CreateThread(nullptr, 0, other_thread_line, nullptr, 0, nullptr);
+    // Time enough for the line on a free printer, even on a loaded machine.
+    if (WaitForSingleObject(t, 300) == WAIT_OBJECT_0)
+        lines_during_fork++;
+    probe_threads[probes++] = t;
+    return -1;
+}
+
+static void test_fork_holds_printer(void)
+{
+    test_case("no other thread's line begins while the shell forks, and the printer is "
+              "free again after");
+    jobs_free_all();
+    job_fork_call = fork_beside_other_thread;
+    job_fork_retry_seconds = 0;
+    char *err = capture(2, fork_once, nullptr);
+    CHECK_EQ(probes, FORK_PROBES);
+    CHECK_EQ(lines_during_fork, 0);
+    for (int i = 0; i < probes; i++) {
+        CHECK_EQ(WaitForSingleObject(probe_threads[i], 10000), WAIT_OBJECT_0);
+        CloseHandle(probe_threads[i]);
+    }
+    CHECK(test_contains(err, "cannot fork"));
+    free(err);
+}
+
 static void test_background_end(void)
 {
     test_case("the end of a background job raises signal 18 and keeps its status");
@@ -335,6 +375,7 @@ int main(int, char **, char **)
     test_job_specs();
     test_job_lines();
     test_fork_failure();
+    test_fork_holds_printer();
     test_background_end();
     return check_summary();
 }
