@@ -9,28 +9,9 @@
 # Under Wine a Ctrl-C does not end a plain console read: the shell acts on
 # it when the read returns, so each Ctrl-C at the prompt is followed by
 # Enter, which on Windows merely gives one more prompt.
-set -uo pipefail
-source "$ZQV_SRC/scripts/wine-env.sh"
-source "$ZQV_SRC/tests/support/private-prefix.sh"
-private_wine_prefix
-source "$ZQV_SRC/tests/support/script-check.sh"
-find . -mindepth 1 -delete
-sock=zqvshctrlc$$
-stop_all() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-    wineserver -k >/dev/null 2>&1 || true
-}
-trap stop_all EXIT
+source "$ZQV_SRC/tests/support/console-test.sh"
+console_test shctrlc
 
-lines() { [ -f log ] && wc -l < log || echo 0; }
-has_lines() { [ "$(lines)" -ge "$1" ]; }
-logged() { tr -d '\r' < log; }
-type_keys() { tmux -L "$sock" send-keys -t sh "$@"; }
-# The pane's lines, its history included.
-pane() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null; }
-# The prompts the pane has shown, whatever was typed after them.
-prompts() { pane | grep -cE '^\$( |$)'; }
-more_prompts() { [ "$(prompts)" -gt "$1" ]; }
 # A typed line, as the console or the editor echoes it after the prompt.
 shown() { pane | grep -qF -- "\$ $1"; }
 # Every wait below is bounded at 30 s, long enough for a loaded machine; a

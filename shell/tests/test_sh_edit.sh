@@ -4,28 +4,15 @@
 # gives Wine a console; each typed command appends to a log, so that the
 # lines the editor delivered are read back from a file.  Every wait is
 # bounded.  A Wine server of its own (see private-prefix.sh).
-set -uo pipefail
-source "$ZQV_SRC/scripts/wine-env.sh"
-source "$ZQV_SRC/tests/support/private-prefix.sh"
-private_wine_prefix
-source "$ZQV_SRC/tests/support/script-check.sh"
-find . -mindepth 1 -delete
-sock=zqvshedit$$
-stop_all() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-    wineserver -k >/dev/null 2>&1 || true
-}
-trap stop_all EXIT
+source "$ZQV_SRC/tests/support/console-test.sh"
+console_test shedit
 
 # The completion fixture.
 touch alpha1.txt beta1 beta2 'my file'
 mkdir subdir
 
-lines() { [ -f log ] && wc -l < log || echo 0; }
-has_lines() { [ "$(lines)" -ge "$1" ]; }
 # Every wait is bounded at 30 s, long enough for a machine under heavy
 # load; a wait that runs out is a failed check of its own.
-logged() { tr -d '\r' < log; }
 # keys WANT_LINES KEY...: types the keys and waits for the log to grow.
 keys() {
     local want=$1
@@ -39,13 +26,12 @@ keys() {
     done
     wait_until 30 "line $want of the log after: $*" has_lines "$want"
 }
-prompt_shown() { tmux -L "$sock" capture-pane -p -t sh 2>/dev/null | grep -qE '^\$( |$)'; }
 start_shell() {
     rm -f log hist done
     tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
         "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
     # The first prompt says the shell reads.
-    wait_until 30 "the first prompt of sh -i $*" prompt_shown
+    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
 }
 stop_shell() {
     tmux -L "$sock" send-keys -t sh 'exit' Enter

@@ -13,31 +13,14 @@
 # takes the Ctrl-C and ends with status 130.  The shell runs in a detached
 # tmux pane that gives Wine a console, started without wl.exe, which the
 # console's Ctrl-C would end.  Every wait is bounded.
-set -uo pipefail
-source "$ZQV_SRC/scripts/wine-env.sh"
-source "$ZQV_SRC/tests/support/private-prefix.sh"
-private_wine_prefix
-source "$ZQV_SRC/tests/support/script-check.sh"
-find . -mindepth 1 -delete
-sock=zqvshlate$$
-stop_all() {
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-    wineserver -k >/dev/null 2>&1 || true
-}
-trap stop_all EXIT
+source "$ZQV_SRC/tests/support/console-test.sh"
+console_test shlate
 
 late_sh=$ZQV_BUILD/tests/latectrlc/sh.exe
 # Well inside the shell's bound for a late delivery, far beyond the time
 # the shell needs to reap the program and prompt.
 delay_ms=100
 
-lines() { [ -f log ] && wc -l < log || echo 0; }
-has_lines() { [ "$(lines)" -ge "$1" ]; }
-logged() { tr -d '\r' < log; }
-type_keys() { tmux -L "$sock" send-keys -t sh "$@"; }
-pane() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null; }
-prompts() { pane | grep -cE '^\$( |$)'; }
-more_prompts() { [ "$(prompts)" -gt "$1" ]; }
 keys() {
     local want=$1
     shift
