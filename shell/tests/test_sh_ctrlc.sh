@@ -14,15 +14,6 @@ console_test shctrlc
 
 # A typed line, as the console or the editor echoes it after the prompt.
 shown() { pane | grep -qF -- "\$ $1"; }
-# Every wait below is bounded at 30 s, long enough for a loaded machine; a
-# wait that runs out is a failed check of its own.
-# keys WANT_LINES KEY...: types the keys and waits for the log to grow.
-keys() {
-    local want=$1
-    shift
-    type_keys "$@"
-    wait_until 30 "line $want of the log after: $*" has_lines "$want"
-}
 # typed_line_interrupted TEXT: TEXT typed at the prompt, then Ctrl-C and
 # Enter; waits for the prompt after them.  The shell drops typed-ahead
 # input when it takes the interrupt, so the next line is typed only after
@@ -60,18 +51,6 @@ line_to_prompt() {
     before=$(prompts)
     type_keys "$@"
     wait_until 30 "the prompt after: $*" more_prompts "$before"
-}
-start_shell() {
-    rm -f log done running
-    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
-        "HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
-    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
-}
-stop_shell() {
-    type_keys 'exit' Enter
-    wait_until 30 "the end of the shell" test -f done
-    check "$1: exit" "$(cat done 2>/dev/null)" 0
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
 }
 
 busy="'$ZQV_BIN/sh.exe' -c ': > running; while :; do :; done'"

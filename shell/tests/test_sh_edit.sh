@@ -11,9 +11,7 @@ console_test shedit
 touch alpha1.txt beta1 beta2 'my file'
 mkdir subdir
 
-# Every wait is bounded at 30 s, long enough for a machine under heavy
-# load; a wait that runs out is a failed check of its own.
-# keys WANT_LINES KEY...: types the keys and waits for the log to grow.
+# keys WANT_LINES KEY...: the shared one's, with a pause after Escape.
 keys() {
     local want=$1
     shift
@@ -26,19 +24,7 @@ keys() {
     done
     wait_until 30 "line $want of the log after: $*" has_lines "$want"
 }
-start_shell() {
-    rm -f log hist done
-    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
-        "HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe' -i $*; echo \$? > done"
-    # The first prompt says the shell reads.
-    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
-}
-stop_shell() {
-    tmux -L "$sock" send-keys -t sh 'exit' Enter
-    wait_until 30 "the end of the shell ($1)" test -f done
-    check "$1: exit" "$(cat done 2>/dev/null)" 0
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-}
+console_shell="HISTFILE=hist HOME=. wine '$ZQV_BIN/sh.exe'"
 
 # emacs: editing keys, history, the kill, completion (unique, ambiguous,
 # a quoted name, a directory with its marker).  Ctrl-C has a script of its

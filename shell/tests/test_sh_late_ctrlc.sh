@@ -21,24 +21,7 @@ late_sh=$ZQV_BUILD/tests/latectrlc/sh.exe
 # the shell needs to reap the program and prompt.
 delay_ms=100
 
-keys() {
-    local want=$1
-    shift
-    type_keys "$@"
-    wait_until 30 "line $want of the log after: $*" has_lines "$want"
-}
-start_shell() {
-    rm -f log done running
-    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 \
-        "ZQV_CTRLC_DELAY_MS=$delay_ms HOME=. wine '$late_sh' -i $*; echo \$? > done"
-    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
-}
-stop_shell() {
-    type_keys 'exit' Enter
-    wait_until 30 "the end of the shell" test -f done
-    check "$1: exit" "$(cat done 2>/dev/null)" 0
-    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
-}
+console_shell="ZQV_CTRLC_DELAY_MS=$delay_ms HOME=. wine '$late_sh'"
 
 sleeper="'Z:$ZQV_TOOLS/proctool.exe' interruptible running"
 # A script takes the Ctrl-C itself and ends with status 130.

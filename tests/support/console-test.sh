@@ -31,3 +31,29 @@ pane() { tmux -L "$sock" capture-pane -p -S - -t sh 2>/dev/null; }
 # drops the blank after an empty prompt).
 prompts() { pane | grep -cE '^\$( |$)'; }
 more_prompts() { [ "$(prompts)" -gt "$1" ]; }
+
+# Every wait is bounded at 30 s, long enough for a loaded machine; a wait
+# that runs out is a failed check of its own.
+# keys WANT_LINES KEY...: types the keys and waits for the log to grow.
+keys() {
+    local want=$1
+    shift
+    type_keys "$@"
+    wait_until 30 "line $want of the log after: $*" has_lines "$want"
+}
+# start_shell ARG...: sh -i ARG... in a new pane, started the way
+# console_shell says (its environment and program; without wl.exe, which
+# the console's Ctrl-C would end); its status goes to the file done.
+console_shell="HOME=. wine '$ZQV_BIN/sh.exe'"
+start_shell() {
+    rm -f log hist done running
+    tmux -L "$sock" new-session -d -s sh -x 100 -y 30 "$console_shell -i $*; echo \$? > done"
+    wait_until 30 "the first prompt of sh -i $*" more_prompts 0
+}
+# stop_shell NAME: exit typed; the shell must end with 0.
+stop_shell() {
+    type_keys 'exit' Enter
+    wait_until 30 "the end of the shell ($1)" test -f done
+    check "$1: exit" "$(cat done 2>/dev/null)" 0
+    tmux -L "$sock" kill-server >/dev/null 2>&1 || true
+}
